@@ -1,0 +1,33 @@
+# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+.PHONY: all deps build run test bench fuzz fuzz-quick screenshot clean
+
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+
+all: build
+
+deps:
+	scripts/install-deps
+
+build:
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+run: deps build
+	./build/src/bam
+
+test: deps build
+	ctest --preset default -j $(JOBS)
+	scripts/run-fuzz $(FUZZ_SECONDS)
+
+bench: deps build
+	scripts/run-bench
+
+fuzz: deps
+	scripts/run-fuzz 600
+
+screenshot: deps build
+	scripts/screenshot
+
+clean:
+	rm -rf build build-debug build-fuzz

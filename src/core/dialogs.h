@@ -1,0 +1,70 @@
+#pragma once
+// The dialog port: every message box, question, input box, file or folder chooser and
+// progress report of the program goes through this interface. Core code never includes Qt;
+// the window implements the port with Qt dialogs, and tests use a scripted double.
+#include <optional>
+#include <string>
+
+namespace bam {
+
+enum class MessageIcon { Error, Information, Question };
+
+// A file picked in the open-file dialog.
+struct FileChoice {
+    std::string path;  // full path of the file
+    std::string name;  // the file's name without its folder
+};
+
+// A folder picked in the folder chooser.
+struct FolderChoice {
+    std::string path;         // full path of the folder, without a trailing separator
+    std::string displayName;  // the name shown for it (its own name)
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Modal message box with the error icon and an OK button.
+    virtual void showError(const std::string& text) = 0;
+
+    // Modal question with Yes and No buttons and the given icon; true on Yes.
+    virtual bool askYesNo(const std::string& text, MessageIcon icon) = 0;
+
+    // Input box: prompt, title and default text. Returns the typed text, or the empty
+    // text when the user cancels.
+    virtual std::string askText(const std::string& prompt, const std::string& title,
+                                const std::string& defaultText) = 0;
+
+    // Open-file dialog with one filter entry ("description|pattern"); the file must exist.
+    // Nothing when the user cancels.
+    virtual std::optional<FileChoice> chooseFile(const std::string& filter) = 0;
+
+    // Folder chooser with a prompt; only file-system folders. Nothing when cancelled.
+    virtual std::optional<FolderChoice> chooseFolder(const std::string& prompt) = 0;
+
+    // Progress of long work, as the fraction done (0 to 1). Returns true when the user
+    // asked to cancel; the work then stops as if it had been refused. The port decides
+    // whether and when to show anything (a short piece of work shows nothing).
+    virtual bool progressCancelled(double fractionDone) = 0;
+
+    // The long work has ended (finished, failed or cancelled): hide any progress shown.
+    virtual void progressDone() = 0;
+};
+
+// A port that shows nothing and answers every question with No and every chooser with
+// a cancel. For work that must never ask (benchmarks, fuzzing).
+class SilentDialogs : public Dialogs {
+public:
+    void showError(const std::string&) override {}
+    bool askYesNo(const std::string&, MessageIcon) override { return false; }
+    std::string askText(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    std::optional<FileChoice> chooseFile(const std::string&) override { return std::nullopt; }
+    std::optional<FolderChoice> chooseFolder(const std::string&) override { return std::nullopt; }
+    bool progressCancelled(double) override { return false; }
+    void progressDone() override {}
+};
+
+}  // namespace bam

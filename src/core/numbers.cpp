@@ -1,0 +1,200 @@
+#include "core/numbers.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+namespace bam {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Reads a decimal number that has already been checked to be "[sign]digits[.digits][e[sign]digits]"
+// (with "d" exponents already turned into "e"). Out-of-range values come back as infinities
+// or zeros with their sign, so that callers can decide what to do with them.
+double ConvertChecked(std::string_view text, bool& outOfRange) {
+    outOfRange = false;
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                     std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        outOfRange = true;
+        // Tell overflow from underflow by the exponent's sign.
+        const auto e = text.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        value = tiny ? 0.0 : HUGE_VAL;
+    }
+    (void)end;
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string FormatSeven(double value) {
+    if (value == 0.0) value = 0.0;  // negative zero shows as zero
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 7);
+    if (ec != std::errc()) return "0.0000000";
+    return std::string(buffer, end);
+}
+
+std::string FormatGeneral15(double value) {
+    if (value == 0.0) return "0";
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::scientific, 14);
+    std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    if (ec != std::errc()) return "0";
+
+    std::string result;
+    if (text.front() == '-') {
+        result.push_back('-');
+        text.remove_prefix(1);
+    }
+    // text is "d.dddddddddddddde[+-]xx"
+    const size_t ePos = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, ePos)) {
+        if (IsDigit(c)) digits.push_back(c);
+    }
+    int exponent = 0;
+    std::string_view expText = text.substr(ePos + 1);
+    const bool expNegative = expText.front() == '-';
+    expText.remove_prefix(1);
+    std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+    if (expNegative) exponent = -exponent;
+
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    if (exponent < -4 || exponent >= 15) {
+        result.push_back(digits[0]);
+        if (digits.size() > 1) {
+            result.push_back('.');
+            result.append(digits, 1, std::string::npos);
+        }
+        result.push_back('E');
+        result.push_back(exponent < 0 ? '-' : '+');
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) result.push_back('0');
+        result += std::to_string(magnitude);
+    } else if (exponent >= 0) {
+        const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= integerDigits) {
+            result += digits;
+            result.append(integerDigits - digits.size(), '0');
+        } else {
+            result.append(digits, 0, integerDigits);
+            result.push_back('.');
+            result.append(digits, integerDigits, std::string::npos);
+        }
+    } else {
+        result += "0.";
+        result.append(static_cast<size_t>(-exponent - 1), '0');
+        result += digits;
+    }
+    return result;
+}
+
+std::optional<double> ParseStrictNumber(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    const std::string_view number = text.substr(begin, end - begin);
+
+    size_t i = 0;
+    const size_t n = number.size();
+    if (i < n && (number[i] == '+' || number[i] == '-')) ++i;
+    size_t mantissaDigits = 0;
+    while (i < n && IsDigit(number[i])) { ++i; ++mantissaDigits; }
+    if (i < n && number[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(number[i])) { ++i; ++mantissaDigits; }
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < n && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        if (i < n && (number[i] == '+' || number[i] == '-')) ++i;
+        size_t exponentDigits = 0;
+        while (i < n && IsDigit(number[i])) { ++i; ++exponentDigits; }
+        if (exponentDigits == 0) return std::nullopt;
+    }
+    if (i != n) return std::nullopt;
+
+    bool outOfRange = false;
+    const double value = ConvertChecked(number, outOfRange);
+    if (outOfRange && std::isinf(value)) return std::nullopt;
+    return value;
+}
+
+double ParseLenientNumber(std::string_view text) {
+    // Blanks, tabs and line feeds count for nothing wherever they stand.
+    std::string compact;
+    compact.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n') compact.push_back(c);
+    }
+
+    if (compact.size() >= 2 && compact[0] == '&') {
+        const char kind = compact[1];
+        unsigned base = 0;
+        if (kind == 'h' || kind == 'H') base = 16;
+        if (kind == 'o' || kind == 'O') base = 8;
+        if (base != 0) {
+            double value = 0.0;
+            for (size_t i = 2; i < compact.size(); ++i) {
+                const char c = compact[i];
+                int digit = -1;
+                if (IsDigit(c)) digit = c - '0';
+                else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+                else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+                if (digit < 0 || digit >= static_cast<int>(base)) break;
+                value = value * base + digit;
+            }
+            return std::isinf(value) ? DBL_MAX : value;
+        }
+    }
+
+    // Collect the longest prefix that forms "[sign]digits[.digits][(e|d)[sign]digits]".
+    std::string number;
+    size_t i = 0;
+    const size_t n = compact.size();
+    if (i < n && (compact[i] == '+' || compact[i] == '-')) number.push_back(compact[i++]);
+    size_t mantissaDigits = 0;
+    while (i < n && IsDigit(compact[i])) { number.push_back(compact[i++]); ++mantissaDigits; }
+    if (i < n && compact[i] == '.') {
+        number.push_back(compact[i++]);
+        while (i < n && IsDigit(compact[i])) { number.push_back(compact[i++]); ++mantissaDigits; }
+    }
+    if (mantissaDigits == 0) return 0.0;
+    if (i < n && (compact[i] == 'e' || compact[i] == 'E' || compact[i] == 'd' || compact[i] == 'D')) {
+        size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < n && (compact[j] == '+' || compact[j] == '-')) exponent.push_back(compact[j++]);
+        size_t exponentDigits = 0;
+        while (j < n && IsDigit(compact[j])) { exponent.push_back(compact[j++]); ++exponentDigits; }
+        if (exponentDigits > 0) number += exponent;
+    }
+    // from_chars does not take "5." with nothing after the point in every library; drop it.
+    if (number.back() == '.') number.pop_back();
+    if (number == "+" || number == "-" || number.empty()) return 0.0;
+
+    bool outOfRange = false;
+    const double value = ConvertChecked(number, outOfRange);
+    if (std::isinf(value)) return value < 0 ? -DBL_MAX : DBL_MAX;
+    return value;
+}
+
+}  // namespace bam

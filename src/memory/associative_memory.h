@@ -1,0 +1,135 @@
+#pragma once
+// AssociativeMemoryClass: one association memory. A matrix of real weights whose rows carry
+// row labels and whose columns carry column labels, with the initial input, the working input
+// and the current activity of every label.
+//
+// Sizes follow the memory's own convention: MatrixSizeRow and MatrixSizeCol hold the highest
+// index (count - 1). Indices cross the interface as 16-bit signed integers, so a side holds at
+// most 32767 labels. Accessors taking an index may only be called on a loaded memory with an
+// index inside the bounds; operations marked "loaded only" do nothing on an empty object.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/dialogs.h"
+
+namespace bam {
+
+// The most labels one side of a memory can hold.
+inline constexpr int kMaxLabelsPerSide = 32767;
+
+// A fully built memory, handed to TakeMatrix by the loaders and the tests.
+struct MatrixContents {
+    std::vector<std::string> rowLabels;
+    std::vector<std::string> colLabels;
+    std::vector<double> weights;  // row-major: weight [r, c] at r * colLabels.size() + c
+    std::string name;             // shown in the memory list
+    std::string path;             // where the memory was loaded from
+};
+
+class AssociativeMemoryClass {
+public:
+    // --- life cycle -------------------------------------------------------------------
+    void Init();                  // InitialInputValue := 1.0, not loaded; nothing else changes
+    bool IsMatrixLoaded() const { return MatrixLoaded; }
+    void ResetAll() { Init(); }   // frees the slot; arrays stay until the next load
+
+    // Takes a fully built memory: labels, weights, name and path. The six vectors are
+    // allocated once at their final size, all 0, and the memory becomes loaded.
+    // Returns false, changing nothing, when the contents are inconsistent (a side empty or
+    // over kMaxLabelsPerSide, or a weight count that is not rows x columns).
+    bool TakeMatrix(MatrixContents&& contents);
+
+    // Names of the word files of a folder memory (set by the folder loader).
+    void SetMatrixFileList(std::vector<std::string> names) { MatrixFileList = std::move(names); }
+    const std::vector<std::string>& GetMatrixFileList() const { return MatrixFileList; }
+
+    // --- input/output vectors (loaded only) -----------------------------------------------
+    void ClearIOMatrix();  // every initial input, working input and activity := 0
+    void ResetIOMatrix();  // every activity := its initial input
+
+    // --- accessors --------------------------------------------------------------------------
+    // Giving an initial input also makes it the label's current activity.
+    void SetMatrixInitialInputRow(int16_t Pointer, double Value) {
+        MatrixInitialInputRow[Pointer] = Value;
+        MatrixOutputRow[Pointer] = Value;
+    }
+    void SetMatrixInitialInputCol(int16_t Pointer, double Value) {
+        MatrixInitialInputCol[Pointer] = Value;
+        MatrixOutputCol[Pointer] = Value;
+    }
+    double GetMatrixInitialInputRow(int16_t Pointer) const { return MatrixInitialInputRow[Pointer]; }
+    double GetMatrixInitialInputCol(int16_t Pointer) const { return MatrixInitialInputCol[Pointer]; }
+    void SetMatrixOutputRow(int16_t Pointer, double Value) { MatrixOutputRow[Pointer] = Value; }
+    void SetMatrixOutputCol(int16_t Pointer, double Value) { MatrixOutputCol[Pointer] = Value; }
+    double GetMatrixOutputRow(int16_t Pointer) const { return MatrixOutputRow[Pointer]; }
+    double GetMatrixOutputCol(int16_t Pointer) const { return MatrixOutputCol[Pointer]; }
+    double GetInitialInputValue() const { return InitialInputValue; }
+    void SetInitialInputValue(double Value) { InitialInputValue = Value; }
+    int16_t GetMatrixSizeRow() const { return static_cast<int16_t>(MatrixSizeRow); }
+    int16_t GetMatrixSizeCol() const { return static_cast<int16_t>(MatrixSizeCol); }
+    double GetMatrixAssociativeMemory(int16_t Row, int16_t Col) const {
+        return MatrixAssociativeMemory[static_cast<size_t>(Row) * ColumnCount() + Col];
+    }
+    const std::string& GetMatrixLabelRow(int16_t Pointer) const { return MatrixLabelRow[Pointer]; }
+    const std::string& GetMatrixLabelCol(int16_t Pointer) const { return MatrixLabelCol[Pointer]; }
+    const std::string& GetMatrixName() const { return MatrixName; }
+    const std::string& GetMatrixPath() const { return MatrixPath; }
+
+    // --- activation (see activation.cpp) -----------------------------------------------------
+    static double Sigmoid(double x);         // 2 / (1 + e^-x) - 1 in two rounded steps
+    static double SigmoidInverse(double y);  // ln(p / (1 - p)), p = (y + 1) * 0.5
+    static double CutOff(double x);          // clamp to [-1, +1]
+    // ((0.01 * InitialInputValue) * (r - 0.5)) * 2^-t, r drawn from the shared generator.
+    double RandomTerm(int16_t t) const;
+    void MatrixActivityHold();  // loaded only: non-zero initial inputs become the activities
+
+    // --- passes (loaded only; see passes.cpp) --------------------------------------------------
+    void MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
+                                   bool UseForceStabilityFilter, bool UseRandomTerm);
+    void MatrixCalculationColToRow(int16_t CalculationTime, bool UseSigmoid,
+                                   bool UseForceStabilityFilter, bool UseRandomTerm);
+    void MatrixCalculationBidirection(int16_t CalculationTime, bool UseSigmoid,
+                                      bool UseForceStabilityFilter, bool UseRandomTerm);
+    // Needs a square matrix; otherwise shows its message and changes nothing.
+    void MatrixCalculationHopfield(Dialogs& dialogs, int16_t CalculationTime, bool UseSigmoid,
+                                   bool UseForceStabilityFilter, bool UseRandomTerm);
+
+    // --- conditioning (loaded only; see conditioning.cpp) -----------------------------------
+    void MatrixAssociativeMemoryAddNoise();
+    void MatrixAssociativeMemoryNormalization(Dialogs& dialogs);
+
+    // Direct read access for fast views and tests: row r of the weights, ColumnCount() values.
+    const double* WeightRow(int r) const {
+        return MatrixAssociativeMemory.data() + static_cast<size_t>(r) * ColumnCount();
+    }
+    size_t RowCount() const { return static_cast<size_t>(MatrixSizeRow + 1); }
+    size_t ColumnCount() const { return static_cast<size_t>(MatrixSizeCol + 1); }
+
+private:
+    double InitialInputValue = 1.0;
+    bool MatrixLoaded = false;
+    std::vector<double> MatrixInitialInputRow;
+    std::vector<double> MatrixInitialInputCol;
+    std::vector<double> MatrixInputRow;
+    std::vector<double> MatrixInputCol;
+    std::vector<double> MatrixOutputRow;
+    std::vector<double> MatrixOutputCol;
+    std::vector<std::string> MatrixLabelRow;
+    std::vector<std::string> MatrixLabelCol;
+    int32_t MatrixSizeRow = -1;
+    int32_t MatrixSizeCol = -1;
+    std::vector<double> MatrixAssociativeMemory;  // row-major, RowCount() x ColumnCount()
+    std::string MatrixName;
+    std::string MatrixPath;
+    std::vector<std::string> MatrixFileList;
+
+    // Builds the working inputs of one side: the force stability filter or a plain copy.
+    static void BuildWorkingInput(const std::vector<double>& activity,
+                                  const std::vector<double>& initialInput, bool filter,
+                                  std::vector<double>& workingInput);
+    // Activation of one weighted sum (random term, then sigmoid or cut-off).
+    double Activate(double sum, int16_t t, bool UseSigmoid, bool UseRandomTerm) const;
+};
+
+}  // namespace bam

@@ -1,0 +1,29 @@
+#pragma once
+// The fixed table of 256 memory slots. Every slot holds one AssociativeMemoryClass object,
+// created and initialised once; a slot is free while its object is not loaded.
+#include <array>
+#include <cstdint>
+
+#include "core/dialogs.h"
+#include "memory/associative_memory.h"
+
+namespace bam {
+
+inline constexpr int kSlotCount = 256;
+
+class MemorySlots {
+public:
+    MemorySlots();  // creates every object and calls Init on it
+
+    AssociativeMemoryClass& operator[](int slot) { return slots_[static_cast<size_t>(slot)]; }
+    const AssociativeMemoryClass& operator[](int slot) const { return slots_[static_cast<size_t>(slot)]; }
+
+    // The lowest free slot, or -1 after the message "連想マトリクスを格納するためのリソースが
+    // 空いていません。" when all 256 are loaded. Changes nothing.
+    int16_t FindFreeMemorySlot(Dialogs& dialogs) const;
+
+private:
+    std::array<AssociativeMemoryClass, kSlotCount> slots_;
+};
+
+}  // namespace bam

@@ -1,0 +1,97 @@
+#include "core/numbers.h"
+
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace bam {
+namespace {
+
+TEST(FormatSeven, Table) {
+    const std::pair<double, const char*> cases[] = {
+        {1.0, "1.0000000"},          {-0.25, "-0.2500000"},  {0.123456789, "0.1234568"},
+        {150.5, "150.5000000"},      {0.0, "0.0000000"},     {-0.0, "0.0000000"},
+        {-0.5, "-0.5000000"},        {1e-8, "0.0000000"},    {0.00000006, "0.0000001"},
+        {123456789.0, "123456789.0000000"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(FormatSeven(value), text) << value;
+}
+
+TEST(FormatGeneral15, Table) {
+    const std::pair<double, const char*> cases[] = {
+        {1.0, "1"},
+        {0.5, "0.5"},
+        {-0.25, "-0.25"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+        {1e15, "1E+15"},
+        {-2.5e-7, "-2.5E-07"},
+        {-0.0, "0"},
+        {0.0, "0"},
+        {16.0, "16"},
+        {0.46, "0.46"},
+        {123456789012345.0, "123456789012345"},
+        {999999999999999.9, "1E+15"},  // rounding to 15 digits carries into the exponent
+        {2.0 / 3.0, "0.666666666666667"},
+        {1.5e300, "1.5E+300"},
+        {-1e-100, "-1E-100"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(FormatGeneral15(value), text) << value;
+}
+
+TEST(ParseStrictNumber, AcceptsDecimalNumbers) {
+    const std::pair<const char*, double> cases[] = {
+        {"1", 1.0},     {"-1", -1.0},      {"+2", 2.0},     {" 0.5 ", 0.5},   {".5", 0.5},
+        {"5.", 5.0},    {"1.5e-3", 0.0015}, {"2E+2", 200.0}, {"\t-3.25\t", -3.25}, {"0", 0.0},
+        {"1e-400", 0.0},
+        {"0.1000000000000000055511151231257827", 0.1},
+    };
+    for (const auto& [text, value] : cases) {
+        const auto parsed = ParseStrictNumber(text);
+        ASSERT_TRUE(parsed.has_value()) << text;
+        EXPECT_EQ(*parsed, value) << text;
+    }
+}
+
+TEST(ParseStrictNumber, RejectsEverythingElse) {
+    for (const char* text : {"", " ", "abc", "1x", "1 2", "1,5", ".", "-", "+.", "e5", "1e", "1e+",
+                             "&H10", "--1", "1.2.3", "0x10", "inf", "nan", "1e400", "1d3"}) {
+        EXPECT_FALSE(ParseStrictNumber(text).has_value()) << text;
+    }
+}
+
+TEST(ParseLenientNumber, Table) {
+    const std::pair<const char*, double> cases[] = {
+        {"0.5", 0.5},   {"2x", 2.0},      {"1 2", 12.0},   {"1,5", 1.0},    {"&H10", 16.0},
+        {"&O17", 15.0}, {"&h1f", 31.0},   {"x", 0.0},      {"", 0.0},       {"abc", 0.0},
+        {"2.5e-1", 0.25}, {".5", 0.5},    {"0.50", 0.5},   {"1D2", 100.0},  {"1d-2", 0.01},
+        {"1E", 1.0},    {"-3", -3.0},     {" - 4 ", -4.0}, {"5.", 5.0},     {"\t7\n", 7.0},
+        {"0.5abc", 0.5}, {"-", 0.0},      {".", 0.0},      {"+.e3", 0.0},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(ParseLenientNumber(text), value) << text;
+}
+
+TEST(ParseLenientNumber, SaturatesBeyondTheDoubleRange) {
+    EXPECT_EQ(ParseLenientNumber("1e999"), DBL_MAX);
+    EXPECT_EQ(ParseLenientNumber("-1e999"), -DBL_MAX);
+    EXPECT_EQ(ParseLenientNumber("1e-999"), 0.0);
+}
+
+TEST(Numbers, LocaleChangesNothing) {
+    // A locale with a decimal comma, when the machine has one; C.UTF-8 otherwise.
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) std::setlocale(LC_ALL, "C.UTF-8");
+    EXPECT_EQ(FormatSeven(-0.25), "-0.2500000");
+    EXPECT_EQ(FormatGeneral15(0.5), "0.5");
+    EXPECT_EQ(ParseStrictNumber("0.5"), 0.5);
+    EXPECT_EQ(ParseLenientNumber("1,5"), 1.0);
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+}  // namespace
+}  // namespace bam

@@ -1,0 +1,38 @@
+#include "core/random.h"
+
+#include <gtest/gtest.h>
+
+namespace bam {
+namespace {
+
+TEST(RandomGenerator, DrawsUniformFloatsInUnitInterval) {
+    RandomGenerator generator(42);
+    double sum = 0.0;
+    float lowest = 1.0f, highest = 0.0f;
+    constexpr int kDraws = 200000;
+    for (int i = 0; i < kDraws; ++i) {
+        const float r = generator.NextFloat();
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LT(r, 1.0f);
+        lowest = std::min(lowest, r);
+        highest = std::max(highest, r);
+        sum += r;
+    }
+    EXPECT_NEAR(sum / kDraws, 0.5, 0.01);
+    EXPECT_LT(lowest, 0.001f);
+    EXPECT_GT(highest, 0.999f);
+}
+
+TEST(RandomGenerator, SameSeedRepeatsDifferentSeedsDiffer) {
+    RandomGenerator a(7), b(7), c(8);
+    bool differs = false;
+    for (int i = 0; i < 16; ++i) {
+        const float x = a.NextFloat();
+        EXPECT_EQ(x, b.NextFloat());
+        differs |= x != c.NextFloat();
+    }
+    EXPECT_TRUE(differs);
+}
+
+}  // namespace
+}  // namespace bam

@@ -1,0 +1,58 @@
+#include "support/scripted_dialogs.h"
+
+namespace bam::testing {
+
+void ScriptedDialogs::showError(const std::string& text) {
+    log.push_back({RecordedDialog::Kind::Error, text, MessageIcon::Error, {}, {}});
+}
+
+bool ScriptedDialogs::askYesNo(const std::string& text, MessageIcon icon) {
+    log.push_back({RecordedDialog::Kind::Question, text, icon, {}, {}});
+    if (yesNo_.empty()) { ++unanswered; return false; }
+    const bool answer = yesNo_.front();
+    yesNo_.pop_front();
+    return answer;
+}
+
+std::string ScriptedDialogs::askText(const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) {
+    log.push_back({RecordedDialog::Kind::Input, prompt, MessageIcon::Question, title, defaultText});
+    if (texts_.empty()) { ++unanswered; return {}; }
+    std::string answer = texts_.front();
+    texts_.pop_front();
+    return answer;
+}
+
+std::optional<FileChoice> ScriptedDialogs::chooseFile(const std::string& filter) {
+    log.push_back({RecordedDialog::Kind::FileChooser, filter, MessageIcon::Information, {}, {}});
+    if (files_.empty()) { ++unanswered; return std::nullopt; }
+    auto answer = files_.front();
+    files_.pop_front();
+    return answer;
+}
+
+std::optional<FolderChoice> ScriptedDialogs::chooseFolder(const std::string& prompt) {
+    log.push_back({RecordedDialog::Kind::FolderChooser, prompt, MessageIcon::Information, {}, {}});
+    if (folders_.empty()) { ++unanswered; return std::nullopt; }
+    auto answer = folders_.front();
+    folders_.pop_front();
+    return answer;
+}
+
+bool ScriptedDialogs::progressCancelled(double fractionDone) {
+    ++progressCalls;
+    progressFractions.push_back(fractionDone);
+    return cancelAt_ > 0 && progressCalls >= cancelAt_;
+}
+
+std::vector<std::string> ScriptedDialogs::texts() const {
+    std::vector<std::string> out;
+    for (const auto& entry : log) {
+        if (entry.kind == RecordedDialog::Kind::Error || entry.kind == RecordedDialog::Kind::Question) {
+            out.push_back(entry.text);
+        }
+    }
+    return out;
+}
+
+}  // namespace bam::testing

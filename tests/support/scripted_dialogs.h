@@ -1,0 +1,67 @@
+#pragma once
+// A scripted dialog port for tests: records every message and question in order and
+// answers questions, input boxes and choosers from queues set up by the test.
+// A question with no queued answer is recorded as unanswered and gets No (or a cancel),
+// so a test can assert that nothing unexpected was asked.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/dialogs.h"
+
+namespace bam::testing {
+
+struct RecordedDialog {
+    enum class Kind { Error, Question, Input, FileChooser, FolderChooser };
+    Kind kind;
+    std::string text;  // message, question or prompt; the filter for a file chooser
+    MessageIcon icon = MessageIcon::Error;
+    std::string title;        // input box only
+    std::string defaultText;  // input box only
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    // Queue answers, consumed in order.
+    ScriptedDialogs& answerYes() { yesNo_.push_back(true); return *this; }
+    ScriptedDialogs& answerNo() { yesNo_.push_back(false); return *this; }
+    ScriptedDialogs& answerText(std::string text) { texts_.push_back(std::move(text)); return *this; }
+    ScriptedDialogs& chooseFileAnswer(std::optional<FileChoice> c) { files_.push_back(std::move(c)); return *this; }
+    ScriptedDialogs& chooseFolderAnswer(std::optional<FolderChoice> c) { folders_.push_back(std::move(c)); return *this; }
+    // The progress report answers "cancel" from its n-th call on (counted from 1); 0 never.
+    void cancelProgressAtCall(int n) { cancelAt_ = n; }
+
+    void showError(const std::string& text) override;
+    bool askYesNo(const std::string& text, MessageIcon icon) override;
+    std::string askText(const std::string& prompt, const std::string& title,
+                        const std::string& defaultText) override;
+    std::optional<FileChoice> chooseFile(const std::string& filter) override;
+    std::optional<FolderChoice> chooseFolder(const std::string& prompt) override;
+    bool progressCancelled(double fractionDone) override;
+    void progressDone() override { ++progressDoneCalls; }
+
+    // Everything shown, in order.
+    std::vector<RecordedDialog> log;
+    // The texts of error messages and questions, in order (handy for comparing sequences).
+    std::vector<std::string> texts() const;
+    // Questions, inputs and choosers met with an empty queue.
+    int unanswered = 0;
+    int progressCalls = 0;
+    int progressDoneCalls = 0;
+    std::vector<double> progressFractions;
+
+    bool allAnswersUsed() const {
+        return yesNo_.empty() && texts_.empty() && files_.empty() && folders_.empty();
+    }
+    void clear() { log.clear(); unanswered = 0; }
+
+private:
+    std::deque<bool> yesNo_;
+    std::deque<std::string> texts_;
+    std::deque<std::optional<FileChoice>> files_;
+    std::deque<std::optional<FolderChoice>> folders_;
+    int cancelAt_ = 0;
+};
+
+}  // namespace bam::testing
