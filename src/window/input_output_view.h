@@ -1,0 +1,46 @@
+#pragma once
+// The input/output view of tab 1: two grids side by side (frame "行" for the row labels,
+// frame "列" for the column labels) listing number, label name, initial input and current
+// activity of the memory in use, the two values coloured by value; notices replace both
+// grids when the memory has more than 501 row labels. Clicks edit initial inputs.
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+
+namespace bam {
+
+class Dialogs;
+class MainModule;
+class LabelListModel;
+
+class InputOutputView : public QWidget {
+    Q_OBJECT
+public:
+    InputOutputView(MainModule& module, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // Rebuilds both grids from the memory in slot CurrentMemory.
+    void ShowInputOutputMatrixValue();
+
+    QTableView* rowGrid() const;     // object name "MatrixOutputRowFlexGrid"
+    QTableView* colGrid() const;     // object name "MatrixOutputColFlexGrid"
+    QLabel* rowNotice() const;       // object name "MatrixRowIsTooBig"
+    QLabel* colNotice() const;       // object name "MatrixColIsTooBig"
+
+    // The click handling of a grid cell (grid row k, column j; row 0 is the heading row),
+    // as a user's click reaches it. Public so that tests and the grids share one path.
+    void MatrixOutputRowFlexGrid_Click(int k, int j);
+    void MatrixOutputColFlexGrid_Click(int k, int j);
+
+private:
+    MainModule& module_;
+    Dialogs& dialogs_;
+    QTableView* rowGrid_;
+    QTableView* colGrid_;
+    QLabel* rowNotice_;
+    QLabel* colNotice_;
+    LabelListModel* rowModel_;
+    LabelListModel* colModel_;
+};
+
+}  // namespace bam
