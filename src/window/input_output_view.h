@@ -13,6 +13,7 @@ namespace bam {
 class Dialogs;
 class MainModule;
 class LabelListModel;
+enum class LabelSide;
 
 class InputOutputView : public QWidget {
     Q_OBJECT
@@ -33,6 +34,9 @@ public:
     void MatrixOutputColFlexGrid_Click(int k, int j);
 
 private:
+    // The click handling of either grid; `side` names the labels the grid lists.
+    void EditInitialInput(LabelSide side, int k, int j);
+
     MainModule& module_;
     Dialogs& dialogs_;
     QTableView* rowGrid_;

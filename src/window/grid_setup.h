@@ -1,0 +1,19 @@
+#pragma once
+// Shared setup of the view grids: a QTableView over a model in grid coordinates whose row 0
+// and column 0 are the headings. Those two are hidden in the body and shown through the
+// view's own headers instead, so that they are drawn apart and never scroll away, while the
+// model keeps the grid's full row and column counts.
+class QAbstractItemModel;
+class QTableView;
+class QWidget;
+
+namespace bam {
+
+// Twips of the window layout to pixels (15 twips a pixel), rounded.
+constexpr int TwipsToPixels(int twips) { return (twips + 7) / 15; }
+
+// A read-only grid over `model` with its heading row and column shown as headers. Values
+// keep their colours: cells are not selected, only the current cell is marked.
+QTableView* MakeHeadedGrid(QAbstractItemModel* model, const char* objectName, QWidget* parent);
+
+}  // namespace bam

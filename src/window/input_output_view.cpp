@@ -1,0 +1,165 @@
+#include "window/input_output_view.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+
+#include "core/dialogs.h"
+#include "core/numbers.h"
+#include "memoryset/main_module.h"
+#include "window/grid_setup.h"
+#include "window/label_list_model.h"
+#include "window/messages.h"
+
+namespace bam {
+
+namespace {
+
+// More row labels than this (counted as the highest index) show both notices.
+constexpr int kMaxShownRowIndex = 500;
+
+// One side of the view: a frame holding its grid and, behind it, its notice.
+struct SideWidgets {
+    QTableView* grid;
+    QLabel* notice;
+};
+
+SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, LabelListModel* model,
+                     const char* gridName, const char* noticeName) {
+    auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
+    row->addWidget(frame);
+
+    QTableView* grid = MakeHeadedGrid(model, gridName, frame);
+    // Column 0 (the number) is the vertical header; columns 1 to 3 have fixed widths,
+    // column 4 keeps the default width.
+    grid->verticalHeader()->setFixedWidth(TwipsToPixels(500));
+    grid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->horizontalHeader()->resizeSection(LabelListModel::kNameColumn, TwipsToPixels(2000));
+    grid->horizontalHeader()->resizeSection(LabelListModel::kInitialInputColumn, TwipsToPixels(1300));
+    grid->horizontalHeader()->resizeSection(LabelListModel::kActivityColumn, TwipsToPixels(1300));
+
+    auto* notice = new QLabel(QString::fromUtf8(window_messages::kMatrixTooBig), frame);
+    notice->setObjectName(noticeName);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setFixedSize(TwipsToPixels(4575), TwipsToPixels(255));
+    notice->hide();
+
+    // The grid fills the frame; the notice lies behind it, in the middle.
+    auto* layout = new QGridLayout(frame);
+    layout->setContentsMargins(TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(120),
+                               TwipsToPixels(120));
+    layout->addWidget(notice, 0, 0, Qt::AlignCenter);
+    layout->addWidget(grid, 0, 0);
+    return {grid, notice};
+}
+
+}  // namespace
+
+InputOutputView::InputOutputView(MainModule& module, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      module_(module),
+      dialogs_(dialogs),
+      rowModel_(new LabelListModel(LabelSide::Row, this)),
+      colModel_(new LabelListModel(LabelSide::Col, this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
+                            TwipsToPixels(240));
+    row->setSpacing(TwipsToPixels(225));
+    const SideWidgets rows = MakeSide(this, row, window_messages::kRowFrameCaption, rowModel_,
+                                      "MatrixOutputRowFlexGrid", "MatrixRowIsTooBig");
+    const SideWidgets cols = MakeSide(this, row, window_messages::kColFrameCaption, colModel_,
+                                      "MatrixOutputColFlexGrid", "MatrixColIsTooBig");
+    rowGrid_ = rows.grid;
+    rowNotice_ = rows.notice;
+    colGrid_ = cols.grid;
+    colNotice_ = cols.notice;
+
+    // A click on a body cell, on the number (the vertical header) or on a heading reaches
+    // the click handling with the grid's row and column.
+    connect(rowGrid_, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { MatrixOutputRowFlexGrid_Click(index.row(), index.column()); });
+    connect(colGrid_, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { MatrixOutputColFlexGrid_Click(index.row(), index.column()); });
+    connect(rowGrid_->verticalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int k) { MatrixOutputRowFlexGrid_Click(k, LabelListModel::kNumberColumn); });
+    connect(colGrid_->verticalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int k) { MatrixOutputColFlexGrid_Click(k, LabelListModel::kNumberColumn); });
+    connect(rowGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int j) { MatrixOutputRowFlexGrid_Click(0, j); });
+    connect(colGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int j) { MatrixOutputColFlexGrid_Click(0, j); });
+}
+
+void InputOutputView::ShowInputOutputMatrixValue() {
+    const AssociativeMemoryClass& memory = module_.Current();
+    if (!memory.IsMatrixLoaded()) {
+        // The heading rows only; visibility of grids and notices stays as it was.
+        rowModel_->ShowNothing();
+        colModel_->ShowNothing();
+        return;
+    }
+    // Only the row side is tested, for both grids.
+    if (memory.GetMatrixSizeRow() > kMaxShownRowIndex) {
+        rowNotice_->show();
+        colNotice_->show();
+        rowGrid_->hide();
+        colGrid_->hide();
+        return;
+    }
+    // Each model changes in one step and its grid is drawn once at the next paint.
+    rowModel_->ShowMemory(memory);
+    colModel_->ShowMemory(memory);
+    rowNotice_->hide();
+    colNotice_->hide();
+    rowGrid_->show();
+    colGrid_->show();
+}
+
+QTableView* InputOutputView::rowGrid() const { return rowGrid_; }
+QTableView* InputOutputView::colGrid() const { return colGrid_; }
+QLabel* InputOutputView::rowNotice() const { return rowNotice_; }
+QLabel* InputOutputView::colNotice() const { return colNotice_; }
+
+void InputOutputView::MatrixOutputRowFlexGrid_Click(int k, int j) { EditInitialInput(LabelSide::Row, k, j); }
+
+void InputOutputView::MatrixOutputColFlexGrid_Click(int k, int j) { EditInitialInput(LabelSide::Col, k, j); }
+
+void InputOutputView::EditInitialInput(LabelSide side, int k, int j) {
+    if (k <= 0) return;  // the heading row: nothing, not even a rebuild
+    AssociativeMemoryClass& memory = module_.Current();
+    if (!memory.IsMatrixLoaded()) return;
+    const bool rows = side == LabelSide::Row;
+    const int count = (rows ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol()) + 1;
+    if (k > count) return;  // no such label: the grid holds no such row either
+
+    const auto i = static_cast<int16_t>(k - 1);
+    const double u = rows ? memory.GetMatrixInitialInputRow(i) : memory.GetMatrixInitialInputCol(i);
+    auto set = [&](double value) {
+        if (rows) {
+            memory.SetMatrixInitialInputRow(i, value);
+        } else {
+            memory.SetMatrixInitialInputCol(i, value);
+        }
+    };
+
+    if (j == LabelListModel::kInitialInputColumn) {
+        const std::string answer = dialogs_.askText(window_messages::kInitialInputPrompt,
+                                                    window_messages::kInitialInputTitle, FormatSeven(u));
+        if (!answer.empty()) set(ParseLenientNumber(answer));  // empty is also Cancel
+    } else {
+        const double d = memory.GetInitialInputValue();
+        if (u == d) {
+            set(0.0);
+        } else if (u == 0.0) {
+            set(d);
+        } else if (dialogs_.askYesNo(window_messages::kResetValueQuestion, MessageIcon::Question)) {
+            set(0.0);
+        }
+    }
+    ShowInputOutputMatrixValue();
+}
+
+}  // namespace bam

@@ -1,0 +1,122 @@
+#include "window/label_list_model.h"
+
+#include <QBrush>
+
+#include "core/numbers.h"
+#include "memory/associative_memory.h"
+#include "window/messages.h"
+#include "window/value_color.h"
+
+namespace bam {
+
+LabelListModel::LabelListModel(LabelSide side, QObject* parent)
+    : QAbstractTableModel(parent), side_(side) {}
+
+int LabelListModel::LabelCount(const AssociativeMemoryClass& memory) const {
+    if (!memory.IsMatrixLoaded()) return 0;
+    return (side_ == LabelSide::Row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol()) + 1;
+}
+
+void LabelListModel::ShowMemory(const AssociativeMemoryClass& memory) {
+    SetRows(&memory, LabelCount(memory) + 1);
+}
+
+void LabelListModel::ShowNothing() { SetRows(nullptr, 1); }
+
+void LabelListModel::SetRows(const AssociativeMemoryClass* memory, int rows) {
+    if (rows == rows_) {
+        // Same shape: repaint in place, so that scrolling and the current cell survive.
+        memory_ = memory;
+        emit dataChanged(index(0, 0), index(rows - 1, kColumnCount - 1));
+        emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+        return;
+    }
+    beginResetModel();
+    memory_ = memory;
+    rows_ = rows;
+    endResetModel();
+}
+
+int LabelListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int LabelListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant LabelListModel::CellText(int row, int col) const {
+    if (col < 0 || col >= kColumnCount) return {};
+    if (row == 0) {
+        switch (col) {
+        case kNameColumn: return QString::fromUtf8(window_messages::kLabelNameHeading);
+        case kInitialInputColumn: return QString::fromUtf8(window_messages::kInitialInputHeading);
+        case kActivityColumn: return QString::fromUtf8(window_messages::kActivityHeading);
+        default: return {};
+        }
+    }
+    if (memory_ == nullptr || row < 1 || row > LabelCount(*memory_)) return {};
+    const auto i = static_cast<int16_t>(row - 1);
+    const bool rows = side_ == LabelSide::Row;
+    switch (col) {
+    case kNumberColumn:
+        return QString::number(row);
+    case kNameColumn:
+        return QString::fromStdString(rows ? memory_->GetMatrixLabelRow(i) : memory_->GetMatrixLabelCol(i));
+    case kInitialInputColumn:
+        return QString::fromLatin1(FormatSeven(Value(row, col)));
+    case kActivityColumn:
+        return QString::fromLatin1(FormatSeven(Value(row, col)));
+    default:
+        return {};
+    }
+}
+
+double LabelListModel::Value(int row, int col) const {
+    const auto i = static_cast<int16_t>(row - 1);
+    const bool rows = side_ == LabelSide::Row;
+    if (col == kInitialInputColumn) {
+        return rows ? memory_->GetMatrixInitialInputRow(i) : memory_->GetMatrixInitialInputCol(i);
+    }
+    return rows ? memory_->GetMatrixOutputRow(i) : memory_->GetMatrixOutputCol(i);
+}
+
+QVariant LabelListModel::CellAlignment(int col) const {
+    switch (col) {
+    case kNumberColumn: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case kNameColumn: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case kInitialInputColumn:
+    case kActivityColumn: return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    default: return {};
+    }
+}
+
+QVariant LabelListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int row = index.row();
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellText(row, col);
+    case Qt::BackgroundRole:
+        if (row == 0 || (col != kInitialInputColumn && col != kActivityColumn)) return {};
+        if (memory_ == nullptr || row > LabelCount(*memory_)) return {};
+        return QBrush(ToQColor(ValueColor(Value(row, col))));
+    case Qt::TextAlignmentRole:
+        return row == 0 ? QVariant() : CellAlignment(col);
+    default:
+        return {};
+    }
+}
+
+QVariant LabelListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::DisplayRole) {
+        return orientation == Qt::Horizontal ? CellText(0, section) : CellText(section, 0);
+    }
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical) {
+        return CellAlignment(kNumberColumn);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+}  // namespace bam
