@@ -7,13 +7,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/dialogs.h"
 
 namespace bam {
 
-// One place of a label. A row occurrence has col == -1, a column occurrence row == -1.
+// One place of a label. A row occurrence has col == -1, a column occurrence row == -1
+// (a place whose col is negative is read as a row, any other as a column).
 struct LabelOccurrence {
     int16_t slot;
     int16_t row;
@@ -53,8 +55,70 @@ public:
     // Number of registered names.
     size_t LabelCount() const;
 
+    // Visits the places of every doubled name, in the order the names entered DoubledLabels:
+    // visit(std::span<const LabelOccurrence>) once per name. The fast path of linking.
+    template <class Visit>
+    void ForEachDoubled(Visit&& visit) const {
+        for (uint32_t id : doubledOrder_) {
+            if (id == kNone) continue;
+            visit(LivePlaces(records_[id]));
+        }
+    }
+
 private:
-    // (implementation detail, see label_registry.cpp)
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    // One name. Its places keep their insertion order; a removed place is first only marked
+    // (dead) and the list is compacted when half of it is dead or when it is next read, so
+    // adding or removing one place costs amortised O(1).
+    struct Record {
+        std::string name;
+        std::vector<LabelOccurrence> places;
+        std::vector<uint8_t> dead;  // parallel to places
+        uint32_t deadCount = 0;
+        uint32_t doubledPos = kNone;  // index into doubledOrder_, kNone when not doubled
+        size_t LiveCount() const { return places.size() - deadCount; }
+    };
+
+    // Where one stored place sits: its name and its position in that name's list.
+    struct Handle {
+        uint32_t id;
+        uint32_t position;
+    };
+
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct PlaceHash {
+        size_t operator()(uint64_t key) const {
+            key ^= key >> 31;
+            key *= 0x7FB5D329728EA185ULL;
+            key ^= key >> 27;
+            return static_cast<size_t>(key);
+        }
+    };
+    static uint64_t PlaceKey(int16_t slot, int16_t row, int16_t col) {
+        return (uint64_t{static_cast<uint16_t>(slot)} << 32) |
+               (uint64_t{static_cast<uint16_t>(row)} << 16) | uint64_t{static_cast<uint16_t>(col)};
+    }
+
+    uint32_t FindId(std::string_view label) const;  // kNone when the name has no record
+    uint32_t NewRecord(const std::string& label);
+    void ReleaseIfUnused(uint32_t id);  // drops a record that is neither registered nor doubled
+    // The places of a record without dead ones (compacts it first when needed).
+    std::span<const LabelOccurrence> LivePlaces(Record& record) const;
+    void Compact(Record& record) const;
+    void CompactDoubledOrder();
+
+    // Reading compacts lists in place, so the storage is mutable behind const readers.
+    mutable std::vector<Record> records_;
+    std::vector<uint32_t> freeIds_;
+    std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> ids_;
+    mutable std::unordered_multimap<uint64_t, Handle, PlaceHash> placeIndex_;
+    std::vector<uint32_t> doubledOrder_;  // ids in the order they entered, kNone once left
+    size_t doubledDead_ = 0;
+    size_t registeredCount_ = 0;
 };
 
 }  // namespace bam

@@ -1,0 +1,64 @@
+#include "memoryset/main_module.h"
+
+namespace bam {
+
+MainModule::MainModule(Dialogs& dialogs) : dialogs_(dialogs) {}
+
+namespace {
+
+int32_t LabelTotal(const AssociativeMemoryClass& memory) {
+    return (memory.GetMatrixSizeRow() + 1) + (memory.GetMatrixSizeCol() + 1);
+}
+
+}  // namespace
+
+void MainModule::AddLoadedMemory(int16_t slot) {
+    LoadedMemoryList[static_cast<size_t>(LoadedMemoryCount)] = slot;
+    ++LoadedMemoryCount;
+    CurrentMemory = slot;
+    RegisterMemoryLabels();
+    LoadedLabelCount += LabelTotal(Current());
+}
+
+void MainModule::CloseCurrentMemory(int listIndex) {
+    UnregisterMemoryLabels();
+    LoadedLabelCount -= LabelTotal(Current());
+    Current().ResetAll();
+    const int last = LoadedMemoryCount - 1;
+    for (int k = listIndex; k < last; ++k) {
+        LoadedMemoryList[static_cast<size_t>(k)] = LoadedMemoryList[static_cast<size_t>(k) + 1];
+    }
+    LoadedMemoryList[static_cast<size_t>(last)] = 0;
+    --LoadedMemoryCount;
+}
+
+void MainModule::RegisterMemoryLabels() {
+    const AssociativeMemoryClass& memory = Current();
+    const int16_t slot = CurrentMemory;
+    auto registerOne = [&](const std::string& label, int16_t row, int16_t col) {
+        if (Registry.AddLabelOccurrence(label, slot, row, col)) {
+            Registry.AddDoubled(label);
+        } else {
+            Registry.RemoveDoubled(label);
+        }
+    };
+    for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) registerOne(memory.GetMatrixLabelRow(i), i, -1);
+    for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) registerOne(memory.GetMatrixLabelCol(j), -1, j);
+}
+
+void MainModule::UnregisterMemoryLabels() {
+    const AssociativeMemoryClass& memory = Current();
+    const int16_t slot = CurrentMemory;
+    auto unregisterOne = [&](const std::string& label, int16_t row, int16_t col) {
+        if (Registry.RemoveLabelOccurrence(dialogs_, label, slot, row, col) &&
+            Registry.Occurrences(label).size() >= 2) {
+            Registry.AddDoubled(label);
+        } else {
+            Registry.RemoveDoubled(label);
+        }
+    };
+    for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) unregisterOne(memory.GetMatrixLabelRow(i), i, -1);
+    for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) unregisterOne(memory.GetMatrixLabelCol(j), -1, j);
+}
+
+}  // namespace bam
