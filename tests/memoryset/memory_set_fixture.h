@@ -12,6 +12,12 @@
 
 namespace bam::testing {
 
+// "r" and 7 give "r7": label names for generated memories.
+inline std::string Numbered(std::string prefix, int k) {
+    prefix.append(std::to_string(k));
+    return prefix;
+}
+
 class MemorySetTest : public ::testing::Test {
 protected:
     ScriptedDialogs dialogs;

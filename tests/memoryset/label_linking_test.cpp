@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_set_fixture.h"
+
+namespace bam::testing {
+namespace {
+
+// A place given by slot, side and index, with the activity it starts with.
+struct Place {
+    int slot;
+    bool row;
+    int16_t index;
+    double activity;
+};
+
+struct LinkCase {
+    const char* what;
+    std::vector<Place> places;  // the places of label "L", in registration order
+    double mean;                // what every place holds after linking
+};
+
+class LinkTest : public MemorySetTest, public ::testing::WithParamInterface<LinkCase> {};
+
+// Memories in slots 0..2 of 3 rows x 3 columns named "r<slot><i>" / "c<slot><j>", except
+// the places of the case, which are named "L". Other labels keep their activity.
+TEST_P(LinkTest, PlacesGetTheirMean) {
+    const LinkCase& c = GetParam();
+    for (int s = 0; s < 3; ++s) {
+        std::vector<std::string> rows, cols;
+        for (int k = 0; k < 3; ++k) {
+            rows.push_back(Numbered("r", s * 10 + k));
+            cols.push_back(Numbered("c", s * 10 + k));
+        }
+        for (const Place& p : c.places) {
+            if (p.slot == s) (p.row ? rows : cols)[static_cast<size_t>(p.index)] = std::string(1, 'L');
+        }
+        ASSERT_EQ(Load(rows, cols), s);
+    }
+    // Every row starts with an initial input (and so an activity), every column with an
+    // activity of its own; then the case's places get theirs.
+    for (int s = 0; s < 3; ++s) {
+        for (int16_t k = 0; k < 3; ++k) {
+            Slot(s).SetMatrixInitialInputRow(k, 0.125 * (k + 1));
+            Slot(s).SetMatrixOutputCol(k, -0.25 * (k + 1));
+        }
+    }
+    for (const Place& p : c.places) {
+        if (p.row) {
+            Slot(p.slot).SetMatrixOutputRow(p.index, p.activity);
+        } else {
+            Slot(p.slot).SetMatrixOutputCol(p.index, p.activity);
+        }
+    }
+
+    module->LinkLabelActivities();
+
+    for (int s = 0; s < 3; ++s) {
+        for (int16_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(Numbered("slot ", s) + Numbered(" index ", k));
+            double row = 0.125 * (k + 1), col = -0.25 * (k + 1);
+            for (const Place& p : c.places) {
+                if (p.slot == s && p.index == k) (p.row ? row : col) = c.mean;
+            }
+            EXPECT_EQ(Slot(s).GetMatrixOutputRow(k), row);
+            EXPECT_EQ(Slot(s).GetMatrixOutputCol(k), col);
+            EXPECT_EQ(Slot(s).GetMatrixInitialInputRow(k), 0.125 * (k + 1));  // never touched
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkTest,
+    ::testing::Values(
+        LinkCase{"two_memories", {{0, true, 0, 0.8}, {1, false, 2, -0.2}}, (0.8 + -0.2) / 2},
+        LinkCase{"three_places", {{0, true, 1, 1.0}, {1, true, 0, 0.0}, {2, false, 1, 0.5}}, 0.5},
+        LinkCase{"row_and_column_of_one_memory", {{1, true, 2, 0.6}, {1, false, 0, -0.1}}, (0.6 + -0.1) / 2},
+        // The sum runs in registration order from 0: (1e16 + 1) - 1e16 is 0, not 1.
+        LinkCase{"sum_in_entry_order", {{0, true, 0, 1e16}, {1, true, 0, 1.0}, {2, true, 0, -1e16}}, 0.0},
+        LinkCase{"single_place_is_not_linked", {{2, false, 2, 0.7}}, 0.7}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MemorySetTest, NothingDoubledChangesNothing) {
+    ASSERT_EQ(Load({"a"}, {"b"}), 0);
+    ASSERT_EQ(Load({"c"}, {"d"}), 1);
+    Slot(0).SetMatrixOutputRow(0, 0.25);
+    Slot(1).SetMatrixOutputCol(0, -0.75);
+    module->LinkLabelActivities();
+    EXPECT_EQ(Slot(0).GetMatrixOutputRow(0), 0.25);
+    EXPECT_EQ(Slot(0).GetMatrixOutputCol(0), 0.0);
+    EXPECT_EQ(Slot(1).GetMatrixOutputRow(0), 0.0);
+    EXPECT_EQ(Slot(1).GetMatrixOutputCol(0), -0.75);
+}
+
+// A place removed from a name no longer takes part: after closing the middle memory the
+// other two places share the mean of their own two activities.
+TEST_F(MemorySetTest, ClosedMemoryLeavesTheLink) {
+    ASSERT_EQ(Load({"L"}, {"a"}), 0);
+    ASSERT_EQ(Load({"L"}, {"b"}), 1);
+    ASSERT_EQ(Load({"c"}, {"L"}), 2);
+    Close(1);
+    Slot(0).SetMatrixOutputRow(0, 0.5);
+    Slot(2).SetMatrixOutputCol(0, 0.25);
+    module->LinkLabelActivities();
+    EXPECT_EQ(Slot(0).GetMatrixOutputRow(0), 0.375);
+    EXPECT_EQ(Slot(2).GetMatrixOutputCol(0), 0.375);
+    EXPECT_TRUE(dialogs.log.empty());
+}
+
+}  // namespace
+}  // namespace bam::testing
