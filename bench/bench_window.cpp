@@ -1,0 +1,208 @@
+// Speed of the two grid views under the offscreen platform, each shown at the size of its
+// tab page. Every figure is meant to be read as a ratio against another of the same run.
+//
+//   BM_ShowAssociativeMemoryValue/501   the matrix view going from an empty slot to a
+//                                       501 x 501 memory, up to and including the first
+//                                       paint of the visible cells
+//   BM_PaintMatrixView/501              reference: one plain repaint of the same view
+//   BM_ShowInputOutputMatrixValue       the input/output view going from an empty slot to a
+//                                       memory of 501 row and 32,767 column labels, with
+//                                       the first paint
+//   BM_PaintInputOutputView             reference: one plain repaint of the same view
+//   BM_InputOutputClick                 a click on a label name (toggle, rebuild, paint)
+//
+// The counter "paints" is the number of paint events of the grids per iteration: it shows
+// that the timed work includes drawing the cells.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QEvent>
+#include <QTableView>
+
+#include "core/dialogs.h"
+#include "core/random.h"
+#include "memory/associative_memory.h"
+#include "memoryset/main_module.h"
+#include "window/input_output_view.h"
+#include "window/matrix_view.h"
+
+namespace {
+
+using bam::MainModule;
+
+// The page of a tab: the tab control of 12015 x 8055 twips less its row of tabs.
+constexpr int kPageWidth = 801;
+constexpr int kPageHeight = 510;
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+    int64_t paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+std::vector<std::string> Labels(char prefix, int count) {
+    std::vector<std::string> labels;
+    labels.reserve(static_cast<size_t>(count));
+    char text[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(text, sizeof text, "%c%d", prefix, i);
+        labels.emplace_back(text);
+    }
+    return labels;
+}
+
+// Loads a memory of random weights in [-1, 1) with random activities; returns its slot.
+int16_t LoadRandomMemory(MainModule& module, int rows, int cols) {
+    bam::RandomGenerator random(2024);
+    bam::MatrixContents contents;
+    contents.rowLabels = Labels('r', rows);
+    contents.colLabels = Labels('c', cols);
+    contents.weights.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    for (double& w : contents.weights) w = static_cast<double>(random.NextFloat()) * 2.0 - 1.0;
+    const int16_t slot = module.FindFreeMemorySlot();
+    module.Memory(slot).TakeMatrix(std::move(contents));
+    module.AddLoadedMemory(slot);
+    auto& memory = module.Memory(slot);
+    for (int r = 0; r < rows; ++r) memory.SetMatrixOutputRow(static_cast<int16_t>(r), random.NextFloat() - 0.5);
+    for (int c = 0; c < cols; ++c) memory.SetMatrixOutputCol(static_cast<int16_t>(c), random.NextFloat() - 0.5);
+    return slot;
+}
+
+// Lets the shown view lay out and paint whatever is pending.
+void Settle() { QCoreApplication::processEvents(); }
+
+constexpr int16_t kEmptySlot = 255;
+
+void BM_ShowAssociativeMemoryValue(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    bam::SilentDialogs dialogs;
+    MainModule module(dialogs);
+    const int16_t slot = LoadRandomMemory(module, n, n);
+    bam::MatrixView view(module);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    PaintCounter counter;
+    counter.watch(view.grid()->viewport());
+    for (auto _ : state) {
+        state.PauseTiming();
+        module.CurrentMemory = kEmptySlot;
+        view.ShowAssociativeMemoryValue();
+        Settle();
+        const int64_t before = counter.paints;
+        module.CurrentMemory = slot;
+        state.ResumeTiming();
+        view.ShowAssociativeMemoryValue();
+        Settle();
+        state.PauseTiming();
+        state.counters["paints"] += static_cast<double>(counter.paints - before);
+        state.ResumeTiming();
+    }
+    state.counters["paints"] /= static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ShowAssociativeMemoryValue)->Arg(501)->Unit(benchmark::kMillisecond);
+
+void BM_PaintMatrixView(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    bam::SilentDialogs dialogs;
+    MainModule module(dialogs);
+    LoadRandomMemory(module, n, n);
+    bam::MatrixView view(module);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    view.ShowAssociativeMemoryValue();
+    Settle();
+    for (auto _ : state) view.repaint();
+}
+BENCHMARK(BM_PaintMatrixView)->Arg(501)->Unit(benchmark::kMillisecond);
+
+// One memory of 501 row and 32,767 column labels, shared by the input/output benchmarks.
+struct InputOutputSetup {
+    bam::SilentDialogs dialogs;
+    MainModule module{dialogs};
+    int16_t slot = LoadRandomMemory(module, 501, bam::kMaxLabelsPerSide);
+};
+
+InputOutputSetup& Setup() {
+    static InputOutputSetup setup;
+    return setup;
+}
+
+void BM_ShowInputOutputMatrixValue(benchmark::State& state) {
+    InputOutputSetup& setup = Setup();
+    bam::InputOutputView view(setup.module, setup.dialogs);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    PaintCounter counter;
+    counter.watch(view.rowGrid()->viewport());
+    counter.watch(view.colGrid()->viewport());
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.module.CurrentMemory = kEmptySlot;
+        view.ShowInputOutputMatrixValue();
+        Settle();
+        const int64_t before = counter.paints;
+        setup.module.CurrentMemory = setup.slot;
+        state.ResumeTiming();
+        view.ShowInputOutputMatrixValue();
+        Settle();
+        state.PauseTiming();
+        state.counters["paints"] += static_cast<double>(counter.paints - before);
+        state.ResumeTiming();
+    }
+    state.counters["paints"] /= static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ShowInputOutputMatrixValue)->Unit(benchmark::kMillisecond);
+
+void BM_PaintInputOutputView(benchmark::State& state) {
+    InputOutputSetup& setup = Setup();
+    setup.module.CurrentMemory = setup.slot;
+    bam::InputOutputView view(setup.module, setup.dialogs);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    view.ShowInputOutputMatrixValue();
+    Settle();
+    for (auto _ : state) view.repaint();
+}
+BENCHMARK(BM_PaintInputOutputView)->Unit(benchmark::kMillisecond);
+
+void BM_InputOutputClick(benchmark::State& state) {
+    InputOutputSetup& setup = Setup();
+    setup.module.CurrentMemory = setup.slot;
+    bam::InputOutputView view(setup.module, setup.dialogs);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    view.ShowInputOutputMatrixValue();
+    Settle();
+    PaintCounter counter;
+    counter.watch(view.colGrid()->viewport());
+    for (auto _ : state) {
+        view.MatrixOutputColFlexGrid_Click(1, 1);  // toggles 0 <-> 1: never asks
+        Settle();
+    }
+    state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_InputOutputClick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
