@@ -4,6 +4,7 @@
 // and reply with the received pairs followed by every label whose activity stands out.
 // Plain C++; the window runs the two commands so that a request uses the options and the
 // status line that the window shows.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ public:
     // Decodes the request bytes (UTF-8 when valid, CP932 otherwise), runs the protocol and
     // encodes the reply in the request's encoding.
     NetworkExchange HandleRequestBytes(std::string_view bytes);
+    // The same, handing the decoded request to `showRequest` before the protocol runs, so
+    // that the request is on view while the commands run.
+    NetworkExchange HandleRequestBytes(std::string_view bytes,
+                                       const std::function<void(const std::string&)>& showRequest);
 
     // The whole protocol for one request text (UTF-8); returns the reply text (UTF-8).
     std::string ExecuteNetworkCommand(std::string_view request);

@@ -46,16 +46,31 @@ public:
     uint16_t listeningPort() const;  // 0 when not listening
     bool hasPeer() const;
 
+    // A peer whose unsent replies pass this many bytes is dropped, so that a peer that
+    // never reads cannot make the program grow without bound.
+    static constexpr qint64 kMaxUnsentReplyBytes = qint64{64} << 20;
+    // Changes that cap (the program keeps the default; tests use a small one).
+    void setMaxUnsentReplyBytes(qint64 bytes) { maxUnsentReplyBytes_ = bytes; }
+
 private:
     void onNewConnection();
     void onReadyRead();
     void onPeerClosed();
+
+    // Closes the current connection at once, with no notice to the peer and no status.
+    void dropWorker();
+    // Queues the reply on the connection it answers, unless that peer has gone.
+    void sendReply(QTcpSocket* socket, const std::string& bytes);
 
     ServerControls& controls_;
     Dialogs& dialogs_;
     NetworkModule& protocol_;
     QTcpServer* server_;
     QPointer<QTcpSocket> worker_;
+    // True while a request cycle runs. A modal message box inside it runs a nested event
+    // loop; arrivals and connection requests met then wait until the cycle has ended.
+    bool busy_ = false;
+    qint64 maxUnsentReplyBytes_ = kMaxUnsentReplyBytes;
 };
 
 }  // namespace bam

@@ -1,0 +1,221 @@
+#include "network/network_module.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/numbers.h"
+#include "memoryset/messages.h"
+#include "network/protocol_test_support.h"
+
+namespace bam {
+namespace {
+
+using testing::kWorkedReply;
+using testing::kWorkedRequest;
+
+class NetworkProtocol : public ::testing::Test {
+protected:
+    testing::ProtocolSetup set;
+    AssociativeMemoryClass& memory(int slot) { return set.module.Memory(slot); }
+};
+
+TEST_F(NetworkProtocol, WorkedExample) {
+    set.LoadWorkedExample();
+    ASSERT_EQ(std::string(kWorkedRequest).size(), 18u);
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand(kWorkedRequest), kWorkedReply);
+
+    EXPECT_EQ(set.protocol.ReceivedLabels(), (std::vector<std::string>{"dog", "meow", ""}));
+    EXPECT_EQ(set.protocol.ReceivedValues(), (std::vector<double>{1.0, 0.5, 0.0}));
+    EXPECT_EQ(set.protocol.SendThreshold(), 0.1);
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 1.0);
+    EXPECT_EQ(memory(0).GetMatrixInitialInputCol(1), 0.5);
+    EXPECT_NEAR(memory(0).GetMatrixOutputRow(0), 0.3077, 1e-12);
+    // The clear command runs first, then the bidirectional command, whose status stays.
+    ASSERT_EQ(set.host.statusTexts.size(), 2u);
+    EXPECT_EQ(set.host.statusTexts[0], memoryset_messages::kCleared);
+    EXPECT_NE(set.host.statusTexts[1].find("推論回数: 1 回"), std::string::npos);
+    EXPECT_TRUE(set.dialogs.log.empty());
+}
+
+TEST_F(NetworkProtocol, EveryRequestStartsFromAClearedStateAndRunsOneStep) {
+    set.LoadWorkedExample();
+    set.protocol.ExecuteNetworkCommand("cat=1\r\n");
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand(kWorkedRequest), kWorkedReply);
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(1), 0.0);  // cat's input of the first request
+    EXPECT_EQ(set.module.InferenceRunCount, 1);
+}
+
+TEST_F(NetworkProtocol, ValueTexts) {
+    set.Load({"v"}, {"w"}, {0.0});
+    struct Case { const char* text; double value; const char* echo; };
+    const Case cases[] = {
+        {"abc", 0.0, "0"}, {"1,5", 1.0, "1"},    {"2.5e-1", 0.25, "0.25"}, {".5", 0.5, "0.5"},
+        {"0.50", 0.5, "0.5"}, {"&H10", 16.0, "16"}, {"", 0.0, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string reply = set.protocol.ExecuteNetworkCommand("v=" + std::string(c.text) + "\r\n");
+        EXPECT_EQ(reply, "v=" + std::string(c.echo) + "\r\n");
+        ASSERT_EQ(set.protocol.ReceivedValues().size(), 2u);
+        EXPECT_EQ(set.protocol.ReceivedValues()[0], c.value);
+        EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), c.value);
+    }
+}
+
+// Requests on a memory whose weights are all 0, so that only the echo group can answer.
+TEST_F(NetworkProtocol, PiecesAndPairs) {
+    set.Load({"dog"}, {"bark"}, {0.0});
+    struct Case { const char* name; const char* request; const char* reply; };
+    const Case cases[] = {
+        {"two = are not a pair", "a=b=c\r\nx=1\r\n", "=0\r\nx=1\r\n"},
+        {"one =0 for every non-pair", "no pair\r\n\r\na=1=2\r\n", "=0\r\n"},
+        {"first empty label wins", "no pair\r\n=5\r\n", "=0\r\n"},
+        {"an empty label is a label", "=5\r\nno pair\r\n", "=5\r\n"},
+        {"the last piece is not echoed", "x=1\r\ny=2", "x=1\r\n"},
+        {"no CR LF, no echo", "x=1", ""},
+        {"empty request", "", ""},
+        {"one empty line", "\r\n", "=0\r\n"},
+        {"lone CR and LF do not cut", "a\rb=2\nc\r\n", "a\rb=2\r\n"},
+        {"labels are case-sensitive", "A=1\r\na=2\r\n", "A=1\r\na=2\r\n"},
+        {"blanks belong to the label", " dog = 1\r\n", " dog =1\r\n"},
+        {"first line of a label wins", "dog=1\r\ndog=0.3\r\n", "dog=1\r\n"},
+        {"CR CR LF", "x=1\r\r\n", "x=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(set.protocol.ExecuteNetworkCommand(c.request), c.reply);
+    }
+}
+
+TEST_F(NetworkProtocol, MalformedPiecesLeaveEmptyLabelsAndZeros) {
+    set.protocol.ExecuteNetworkCommand("a=1\r\nb==2\r\nc\r\nd=4");
+    EXPECT_EQ(set.protocol.ReceivedLabels(), (std::vector<std::string>{"a", "", "", "d"}));
+    EXPECT_EQ(set.protocol.ReceivedValues(), (std::vector<double>{1.0, 0.0, 0.0, 4.0}));
+}
+
+TEST_F(NetworkProtocol, BlanksAroundTheEqualsSignMatchNoLabel) {
+    set.LoadWorkedExample();
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand(" dog = 1\r\n"), " dog =1\r\n");
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 0.0);
+}
+
+TEST_F(NetworkProtocol, LastLineWithoutLineEndIsAppliedButNotEchoed) {
+    set.LoadWorkedExample();
+    // dog is not echoed, but its activity 0.3077 stands out in the activity group.
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand("meow=0.5\r\ndog=1"),
+              "meow=0.5\r\ndog=0.3077\r\nbark=0.46\r\n");
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 1.0);
+}
+
+TEST_F(NetworkProtocol, DuplicateLabelKeepsTheLaterValueAndTheFirstEcho) {
+    set.LoadWorkedExample();
+    // bark = 0.46 * 0.3 stands out; meow = 0.31 * 0.3 does not.
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand("dog=1\r\ndog=0.3\r\n"), "dog=1\r\nbark=0.138\r\n");
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 0.3);
+}
+
+TEST_F(NetworkProtocol, LabelInSeveralMemoriesIsSetEverywhereAndListedOnceFromItsFirstPlace) {
+    // Slot 0: row x, column a (0.5): a becomes 0.5, then x 0.25.
+    // Slot 1: column x of a memory with row b; slot 2: row x, column y (1): y 1, x 1.
+    set.Load({"x"}, {"a"}, {0.5});
+    set.Load({"b"}, {"x"}, {0.0});
+    set.Load({"x"}, {"y"}, {1.0});
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand("x=1"), "x=0.25\r\na=0.5\r\ny=1\r\n");
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 1.0);
+    EXPECT_EQ(memory(1).GetMatrixInitialInputCol(0), 1.0);
+    EXPECT_EQ(memory(2).GetMatrixInitialInputRow(0), 1.0);
+}
+
+TEST_F(NetworkProtocol, ActivityEqualToTheThresholdIsNotReported) {
+    const double above = std::nextafter(0.1, 1.0);
+    set.Load({"dog"}, {"edge", "above", "below"}, {0.1, above, -above});
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand("dog=1"),
+              "above=" + FormatGeneral15(above) + "\r\nbelow=" + FormatGeneral15(-above) + "\r\n");
+    EXPECT_EQ(set.protocol.SendThreshold(), 0.1);
+    EXPECT_EQ(memory(0).GetMatrixOutputCol(0), 0.1);
+}
+
+TEST_F(NetworkProtocol, HeldValueOfFiveRaisesTheThreshold) {
+    set.host.options.HoldInitialInputValue = true;
+    // dog stays 5; bark = clamp(5 * 0.5) = 1 is above 0.5, meow = 5 * 0.1 = 0.5 is not.
+    set.Load({"dog"}, {"bark", "meow"}, {0.5, 0.1});
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand("dog=5"), "dog=5\r\nbark=1\r\n");
+    EXPECT_EQ(set.protocol.SendThreshold(), 0.5);
+    EXPECT_EQ(memory(0).GetMatrixOutputRow(0), 5.0);
+    EXPECT_EQ(memory(0).GetMatrixOutputCol(1), 0.5);
+}
+
+TEST_F(NetworkProtocol, NoMemoryLoadedAnswersWithTheEchoAlone) {
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand(kWorkedRequest), "dog=1\r\nmeow=0.5\r\n");
+    EXPECT_EQ(set.protocol.SendThreshold(), 6553.5);
+}
+
+TEST_F(NetworkProtocol, MalformedRegistryEntryShowsItsMessageAndTheOthersApply) {
+    set.LoadWorkedExample();
+    set.module.Registry.AddLabelOccurrence("dog", 0, 1, 1);  // neither a row nor a column place
+    set.module.Registry.AddLabelOccurrence("dog", 0, -1, 0);
+    set.protocol.ExecuteNetworkCommand("dog=0.7\r\n");
+    EXPECT_EQ(set.dialogs.texts(), (std::vector<std::string>{memoryset_messages::kBadLabelData}));
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 0.7);
+    EXPECT_EQ(memory(0).GetMatrixInitialInputCol(0), 0.7);
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(1), 0.0);
+}
+
+TEST_F(NetworkProtocol, LargeRequestEchoesEveryDistinctLabel) {
+    std::string request;
+    std::string expected;
+    const int pairs = 200000;
+    for (int i = 0; i < pairs; ++i) {
+        std::string line = "l";
+        line += std::to_string(i);
+        line += '=';
+        line += std::to_string(i % 7);
+        line += "\r\n";
+        request += line;
+        expected += line;
+    }
+    request += "l5=9\r\n";  // a repeat adds nothing
+    EXPECT_EQ(set.protocol.ExecuteNetworkCommand(request), expected);
+}
+
+TEST_F(NetworkProtocol, RepliesGoBackInTheRequestsEncoding) {
+    set.Load({"犬"}, {"吠える"}, {0.5});
+    struct Case { const char* name; std::string request; std::string text; std::string reply; };
+    const Case cases[] = {
+        {"Shift_JIS", "\x8C\xA2=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n\x96\x69\x82\xA6\x82\xE9=0.5\r\n"},
+        {"UTF-8", "犬=1\r\n", "犬=1\r\n", "犬=1\r\n吠える=0.5\r\n"},
+        {"ASCII", "cat=1\r\n", "cat=1\r\n", "cat=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NetworkExchange exchange = set.protocol.HandleRequestBytes(c.request);
+        EXPECT_EQ(exchange.requestText, c.text);
+        EXPECT_EQ(exchange.replyBytes, c.reply);
+    }
+    EXPECT_EQ(set.protocol.HandleRequestBytes("\x8C\xA2=1\r\n").replyText, "犬=1\r\n吠える=0.5\r\n");
+}
+
+TEST_F(NetworkProtocol, InvalidBytesBecomeReplacementCharacters) {
+    set.Load({"犬"}, {"吠える"}, {0.5});
+    // 0xFF is no CP932 byte; a lead byte before CR LF does not swallow the line end.
+    const NetworkExchange exchange = set.protocol.HandleRequestBytes("\xFF=1\r\n\x8C\xA2=1\r\n\x81\r\n");
+    EXPECT_EQ(exchange.requestText, "\xEF\xBF\xBD=1\r\n犬=1\r\n\xEF\xBF\xBD\r\n");
+    EXPECT_EQ(exchange.replyText, "\xEF\xBF\xBD=1\r\n犬=1\r\n=0\r\n吠える=0.5\r\n");
+    EXPECT_EQ(set.protocol.ReceivedLabels().size(), 4u);
+}
+
+TEST_F(NetworkProtocol, RequestIsShownBeforeTheCommandsRun) {
+    std::vector<std::string> order;
+    set.protocol.HandleRequestBytes("dog=1\r\n", [&](const std::string& text) {
+        order.push_back(text);
+        order.push_back(std::to_string(set.host.statusTexts.size()));
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"dog=1\r\n", "0"}));
+    EXPECT_EQ(set.host.statusTexts.size(), 2u);
+}
+
+}  // namespace
+}  // namespace bam
