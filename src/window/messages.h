@@ -13,4 +13,97 @@ inline constexpr const char* kInitialInputPrompt = "初期入力値を入力し�
 inline constexpr const char* kInitialInputTitle = "初期入力値";
 inline constexpr const char* kResetValueQuestion = "値を初期化しますか？";
 
+// The main window: caption, menus, tool bar, tabs and the controls of tabs 3 to 5.
+inline constexpr const char* kWindowCaption = "双方向連想メモリ BAM (Bidirectional Associative Memory)";
+
+inline constexpr const char* kMenuFile = "ファイル(&F)";
+inline constexpr const char* kMenuOpenFile = "連想メモリファイルを開く(&F)";
+inline constexpr const char* kMenuOpenDirectory = "連想メモリディレクトリを開く(&D)";
+inline constexpr const char* kMenuCloseMatrix = "連想メモリを閉じる(&C)";
+inline constexpr const char* kMenuEndApp = "終了(&X)";
+inline constexpr const char* kMenuInference = "推論動作(&I)";
+inline constexpr const char* kMenuInferenceRowToCol = "行から列へ推論を行う(&R)";
+inline constexpr const char* kMenuInferenceBidirection = "双方向に推論を行う(&B)";
+inline constexpr const char* kMenuInferenceColToRow = "列から行へ推論を行う(&C)";
+inline constexpr const char* kMenuClearIOMatrix = "入出力行列をクリア(&C)";
+inline constexpr const char* kMenuResetIOMatrix = "入出力行列をリセット(&I)";
+inline constexpr const char* kMenuEditAssociativeMatrix = "マトリクス操作(&E)";
+inline constexpr const char* kMenuAddNoise = "ランダムノイズを追加(&R)";
+inline constexpr const char* kMenuNormalization = "連想マトリクスを正規化する(&N)";
+inline constexpr const char* kMenuHelp = "ヘルプ(&H)";
+inline constexpr const char* kMenuVersionInformation = "バージョン情報(&A)";
+
+inline constexpr const char* kToolOpenFile = "連想マトリクスファイルを開く";
+inline constexpr const char* kToolOpenDirectory = "連想マトリクスディレクトリを開く";
+inline constexpr const char* kToolCloseMatrix = "選択中の連想マトリクスを閉じる";
+inline constexpr const char* kToolColToRow = "列から行に推論を行う";
+inline constexpr const char* kToolBidirection = "双方向に推論を行う";
+inline constexpr const char* kToolRowToCol = "行から列に推論を行う";
+inline constexpr const char* kToolResetIOMatrix = "入出力行列をリセット";
+
+inline constexpr const char* kTabMemoryList = "連想メモリの選択";
+inline constexpr const char* kTabInputOutput = "初期入力値と活性値の状態";
+inline constexpr const char* kTabMatrix = "連想マトリクスの状態";
+inline constexpr const char* kTabInferenceSettings = "推論動作の設定";
+inline constexpr const char* kTabNetwork = "ネットワーク設定";
+inline constexpr const char* kTabVersion = "バージョン情報";
+
+inline constexpr const char* kUseSigmoid = "シグモイド関数を使う";
+inline constexpr const char* kUseForceStabilityFilter = "強制安定フィルタを使う";
+inline constexpr const char* kUseRandomTerm = "ランダム項を使う";
+inline constexpr const char* kHoldInitialInputValue = "初期活性値を維持する";
+inline constexpr const char* kDoubledLabelIdentify = "同じラベル名を同一視する";
+inline constexpr const char* kLabel5 = "行列計算後に得られる値をシグモイド関数に代入して、これを活性値とします。このチェックをはずすと、上限(+1)と下限(-1)でカットオフされます。通常はシグモイド関数を使います。";
+inline constexpr const char* kLabel6 = "入出力行列の数値変化に特殊なフィルタをかけることで、一定値に近づくように安定化をはかります。この機能を使わないと、安定せずに異常な結果が得られてしまうことがありますが、このフィルタは独自の理論に基づくものなので一般的ではなく、必要に応じて利用してください。";
+inline constexpr const char* kLabel7 = "行列計算時に、ランダムに値を加えたり引いたりします。ランダム項の値の絶対値は、最大でデフォルトの初期入力値の1%に指定されています。ランダム項を用いると、ボルツマンマシンのように、極小値に落ち込む可能性を減少させることができます。";
+inline constexpr const char* kLabel11 = "連想マトリクスの与え方によっては、プラスの初期活性値を与えたラベルの活性値がマイナスになることがあります。この機能を有効にすると、ゼロでない初期活性値を与えたラベルの活性値を、いかなる連想マトリクスを与えたとしても、初期活性値に一致するように操作します。";
+inline constexpr const char* kLabel8 = "異なる連想メモリに存在する同じラベル名の活性値を一致させます。この処理には比較的計算時間がかかりますが、複数の連想メモリを読み込んで計算を行う概念ファジィ集合の場合には必須な処理となります。また、ホップフィールドネットワークを計算する場合にも、この機能を有効にする必要があります。";
+
+inline constexpr const char* kNetworkFrame = "ネットワーク設定";
+inline constexpr const char* kLabel4 = "サーバーソケットポート番号";
+inline constexpr const char* kDefaultServerPort = "8000";
+inline constexpr const char* kLabel9 = "ネットワークから双方向連想メモリを操作するときに利用するソケット通信のサーバーソケットの接続受付ポート番号を指定します。通常は 8000番 を使います。";
+inline constexpr const char* kEnableNetworkServer = "ネットワークから双方向連想メモリの操作を許可する";
+inline constexpr const char* kLabel10 = "ネットワークからの双方向連想メモリの操作を有効にするには、このチェックボックスにチェックをつけてください。";
+inline constexpr const char* kReceivedFrame = "受信データ";
+inline constexpr const char* kSentFrame = "送信データ";
+
+inline constexpr const char* kVersionFrame = "バージョン情報";
+inline constexpr const char* kLabel1 = "双方向連想メモリ BAM (Bidirectional Associative Memory) Version 1.0";
+inline constexpr const char* kLabel2 = "Qt 6 / C++20 による Linux 版";
+inline constexpr const char* kLabel3 = "ソースと説明は同梱の README をご覧ください";
+
+// The memory list of tab 0.
+inline constexpr const char* kListNumberHeading = "番号";
+inline constexpr const char* kListNameHeading = "マトリクスの名前";
+inline constexpr const char* kListSizeHeading = "サイズ";
+inline constexpr const char* kListPathHeading = "保存場所";
+inline constexpr const char* kTimesSign = "×";  // U+00D7, in the size column and on tab 2
+inline constexpr const char* kSelectedMatrixBefore = "選択中の連想マトリクスは「";
+inline constexpr const char* kSelectedMatrixAfter = "」です。";
+
+// Status messages of the tab changes.
+inline constexpr const char* kTab0NoMemory = "連想メモリを開くには、「ファイル」から「連想メモリファイルを開く」を選択してください。";
+inline constexpr const char* kTab0SelectMemory = "連想メモリを選択してください。";
+inline constexpr const char* kLoadMemory = "連想メモリをロードしてください。";
+inline constexpr const char* kTab1ClickLabel = "ラベルの名前をクリックして初期活性値を与えてください。";
+inline constexpr const char* kMatrixSizeBefore = "連想マトリクスのサイズは";
+inline constexpr const char* kMatrixSizeAfter = "です。";
+inline constexpr const char* kTab3Settings = "推論特性を設定してください。";
+inline constexpr const char* kServerRunning = "ネットワークサーバーは起動しています。";
+inline constexpr const char* kServerNotRunning = "ネットワークサーバーは起動していません。";
+inline constexpr const char* kLabelCountBefore = "現在ロードしているラベルの個数は、";
+inline constexpr const char* kLabelCountAfter = "個です。";
+
+// The file commands.
+inline constexpr const char* kFileLoaded = "連想メモリファイルを読み込みました。";
+inline constexpr const char* kDirectoryLoaded = "連想メモリディレクトリを読み込みました。";
+inline constexpr const char* kDirectoryLoadFailed = "連想メモリディレクトリの読み込みに失敗しました。";
+inline constexpr const char* kMatrixErased = "連想マトリクスを消去しました。";
+
+// The Qt dialogs.
+inline constexpr const char* kDialogCaption = "双方向連想メモリ BAM";
+inline constexpr const char* kProgressLabel = "読み込んでいます...";
+inline constexpr const char* kProgressCancel = "キャンセル";
+
 }  // namespace bam::window_messages

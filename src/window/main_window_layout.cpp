@@ -1,0 +1,324 @@
+// The controls of the main window: menus, tool bar, status line and the six tabs.
+// Places follow the window's design in twips (15 to a pixel); the long texts of tabs 3 to 5
+// sit in layouts so that they are never clipped whatever the font's line height.
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "window/grid_setup.h"
+#include "window/input_output_view.h"
+#include "window/main_window.h"
+#include "window/matrix_view.h"
+#include "window/memory_list_model.h"
+#include "window/messages.h"
+
+namespace bam {
+
+namespace wm = window_messages;
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The tab control's pages start below its tab row, which the design puts at 353 twips.
+constexpr int kTabRowTwips = 353;
+constexpr int PageTop(int twips) { return TwipsToPixels(twips - kTabRowTwips); }
+
+QAction* AddMenuItem(QMenu* menu, const char* objectName, const char* caption) {
+    QAction* action = menu->addAction(Utf8(caption));
+    action->setObjectName(objectName);
+    return action;
+}
+
+void AddMenuSeparator(QMenu* menu, const char* objectName) {
+    menu->addSeparator()->setObjectName(objectName);
+}
+
+QLabel* WrappedLabel(const char* objectName, const char* text, QWidget* parent) {
+    auto* label = new QLabel(Utf8(text), parent);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QCheckBox* CheckBox(const char* objectName, const char* caption, bool checked, QWidget* parent) {
+    auto* box = new QCheckBox(Utf8(caption), parent);
+    box->setObjectName(objectName);
+    box->setChecked(checked);
+    return box;
+}
+
+QPlainTextEdit* DataTextBox(const char* objectName, QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(objectName);
+    box->setReadOnly(true);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
+}
+
+// A frame holding one text box, with the design's margins.
+QGroupBox* TextBoxFrame(const char* caption, QPlainTextEdit* box, QWidget* parent) {
+    auto* frame = new QGroupBox(Utf8(caption), parent);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
+                               TwipsToPixels(240));
+    layout->addWidget(box);
+    box->setParent(frame);
+    return frame;
+}
+
+}  // namespace
+
+void BidirectionalAssociativeMemory::BuildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(Utf8(wm::kMenuFile));
+    file->setObjectName("MenuFile");
+    connect(AddMenuItem(file, "MenuOpenFile", wm::kMenuOpenFile), &QAction::triggered, this,
+            [this] { MenuOpenFile_Click(); });
+    connect(AddMenuItem(file, "MenuOpenDirectory", wm::kMenuOpenDirectory), &QAction::triggered,
+            this, [this] { MenuOpenDirectory_Click(); });
+    AddMenuSeparator(file, "MenuSeparator0");
+    connect(AddMenuItem(file, "MenuCloseMatrix", wm::kMenuCloseMatrix), &QAction::triggered, this,
+            [this] { MenuCloseMatrix_Click(); });
+    AddMenuSeparator(file, "MenuSeparator1");
+    connect(AddMenuItem(file, "MenuEndApp", wm::kMenuEndApp), &QAction::triggered, this,
+            [this] { MenuEndApp_Click(); });
+
+    QMenu* inference = bar->addMenu(Utf8(wm::kMenuInference));
+    inference->setObjectName("MenuInference");
+    connect(AddMenuItem(inference, "MenuInferenceRowToCol", wm::kMenuInferenceRowToCol),
+            &QAction::triggered, this, [this] { MenuInferenceRowToCol_Click(); });
+    connect(AddMenuItem(inference, "MenuInferenceBidirection", wm::kMenuInferenceBidirection),
+            &QAction::triggered, this, [this] { MenuInferenceBidirection_Click(); });
+    connect(AddMenuItem(inference, "MenuInferenceColToRow", wm::kMenuInferenceColToRow),
+            &QAction::triggered, this, [this] { MenuInferenceColToRow_Click(); });
+    AddMenuSeparator(inference, "MenuSeparator2");
+    connect(AddMenuItem(inference, "MenuClearIOMatrix", wm::kMenuClearIOMatrix),
+            &QAction::triggered, this, [this] { MenuClearIOMatrix_Click(); });
+    connect(AddMenuItem(inference, "MenuResetIOMatrix", wm::kMenuResetIOMatrix),
+            &QAction::triggered, this, [this] { MenuResetIOMatrix_Click(); });
+
+    QMenu* matrix = bar->addMenu(Utf8(wm::kMenuEditAssociativeMatrix));
+    matrix->setObjectName("MenuEditAssociativeMatrix");
+    connect(AddMenuItem(matrix, "MenuAddNoise", wm::kMenuAddNoise), &QAction::triggered, this,
+            [this] { MenuAddNoise_Click(); });
+    connect(AddMenuItem(matrix, "MenuNormalization", wm::kMenuNormalization), &QAction::triggered,
+            this, [this] { MenuNormalization_Click(); });
+
+    QMenu* help = bar->addMenu(Utf8(wm::kMenuHelp));
+    help->setObjectName("MenuHelp");
+    connect(AddMenuItem(help, "MenuVersionInformation", wm::kMenuVersionInformation),
+            &QAction::triggered, this, [this] { MenuVersionInformation_Click(); });
+}
+
+void BidirectionalAssociativeMemory::BuildToolBar() {
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName("ToolBar");
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolBar_->setIconSize(QSize(20, 20));
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+
+    // Buttons 4 and 8 are separators; the others carry a tool tip and run their command.
+    const char* tips[9] = {wm::kToolOpenFile, wm::kToolOpenDirectory, wm::kToolCloseMatrix,
+                           nullptr,           wm::kToolColToRow,       wm::kToolBidirection,
+                           wm::kToolRowToCol, nullptr,                 wm::kToolResetIOMatrix};
+    for (int i = 0; i < 9; ++i) {
+        const int index = i + 1;
+        QAction* button = nullptr;
+        if (tips[i] == nullptr) {
+            button = toolBar_->addSeparator();
+        } else {
+            button = toolBar_->addAction(QString());
+            button->setToolTip(Utf8(tips[i]));
+            connect(button, &QAction::triggered, this, [this, index] { ToolBar_ButtonClick(index); });
+        }
+        button->setObjectName(QStringLiteral("ToolBarButton%1").arg(index));
+        toolButtons_[i] = button;
+    }
+}
+
+void BidirectionalAssociativeMemory::BuildStatusBar() {
+    // One text across the whole bar; it stays until the next status message.
+    statusBar()->setObjectName("StatusBar");
+    statusBar()->setSizeGripEnabled(false);
+    statusLabel_ = new QLabel(statusBar());
+    statusLabel_->setObjectName("StatusText");
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(statusLabel_, 1);
+}
+
+void BidirectionalAssociativeMemory::BuildTabs() {
+    SSTab_ = new QTabWidget(this);
+    SSTab_->setObjectName("SSTab");
+    SSTab_->setUsesScrollButtons(false);
+    setCentralWidget(SSTab_);
+
+    SSTab_->addTab(BuildMemoryListTab(), Utf8(wm::kTabMemoryList));
+
+    inputOutputView_ = new InputOutputView(module_, dialogs_);
+    SSTab_->addTab(inputOutputView_, Utf8(wm::kTabInputOutput));
+
+    matrixView_ = new MatrixView(module_);
+    SSTab_->addTab(matrixView_, Utf8(wm::kTabMatrix));
+
+    SSTab_->addTab(BuildInferenceSettingsTab(), Utf8(wm::kTabInferenceSettings));
+    SSTab_->addTab(BuildNetworkTab(), Utf8(wm::kTabNetwork));
+    SSTab_->addTab(BuildVersionTab(), Utf8(wm::kTabVersion));
+}
+
+QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
+    auto* page = new QWidget;
+    listModel_ = new MemoryListModel(module_, this);
+    listGrid_ = MakeHeadedGrid(listModel_, "AssociativeMemoryListFlexGrid", page);
+    // Only the mouse selects a memory, so the grid's current row always names CurrentMemory
+    // when it lies inside the list.
+    listGrid_->setFocusPolicy(Qt::NoFocus);
+    connect(listGrid_, &QTableView::clicked, this, [this](const QModelIndex&) {
+        AssociativeMemoryListFlexGrid_Click();
+    });
+    // The number column is the vertical header: a click on a number selects its row. A click
+    // on the heading row changes nothing.
+    connect(listGrid_->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
+        SetListGridRow(row);
+        AssociativeMemoryListFlexGrid_Click();
+    });
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(TwipsToPixels(240), PageTop(580), TwipsToPixels(240),
+                               TwipsToPixels(240));
+    layout->addWidget(listGrid_);
+    return page;
+}
+
+QWidget* BidirectionalAssociativeMemory::BuildInferenceSettingsTab() {
+    auto* page = new QWidget;
+    UseSigmoidCheckBox_ = CheckBox("UseSigmoidCheckBox", wm::kUseSigmoid, true, page);
+    UseForceStabilityFilterCheckBox_ =
+        CheckBox("UseForceStabilityFilterCheckBox", wm::kUseForceStabilityFilter, true, page);
+    UseRandomTermCheckBox_ = CheckBox("UseRandomTermCheckBox", wm::kUseRandomTerm, true, page);
+    HoldInitialInputValue_ =
+        CheckBox("HoldInitialInputValue", wm::kHoldInitialInputValue, false, page);
+    DoubledLabelIdentify_ = CheckBox("DoubledLabelIdentify", wm::kDoubledLabelIdentify, true, page);
+
+    struct Row {
+        QCheckBox* box;
+        const char* labelName;
+        const char* text;
+    };
+    const Row rows[] = {{UseSigmoidCheckBox_, "Label5", wm::kLabel5},
+                        {UseForceStabilityFilterCheckBox_, "Label6", wm::kLabel6},
+                        {UseRandomTermCheckBox_, "Label7", wm::kLabel7},
+                        {HoldInitialInputValue_, "Label11", wm::kLabel11},
+                        {DoubledLabelIdentify_, "Label8", wm::kLabel8}};
+
+    // Check boxes at left 480, explanations at left 3240, 8175 wide.
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(TwipsToPixels(480), PageTop(840), TwipsToPixels(480), 0);
+    grid->setHorizontalSpacing(TwipsToPixels(3240 - 480 - 2415));
+    grid->setVerticalSpacing(TwipsToPixels(300));
+    grid->setColumnMinimumWidth(0, TwipsToPixels(2415));
+    grid->setColumnMinimumWidth(1, TwipsToPixels(8175));
+    int r = 0;
+    for (const Row& row : rows) {
+        grid->addWidget(row.box, r, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(WrappedLabel(row.labelName, row.text, page), r, 1, Qt::AlignTop);
+        ++r;
+    }
+    grid->setRowStretch(r, 1);
+    grid->setColumnStretch(1, 1);
+    return page;
+}
+
+QWidget* BidirectionalAssociativeMemory::BuildNetworkTab() {
+    auto* page = new QWidget;
+
+    auto* settings = new QGroupBox(Utf8(wm::kNetworkFrame), page);
+    auto* label4 = new QLabel(Utf8(wm::kLabel4), settings);
+    label4->setObjectName("Label4");
+    ServerPort_ = new QLineEdit(QString::fromStdString(settings_.serverPortText), settings);
+    ServerPort_->setObjectName("ServerPort");
+    ServerPort_->setAlignment(Qt::AlignCenter);
+    ServerPort_->setFixedWidth(TwipsToPixels(1455));
+    EnableNetworkServer_ = CheckBox("EnableNetworkServer", wm::kEnableNetworkServer, false, settings);
+
+    auto* grid = new QGridLayout(settings);
+    grid->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
+                             TwipsToPixels(180));
+    grid->setHorizontalSpacing(TwipsToPixels(225));
+    grid->setVerticalSpacing(TwipsToPixels(180));
+    grid->addWidget(label4, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(ServerPort_, 0, 1, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(WrappedLabel("Label9", wm::kLabel9, settings), 0, 2);
+    grid->addWidget(EnableNetworkServer_, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(WrappedLabel("Label10", wm::kLabel10, settings), 1, 2);
+    grid->setColumnStretch(2, 1);
+
+    ReceivedStringTextBox_ = DataTextBox("ReceivedStringTextBox", page);
+    SendStringTextBox_ = DataTextBox("SendStringTextBox", page);
+    auto* data = new QHBoxLayout;
+    data->setSpacing(TwipsToPixels(6120 - 240 - 5655));
+    data->addWidget(TextBoxFrame(wm::kReceivedFrame, ReceivedStringTextBox_, page));
+    data->addWidget(TextBoxFrame(wm::kSentFrame, SendStringTextBox_, page));
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(TwipsToPixels(240), PageTop(600), TwipsToPixels(240),
+                               TwipsToPixels(240));
+    layout->setSpacing(TwipsToPixels(2280 - 600 - 1575));
+    layout->addWidget(settings);
+    layout->addLayout(data, 1);
+    return page;
+}
+
+QWidget* BidirectionalAssociativeMemory::BuildVersionTab() {
+    auto* page = new QWidget;
+    auto* frame = new QGroupBox(Utf8(wm::kVersionFrame), page);
+
+    // Three lines whose texts end at one right edge (8055 twips inside the frame).
+    auto* lines = new QGridLayout(frame);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setColumnMinimumWidth(0, TwipsToPixels(8055));
+    lines->setColumnStretch(1, 1);
+    lines->setRowMinimumHeight(0, TwipsToPixels(2880 - 360));
+    const struct {
+        const char* name;
+        const char* text;
+        int gapAbove;
+    } texts[] = {{"Label1", wm::kLabel1, 0},
+                 {"Label2", wm::kLabel2, TwipsToPixels(3120 - 2880 - 255)},
+                 {"Label3", wm::kLabel3, TwipsToPixels(3600 - 3120 - 255)}};
+    int row = 1;
+    for (const auto& t : texts) {
+        if (t.gapAbove > 0) lines->setRowMinimumHeight(row++, t.gapAbove);
+        auto* label = new QLabel(Utf8(t.text), frame);
+        label->setObjectName(t.name);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lines->addWidget(label, row++, 0, Qt::AlignRight);
+    }
+    lines->setRowStretch(row, 1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(TwipsToPixels(360), PageTop(600), TwipsToPixels(360),
+                               TwipsToPixels(360));
+    layout->addWidget(frame);
+    return page;
+}
+
+}  // namespace bam

@@ -1,0 +1,105 @@
+#include "window/memory_list_model.h"
+
+#include <string>
+
+#include <QBrush>
+
+#include "memoryset/main_module.h"
+#include "window/messages.h"
+#include "window/value_color.h"
+
+namespace bam {
+
+namespace {
+
+bool InGrid(int row, int col) {
+    return row >= 0 && row < MemoryListModel::kRowCount && col >= 0 &&
+           col < MemoryListModel::kColumnCount;
+}
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+MemoryListModel::MemoryListModel(const MainModule& module, QObject* parent)
+    : QAbstractTableModel(parent), module_(module) {}
+
+void MemoryListModel::Rebuild() {
+    emit dataChanged(index(1, 0), index(kRowCount - 1, kColumnCount - 1), {Qt::DisplayRole});
+    emit headerDataChanged(Qt::Vertical, 1, kRowCount - 1);
+}
+
+void MemoryListModel::SetCellColor(int row, int col, uint32_t color) {
+    if (!InGrid(row, col)) return;
+    colors_[static_cast<size_t>(row)][static_cast<size_t>(col)] = color;
+    const QModelIndex cell = index(row, col);
+    emit dataChanged(cell, cell, {Qt::BackgroundRole});
+}
+
+std::optional<uint32_t> MemoryListModel::CellColor(int row, int col) const {
+    if (!InGrid(row, col)) return std::nullopt;
+    return colors_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+QString MemoryListModel::CellText(int row, int col) const {
+    if (!InGrid(row, col)) return {};
+    if (row == 0) {
+        switch (col) {
+        case kNumberColumn: return Utf8(window_messages::kListNumberHeading);
+        case kNameColumn: return Utf8(window_messages::kListNameHeading);
+        case kSizeColumn: return Utf8(window_messages::kListSizeHeading);
+        default: return Utf8(window_messages::kListPathHeading);
+        }
+    }
+    if (col == kNumberColumn) return QString::number(row);
+    if (row > module_.LoadedMemoryCount) return {};
+    const int slot = module_.LoadedMemoryList[static_cast<size_t>(row - 1)];
+    const AssociativeMemoryClass& memory = module_.MemorySlots_[slot];
+    switch (col) {
+    case kNameColumn: return QString::fromStdString(memory.GetMatrixName());
+    case kSizeColumn:
+        return QString::fromStdString(std::to_string(memory.GetMatrixSizeRow() + 1) +
+                                      window_messages::kTimesSign +
+                                      std::to_string(memory.GetMatrixSizeCol() + 1));
+    default: return QString::fromStdString(memory.GetMatrixPath());
+    }
+}
+
+int MemoryListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kRowCount;
+}
+
+int MemoryListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int row = index.row();
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellText(row, col);
+    case Qt::BackgroundRole: {
+        const std::optional<uint32_t> color = CellColor(row, col);
+        if (!color) return {};
+        return QBrush(ToQColor(*color));
+    }
+    case Qt::TextAlignmentRole:
+        // Columns 0 to 2 centred, the path left; all vertically centred.
+        return QVariant::fromValue(Qt::Alignment(
+            (col == kPathColumn ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter));
+    default:
+        return {};
+    }
+}
+
+QVariant MemoryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));  // every heading centred
+    }
+    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    return orientation == Qt::Horizontal ? CellText(0, section) : CellText(section, 0);
+}
+
+}  // namespace bam

@@ -1,0 +1,132 @@
+#include "window/qt_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include "window/messages.h"
+
+namespace bam {
+
+namespace {
+
+// Work shorter than this shows no progress dialog.
+constexpr qint64 kProgressDelayMs = 500;
+// Events are processed at most this often while the work runs.
+constexpr qint64 kEventIntervalMs = 30;
+constexpr int kProgressSteps = 1000;
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString Caption() { return QString::fromUtf8(window_messages::kDialogCaption); }
+
+// Paths go back to the loaders as the bytes the file system knows them by.
+std::string ToLocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+QString QtFileDialogFilter(const std::string& filter) {
+    const QString text = FromUtf8(filter);
+    const qsizetype bar = text.indexOf(u'|');
+    if (bar < 0) return text;
+    return text.left(bar) + QStringLiteral(" (") + text.mid(bar + 1) + QStringLiteral(")");
+}
+
+QtDialogs::QtDialogs() = default;
+
+QtDialogs::~QtDialogs() { delete progress_.data(); }
+
+void QtDialogs::showError(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, Caption(), FromUtf8(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+bool QtDialogs::askYesNo(const std::string& text, MessageIcon icon) {
+    const QMessageBox::Icon qtIcon = icon == MessageIcon::Question      ? QMessageBox::Question
+                                     : icon == MessageIcon::Error       ? QMessageBox::Critical
+                                                                        : QMessageBox::Information;
+    QMessageBox box(qtIcon, Caption(), FromUtf8(text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::string QtDialogs::askText(const std::string& prompt, const std::string& title,
+                               const std::string& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), FromUtf8(title),
+                                               FromUtf8(prompt), QLineEdit::Normal,
+                                               FromUtf8(defaultText), &ok);
+    return ok ? text.toStdString() : std::string();
+}
+
+std::optional<FileChoice> QtDialogs::chooseFile(const std::string& filter) {
+    // An open-file dialog only accepts files that exist.
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
+                                                      QString(), QtFileDialogFilter(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return FileChoice{ToLocalPath(path), ToLocalPath(QFileInfo(path).fileName())};
+}
+
+std::optional<FolderChoice> QtDialogs::chooseFolder(const std::string& prompt) {
+    QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                     FromUtf8(prompt), QString(),
+                                                     QFileDialog::ShowDirsOnly);
+    if (path.isEmpty()) return std::nullopt;
+    // The port hands the folder over without a trailing separator (the root stays "/").
+    while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+    QString name = QFileInfo(path).fileName();
+    if (name.isEmpty()) name = QDir::toNativeSeparators(path);
+    return FolderChoice{ToLocalPath(path), name.toStdString()};
+}
+
+bool QtDialogs::progressCancelled(double fractionDone) {
+    if (!started_.isValid()) {
+        started_.start();
+        lastEvents_.start();
+    }
+    if (!progress_ && started_.elapsed() >= kProgressDelayMs) {
+        progress_ = new QProgressDialog(QString::fromUtf8(window_messages::kProgressLabel),
+                                        QString::fromUtf8(window_messages::kProgressCancel), 0,
+                                        kProgressSteps, QApplication::activeWindow());
+        progress_->setWindowTitle(Caption());
+        progress_->setWindowModality(Qt::ApplicationModal);
+        progress_->setMinimumDuration(0);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+        progress_->show();
+    }
+    if (lastEvents_.elapsed() < kEventIntervalMs) return progress_ && progress_->wasCanceled();
+    lastEvents_.restart();
+
+    if (progress_) {
+        const double clamped = fractionDone < 0 ? 0 : (fractionDone > 1 ? 1 : fractionDone);
+        progress_->setValue(static_cast<int>(clamped * kProgressSteps));
+        // The modal progress dialog keeps the user's input away from the window; socket
+        // events wait, so that no request runs in the middle of a load.
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        return progress_ && progress_->wasCanceled();
+    }
+    // Before the dialog shows, the window is redrawn but takes no input.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
+    return false;
+}
+
+void QtDialogs::progressDone() {
+    started_.invalidate();
+    lastEvents_.invalidate();
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+}
+
+}  // namespace bam

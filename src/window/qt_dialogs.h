@@ -1,0 +1,42 @@
+#pragma once
+// The dialog port drawn with Qt: QMessageBox for errors and questions, QInputDialog for the
+// input box, QFileDialog for the open-file dialog and the folder chooser, and a
+// QProgressDialog with a cancel button for long work. Every dialog is modal and is placed
+// over the program's active window.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include "core/dialogs.h"
+
+class QProgressDialog;
+
+namespace bam {
+
+// The port's one-entry filter "description|pattern" in Qt's form "description (pattern)".
+// A filter without "|" is taken as a pattern alone.
+QString QtFileDialogFilter(const std::string& filter);
+
+class QtDialogs : public Dialogs {
+public:
+    QtDialogs();
+    ~QtDialogs() override;
+
+    void showError(const std::string& text) override;
+    bool askYesNo(const std::string& text, MessageIcon icon) override;
+    std::string askText(const std::string& prompt, const std::string& title,
+                        const std::string& defaultText) override;
+    std::optional<FileChoice> chooseFile(const std::string& filter) override;
+    std::optional<FolderChoice> chooseFolder(const std::string& prompt) override;
+    // Shows the progress dialog once the work has run for half a second, and keeps the
+    // program's events flowing so that the window is redrawn and the cancel button works.
+    bool progressCancelled(double fractionDone) override;
+    void progressDone() override;
+
+private:
+    QElapsedTimer started_;      // running while a piece of long work is under way
+    QElapsedTimer lastEvents_;   // when events were last processed
+    QPointer<QProgressDialog> progress_;
+};
+
+}  // namespace bam
