@@ -47,6 +47,14 @@ std::string SignedPlace(int value) {
     return text;
 }
 
+// Network text as the text boxes show it: CR LF and a lone CR break the line.
+QString AsDisplayedLines(const std::string& text) {
+    QString lines = QString::fromStdString(text);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    return lines;
+}
+
 }  // namespace
 
 std::string DefaultStartupFolder() {
@@ -343,11 +351,11 @@ void BidirectionalAssociativeMemory::setServerChecked(bool checked) {
 }
 
 void BidirectionalAssociativeMemory::showRequest(const std::string& text) {
-    ReceivedStringTextBox_->setPlainText(QString::fromStdString(text));
+    ReceivedStringTextBox_->setPlainText(AsDisplayedLines(text));
 }
 
 void BidirectionalAssociativeMemory::showReply(const std::string& text) {
-    SendStringTextBox_->setPlainText(QString::fromStdString(text));
+    SendStringTextBox_->setPlainText(AsDisplayedLines(text));
 }
 
 // --- start-up load ------------------------------------------------------------------------------

@@ -1,0 +1,85 @@
+// The memory list of tab 0: its rows, its selection colour and its click handling.
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
+#include "window/memory_list_model.h"
+#include "window_fixture.h"
+
+namespace bam::testing {
+namespace {
+
+class MemoryListTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WriteStartupFile("a.csv", CsvMemory(3, 4));
+        WriteStartupFile("b.csv", CsvMemory(1, 250));
+        WriteStartupFile("c.csv", CsvMemory(2, 2));
+        dialogs.answerYes();  // b.csv's 250 columns bring the size question
+        Start();
+        ASSERT_EQ(module->LoadedMemoryCount, 3);
+    }
+};
+
+TEST_F(MemoryListTest, ShowsNameSizeAndPathOfEachListedMemory) {
+    const struct {
+        int row;
+        const char* name;
+        const char* size;
+    } rows[] = {{1, "a.csv", "3×4"}, {2, "b.csv", "1×250"}, {3, "c.csv", "2×2"}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(ListCell(r.row, 0), QString::number(r.row));
+        EXPECT_EQ(ListCell(r.row, 1).toStdString(), r.name);
+        EXPECT_EQ(ListCell(r.row, 2).toStdString(), r.size);
+        EXPECT_EQ(ListCell(r.row, 3).toStdString(), StartupFolder() + "/" + r.name);
+    }
+    EXPECT_EQ(ListCell(0, 0), "番号");
+    EXPECT_EQ(ListCell(0, 1), "マトリクスの名前");
+    EXPECT_EQ(ListCell(0, 2), "サイズ");
+    EXPECT_EQ(ListCell(0, 3), "保存場所");
+    EXPECT_EQ(window->listGrid()->model()->headerData(1, Qt::Horizontal).toString(), "マトリクスの名前");
+    EXPECT_EQ(window->listGrid()->model()->headerData(7, Qt::Vertical).toString(), "7");
+}
+
+TEST_F(MemoryListTest, ClickingARowSelectsItsMemoryAndMovesTheColour) {
+    ClickListCell(1, 2);
+    EXPECT_EQ(module->CurrentMemory, 0);
+    EXPECT_EQ(window->SelectedListRow(), 1);
+    EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「a.csv」です。");
+    for (int col = 1; col <= 3; ++col) {
+        EXPECT_EQ(ListCellColor(1, col), "#eeeeff") << col;
+        EXPECT_EQ(ListCellColor(3, col), "#ffffff") << col;
+    }
+}
+
+TEST_F(MemoryListTest, ClickingTheSelectedRowAgainShowsItsMessageAgain) {
+    window->SetStatusText("something else");
+    ClickListCell(3, 3);
+    EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「c.csv」です。");
+    EXPECT_EQ(ListCellColor(3, 1), "#eeeeff");
+    EXPECT_EQ(module->CurrentMemory, 2);
+}
+
+TEST_F(MemoryListTest, ClickingANumberSelectsItsRow) {
+    QHeaderView* numbers = window->listGrid()->verticalHeader();
+    const int y = numbers->sectionViewportPosition(2) + numbers->sectionSize(2) / 2;
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, QPoint(numbers->width() / 2, y));
+    EXPECT_EQ(module->CurrentMemory, 1);
+    EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「b.csv」です。");
+}
+
+TEST_F(MemoryListTest, HeadingsAndEmptyRowsChangeNothingNotEvenTheStatusLine) {
+    window->SetStatusText("unchanged");
+    ClickListHeading(1);
+    ClickListCell(4, 1);
+    ClickListCell(256, 3);
+    EXPECT_EQ(Status().toStdString(), "unchanged");
+    EXPECT_EQ(module->CurrentMemory, 2);
+    EXPECT_EQ(window->SelectedListRow(), 3);
+    EXPECT_EQ(ListCellColor(3, 1), "#eeeeff");
+    EXPECT_EQ(ListCellColor(4, 1), "");
+    EXPECT_EQ(ListCellColor(256, 1), "");
+}
+
+}  // namespace
+}  // namespace bam::testing

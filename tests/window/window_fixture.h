@@ -1,0 +1,57 @@
+#pragma once
+// A main window under test: a folder to start from, a scripted dialog port, the memory set
+// and the window, started on a free loopback port so that tests never share one.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "memoryset/main_module.h"
+#include "support/scripted_dialogs.h"
+#include "window/main_window.h"
+
+namespace bam::testing {
+
+// A port number that was free a moment ago, as text.
+std::string FreePortText();
+
+// A CSV memory with `rows` row labels r1.. and `cols` column labels c1.., every weight
+// `weight`.
+std::string CsvMemory(int rows, int cols, double weight = 0.5);
+
+class WindowTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // Writes `content` to `name` inside the start-up folder (created on first use).
+    void WriteStartupFile(const std::string& name, const std::string& content);
+    // Writes a file outside the start-up folder and returns its full path.
+    std::string WriteOtherFile(const std::string& name, const std::string& content);
+
+    // Builds the memory set and the window (which runs its start-up) and shows the window.
+    void Start(std::string portText = FreePortText());
+
+    std::string StartupFolder() const;
+    QString Status() const { return window->StatusText(); }
+    // The text of a cell of the memory list, in grid coordinates.
+    QString ListCell(int row, int col) const;
+    // The background colour of a list cell as #rrggbb, or "" when it was never coloured.
+    std::string ListCellColor(int row, int col) const;
+
+    void Trigger(const char* actionName);
+    // Opens `path` through the open-file command (the chooser answers with it).
+    void OpenFile(const std::string& path);
+    void ClickListCell(int row, int col);
+    void ClickListHeading(int col);
+    void SelectTab(int index);
+
+    QTemporaryDir dir_;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainModule> module;
+    std::unique_ptr<BidirectionalAssociativeMemory> window;
+};
+
+}  // namespace bam::testing

@@ -1,0 +1,161 @@
+// The controls of the main window: caption, size, menus, tool bar, tabs and their texts.
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "window_fixture.h"
+
+namespace bam::testing {
+namespace {
+
+class WindowLayoutTest : public WindowTest {
+protected:
+    void SetUp() override { Start(); }
+};
+
+TEST_F(WindowLayoutTest, HasItsCaptionAndAFixedSizeWithoutMaximise) {
+    EXPECT_EQ(window->windowTitle(), "双方向連想メモリ BAM (Bidirectional Associative Memory)");
+    EXPECT_EQ(window->size(), QSize(800, 601));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// Every menu with its items in order; "-name" is a separator.
+struct MenuCase {
+    const char* menu;
+    const char* caption;
+    std::vector<std::pair<const char*, const char*>> items;
+};
+
+TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
+    const std::vector<MenuCase> menus = {
+        {"MenuFile", "ファイル(&F)",
+         {{"MenuOpenFile", "連想メモリファイルを開く(&F)"},
+          {"MenuOpenDirectory", "連想メモリディレクトリを開く(&D)"},
+          {"MenuSeparator0", nullptr},
+          {"MenuCloseMatrix", "連想メモリを閉じる(&C)"},
+          {"MenuSeparator1", nullptr},
+          {"MenuEndApp", "終了(&X)"}}},
+        {"MenuInference", "推論動作(&I)",
+         {{"MenuInferenceRowToCol", "行から列へ推論を行う(&R)"},
+          {"MenuInferenceBidirection", "双方向に推論を行う(&B)"},
+          {"MenuInferenceColToRow", "列から行へ推論を行う(&C)"},
+          {"MenuSeparator2", nullptr},
+          {"MenuClearIOMatrix", "入出力行列をクリア(&C)"},
+          {"MenuResetIOMatrix", "入出力行列をリセット(&I)"}}},
+        {"MenuEditAssociativeMatrix", "マトリクス操作(&E)",
+         {{"MenuAddNoise", "ランダムノイズを追加(&R)"},
+          {"MenuNormalization", "連想マトリクスを正規化する(&N)"}}},
+        {"MenuHelp", "ヘルプ(&H)", {{"MenuVersionInformation", "バージョン情報(&A)"}}},
+    };
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<qsizetype>(menus.size()));
+    for (size_t m = 0; m < menus.size(); ++m) {
+        QMenu* menu = bar[static_cast<qsizetype>(m)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName().toStdString(), menus[m].menu);
+        EXPECT_EQ(menu->title().toStdString(), menus[m].caption);
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(menus[m].items.size())) << menus[m].menu;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const auto& [name, caption] = menus[m].items[static_cast<size_t>(i)];
+            QAction* item = items[i];
+            EXPECT_EQ(item->objectName().toStdString(), name);
+            EXPECT_EQ(item->isSeparator(), caption == nullptr) << name;
+            if (caption != nullptr) {
+                EXPECT_EQ(item->text().toStdString(), caption);
+            }
+        }
+    }
+}
+
+TEST_F(WindowLayoutTest, ToolBarHasNineButtonsWithSeparatorsFourAndEight) {
+    const char* tips[9] = {"連想マトリクスファイルを開く", "連想マトリクスディレクトリを開く",
+                           "選択中の連想マトリクスを閉じる", nullptr, "列から行に推論を行う",
+                           "双方向に推論を行う", "行から列に推論を行う", nullptr,
+                           "入出力行列をリセット"};
+    const QList<QAction*> buttons = window->toolBar()->actions();
+    ASSERT_EQ(buttons.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i + 1);
+        QAction* button = buttons[i];
+        EXPECT_EQ(button->isSeparator(), tips[i] == nullptr);
+        if (tips[i] == nullptr) continue;
+        EXPECT_EQ(button->toolTip().toStdString(), tips[i]);
+        EXPECT_FALSE(button->icon().isNull());
+    }
+}
+
+TEST_F(WindowLayoutTest, TabsComeInOrderWithTheirCaptions) {
+    const char* captions[6] = {"連想メモリの選択", "初期入力値と活性値の状態", "連想マトリクスの状態",
+                               "推論動作の設定", "ネットワーク設定", "バージョン情報"};
+    ASSERT_EQ(window->tabs()->count(), 6);
+    EXPECT_EQ(window->tabs()->objectName(), "SSTab");
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(window->tabs()->tabText(i).toStdString(), captions[i]);
+}
+
+TEST_F(WindowLayoutTest, OptionCheckBoxesHaveTheirCaptionsDefaultsAndExplanations) {
+    const struct {
+        const char* name;
+        const char* caption;
+        bool checked;
+        const char* label;
+        const char* explanationStart;
+    } boxes[] = {
+        {"UseSigmoidCheckBox", "シグモイド関数を使う", true, "Label5", "行列計算後に得られる値を"},
+        {"UseForceStabilityFilterCheckBox", "強制安定フィルタを使う", true, "Label6",
+         "入出力行列の数値変化に"},
+        {"UseRandomTermCheckBox", "ランダム項を使う", true, "Label7", "行列計算時に、"},
+        {"HoldInitialInputValue", "初期活性値を維持する", false, "Label11", "連想マトリクスの与え方"},
+        {"DoubledLabelIdentify", "同じラベル名を同一視する", true, "Label8", "異なる連想メモリに"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        auto* box = window->findChild<QCheckBox*>(b.name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), b.caption);
+        EXPECT_EQ(box->isChecked(), b.checked);
+        auto* label = window->findChild<QLabel*>(b.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().startsWith(QString::fromUtf8(b.explanationStart)));
+    }
+}
+
+TEST_F(WindowLayoutTest, NetworkAndVersionTabsHoldTheirControls) {
+    const struct {
+        const char* name;
+        const char* text;
+    } labels[] = {
+        {"Label4", "サーバーソケットポート番号"},
+        {"Label10", "ネットワークからの双方向連想メモリの操作を有効にするには、このチェックボックスにチェックをつけてください。"},
+        {"Label1", "双方向連想メモリ BAM (Bidirectional Associative Memory) Version 1.0"},
+    };
+    for (const auto& l : labels) {
+        auto* label = window->findChild<QLabel*>(l.name);
+        ASSERT_NE(label, nullptr) << l.name;
+        EXPECT_EQ(label->text().toStdString(), l.text);
+    }
+    EXPECT_EQ(window->findChild<QCheckBox*>("EnableNetworkServer")->text().toStdString(),
+              "ネットワークから双方向連想メモリの操作を許可する");
+    EXPECT_EQ(window->findChild<QLineEdit*>("ServerPort")->alignment(), Qt::AlignCenter);
+    for (const char* name : {"ReceivedStringTextBox", "SendStringTextBox"}) {
+        auto* box = window->findChild<QPlainTextEdit*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
+    }
+    for (const char* name : {"Label2", "Label3"}) {
+        auto* label = window->findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+}
+
+}  // namespace
+}  // namespace bam::testing
