@@ -4,54 +4,47 @@
 
 namespace bam {
 
-uint32_t LabelRegistry::FindId(std::string_view label) const {
-    const auto it = ids_.find(label);
-    return it == ids_.end() ? kNone : it->second;
+uint32_t LabelRegistry::FindId(std::string_view label, uint32_t hash) const {
+    return names_.Find(label, hash, [this](uint32_t id) -> std::string_view { return records_[id].name; });
 }
 
-uint32_t LabelRegistry::NewRecord(const std::string& label) {
+uint32_t LabelRegistry::FindId(std::string_view label) const {
+    return FindId(label, NameTable::Hash(label));
+}
+
+uint32_t LabelRegistry::IdFor(const std::string& label) {
+    const uint32_t hash = NameTable::Hash(label);
+    if (const uint32_t id = FindId(label, hash); id != kNone) return id;
     uint32_t id;
     if (!freeIds_.empty()) {
-        id = freeIds_.back();
+        id = freeIds_.back();  // its lists are empty, their storage kept
         freeIds_.pop_back();
-        records_[id] = Record{};
     } else {
         id = static_cast<uint32_t>(records_.size());
         records_.emplace_back();
     }
     records_[id].name = label;
-    ids_.emplace(label, id);
+    names_.Insert(hash, id);
     return id;
 }
 
 void LabelRegistry::ReleaseIfUnused(uint32_t id) {
     Record& record = records_[id];
     if (record.LiveCount() != 0 || record.doubledPos != kNone) return;
-    ids_.erase(ids_.find(std::string_view(record.name)));
-    record = Record{};  // gives the memory of its lists back
+    names_.Erase(NameTable::Hash(record.name), id);
+    record.places.clear();
+    record.deadCount = 0;
     freeIds_.push_back(id);
 }
 
 void LabelRegistry::Compact(Record& record) const {
-    const uint32_t id = static_cast<uint32_t>(&record - records_.data());
-    size_t kept = 0;
-    for (size_t k = 0; k < record.places.size(); ++k) {
-        if (record.dead[k]) continue;
-        if (kept != k) {
-            const LabelOccurrence& p = record.places[k];
-            auto [first, last] = placeIndex_.equal_range(PlaceKey(p.slot, p.row, p.col));
-            for (auto it = first; it != last; ++it) {
-                if (it->second.id == id && it->second.position == k) {
-                    it->second.position = static_cast<uint32_t>(kept);
-                    break;
-                }
-            }
-            record.places[kept] = p;
-        }
-        ++kept;
+    const auto id = static_cast<uint32_t>(&record - records_.data());
+    uint32_t kept = 0;
+    for (uint32_t k = 0; k < record.places.size(); ++k) {
+        const LabelOccurrence place = record.places[k];
+        if (placeIndex_.Relocate(place, id, k, kept)) record.places[kept++] = place;
     }
     record.places.resize(kept);
-    record.dead.assign(kept, 0);
     record.deadCount = 0;
 }
 
@@ -60,55 +53,90 @@ std::span<const LabelOccurrence> LabelRegistry::LivePlaces(Record& record) const
     return record.places;
 }
 
-bool LabelRegistry::AddLabelOccurrence(const std::string& label, int16_t slot, int16_t row,
-                                       int16_t col) {
-    uint32_t id = FindId(label);
-    if (id == kNone) id = NewRecord(label);
+bool LabelRegistry::AddAt(uint32_t id, const LabelOccurrence& place) {
     Record& record = records_[id];
     const bool existed = record.LiveCount() != 0;
     if (!existed) ++registeredCount_;
-    const auto position = static_cast<uint32_t>(record.places.size());
-    record.places.push_back({slot, row, col});
-    record.dead.push_back(0);
-    placeIndex_.emplace(PlaceKey(slot, row, col), Handle{id, position});
+    placeIndex_.Insert(place, {id, static_cast<uint32_t>(record.places.size())});
+    record.places.push_back(place);
+    if (record.doubledPos != kNone) doubledPlacesValid_ = false;
     return existed;
 }
 
-bool LabelRegistry::RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label,
-                                          int16_t slot, int16_t row, int16_t col) {
-    const uint32_t id = FindId(label);
+bool LabelRegistry::RemoveAt(Dialogs& dialogs, uint32_t id, const LabelOccurrence& place) {
     if (id == kNone || records_[id].LiveCount() == 0) {
         dialogs.showError(memoryset_messages::kBadLabelRemoval);
         return false;
     }
     Record& record = records_[id];
     // Every place equal to the arguments goes (more than one only if it was added twice).
-    bool dropped = false;
-    auto [first, last] = placeIndex_.equal_range(PlaceKey(slot, row, col));
-    for (auto it = first; it != last;) {
-        if (it->second.id != id) {
-            ++it;
-            continue;
-        }
-        record.dead[it->second.position] = 1;
-        ++record.deadCount;
-        dropped = true;
-        it = placeIndex_.erase(it);
-    }
-    if (!dropped) {
+    const uint32_t dropped = placeIndex_.EraseAll(place, id);
+    record.deadCount += dropped;
+    if (dropped == 0) {
         dialogs.showError(memoryset_messages::kBadLabelRemoval);
         return true;
     }
+    if (record.doubledPos != kNone) doubledPlacesValid_ = false;
     if (record.LiveCount() == 0) {
         --registeredCount_;
         record.places.clear();
-        record.dead.clear();
         record.deadCount = 0;
-        ReleaseIfUnused(id);
         return false;
     }
     if (2 * record.deadCount > record.places.size()) Compact(record);
     return true;
+}
+
+void LabelRegistry::AddDoubledAt(uint32_t id) {
+    Record& record = records_[id];
+    if (record.doubledPos != kNone) return;
+    record.doubledPos = static_cast<uint32_t>(doubledOrder_.size());
+    doubledOrder_.push_back(id);
+    doubledPlacesValid_ = false;
+}
+
+void LabelRegistry::RemoveDoubledAt(uint32_t id) {
+    Record& record = records_[id];
+    if (record.doubledPos == kNone) return;
+    doubledOrder_[record.doubledPos] = kNone;
+    record.doubledPos = kNone;
+    ++doubledDead_;
+    doubledPlacesValid_ = false;
+    if (2 * doubledDead_ > doubledOrder_.size()) CompactDoubledOrder();
+}
+
+bool LabelRegistry::AddLabelOccurrence(const std::string& label, int16_t slot, int16_t row,
+                                       int16_t col) {
+    return AddAt(IdFor(label), {slot, row, col});
+}
+
+bool LabelRegistry::RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label,
+                                          int16_t slot, int16_t row, int16_t col) {
+    const uint32_t id = FindId(label);
+    const bool registered = RemoveAt(dialogs, id, {slot, row, col});
+    if (id != kNone) ReleaseIfUnused(id);
+    return registered;
+}
+
+void LabelRegistry::RegisterOccurrence(const std::string& label, int16_t slot, int16_t row,
+                                       int16_t col) {
+    const uint32_t id = IdFor(label);
+    if (AddAt(id, {slot, row, col})) {
+        AddDoubledAt(id);
+    } else {
+        RemoveDoubledAt(id);
+    }
+}
+
+void LabelRegistry::UnregisterOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
+                                         int16_t row, int16_t col) {
+    const uint32_t id = FindId(label);
+    if (RemoveAt(dialogs, id, {slot, row, col}) && records_[id].LiveCount() >= 2) {
+        AddDoubledAt(id);
+    } else if (id != kNone) {
+        RemoveDoubledAt(id);
+    }
+    if (id != kNone) ReleaseIfUnused(id);
 }
 
 bool LabelRegistry::Contains(std::string_view label) const {
@@ -135,25 +163,13 @@ std::string LabelRegistry::OccurrenceText(std::string_view label) const {
     return text;
 }
 
-void LabelRegistry::AddDoubled(const std::string& label) {
-    uint32_t id = FindId(label);
-    if (id == kNone) id = NewRecord(label);
-    Record& record = records_[id];
-    if (record.doubledPos != kNone) return;
-    record.doubledPos = static_cast<uint32_t>(doubledOrder_.size());
-    doubledOrder_.push_back(id);
-}
+void LabelRegistry::AddDoubled(const std::string& label) { AddDoubledAt(IdFor(label)); }
 
 void LabelRegistry::RemoveDoubled(std::string_view label) {
     const uint32_t id = FindId(label);
     if (id == kNone) return;
-    Record& record = records_[id];
-    if (record.doubledPos == kNone) return;
-    doubledOrder_[record.doubledPos] = kNone;
-    record.doubledPos = kNone;
-    ++doubledDead_;
+    RemoveDoubledAt(id);
     ReleaseIfUnused(id);
-    if (2 * doubledDead_ > doubledOrder_.size()) CompactDoubledOrder();
 }
 
 void LabelRegistry::CompactDoubledOrder() {
@@ -165,6 +181,18 @@ void LabelRegistry::CompactDoubledOrder() {
     }
     doubledOrder_.resize(kept);
     doubledDead_ = 0;
+}
+
+void LabelRegistry::BuildDoubledPlaces() const {
+    doubledPlaces_.clear();
+    doubledEnds_.clear();
+    for (uint32_t id : doubledOrder_) {
+        if (id == kNone) continue;
+        const std::span<const LabelOccurrence> places = LivePlaces(records_[id]);
+        doubledPlaces_.insert(doubledPlaces_.end(), places.begin(), places.end());
+        doubledEnds_.push_back(static_cast<uint32_t>(doubledPlaces_.size()));
+    }
+    doubledPlacesValid_ = true;
 }
 
 bool LabelRegistry::IsDoubled(std::string_view label) const {

@@ -7,21 +7,14 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/dialogs.h"
+#include "memoryset/label_occurrence.h"
+#include "memoryset/name_table.h"
+#include "memoryset/place_index.h"
 
 namespace bam {
-
-// One place of a label. A row occurrence has col == -1, a column occurrence row == -1
-// (a place whose col is negative is read as a row, any other as a column).
-struct LabelOccurrence {
-    int16_t slot;
-    int16_t row;
-    int16_t col;
-    bool operator==(const LabelOccurrence&) const = default;
-};
 
 class LabelRegistry {
 public:
@@ -35,6 +28,17 @@ public:
     // nothing and returns true. Otherwise returns whether the label is still registered.
     bool RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
                                int16_t row, int16_t col);
+
+    // One step of registering a memory's labels: AddLabelOccurrence, then the name joins
+    // DoubledLabels (unless there) when it was registered before, or leaves it when this call
+    // created it. The same as the three calls, with one lookup of the name.
+    void RegisterOccurrence(const std::string& label, int16_t slot, int16_t row, int16_t col);
+
+    // One step of unregistering: RemoveLabelOccurrence; then, when it answered true and the
+    // name still has two or more places, the name joins DoubledLabels unless there, and
+    // otherwise it leaves DoubledLabels. One lookup of the name.
+    void UnregisterOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
+                              int16_t row, int16_t col);
 
     bool Contains(std::string_view label) const;
 
@@ -56,69 +60,63 @@ public:
     size_t LabelCount() const;
 
     // Visits the places of every doubled name, in the order the names entered DoubledLabels:
-    // visit(std::span<const LabelOccurrence>) once per name. The fast path of linking.
+    // visit(std::span<const LabelOccurrence>) once per name. The fast path of linking: the
+    // places are kept one after the other in one array, rebuilt after any change.
     template <class Visit>
     void ForEachDoubled(Visit&& visit) const {
-        for (uint32_t id : doubledOrder_) {
-            if (id == kNone) continue;
-            visit(LivePlaces(records_[id]));
+        if (!doubledPlacesValid_) BuildDoubledPlaces();
+        const LabelOccurrence* places = doubledPlaces_.data();
+        uint32_t begin = 0;
+        for (uint32_t end : doubledEnds_) {
+            visit(std::span<const LabelOccurrence>(places + begin, end - begin));
+            begin = end;
         }
     }
 
 private:
-    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr uint32_t kNone = PlaceIndex::kNone;
 
-    // One name. Its places keep their insertion order; a removed place is first only marked
-    // (dead) and the list is compacted when half of it is dead or when it is next read, so
-    // adding or removing one place costs amortised O(1).
+    // One name. Its places keep their insertion order. A removed place first only loses its
+    // handle in the place index (which is what marks it dead); the list is compacted when half
+    // of it is dead or when it is next read, so adding or removing one place costs amortised
+    // O(1). A record whose name is neither registered nor doubled goes back to a free list
+    // with its storage kept for reuse.
     struct Record {
         std::string name;
         std::vector<LabelOccurrence> places;
-        std::vector<uint8_t> dead;  // parallel to places
         uint32_t deadCount = 0;
         uint32_t doubledPos = kNone;  // index into doubledOrder_, kNone when not doubled
         size_t LiveCount() const { return places.size() - deadCount; }
     };
 
-    // Where one stored place sits: its name and its position in that name's list.
-    struct Handle {
-        uint32_t id;
-        uint32_t position;
-    };
-
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    struct PlaceHash {
-        size_t operator()(uint64_t key) const {
-            key ^= key >> 31;
-            key *= 0x7FB5D329728EA185ULL;
-            key ^= key >> 27;
-            return static_cast<size_t>(key);
-        }
-    };
-    static uint64_t PlaceKey(int16_t slot, int16_t row, int16_t col) {
-        return (uint64_t{static_cast<uint16_t>(slot)} << 32) |
-               (uint64_t{static_cast<uint16_t>(row)} << 16) | uint64_t{static_cast<uint16_t>(col)};
-    }
-
     uint32_t FindId(std::string_view label) const;  // kNone when the name has no record
-    uint32_t NewRecord(const std::string& label);
-    void ReleaseIfUnused(uint32_t id);  // drops a record that is neither registered nor doubled
+    uint32_t FindId(std::string_view label, uint32_t hash) const;
+    uint32_t IdFor(const std::string& label);        // the name's record, made when missing
+    // The operations on a record. They never drop it: the public operations end with
+    // ReleaseIfUnused, which frees a record that is neither registered nor doubled.
+    bool AddAt(uint32_t id, const LabelOccurrence& place);
+    bool RemoveAt(Dialogs& dialogs, uint32_t id, const LabelOccurrence& place);  // id may be kNone
+    void AddDoubledAt(uint32_t id);
+    void RemoveDoubledAt(uint32_t id);
+    void ReleaseIfUnused(uint32_t id);
     // The places of a record without dead ones (compacts it first when needed).
     std::span<const LabelOccurrence> LivePlaces(Record& record) const;
     void Compact(Record& record) const;
     void CompactDoubledOrder();
+    void BuildDoubledPlaces() const;
 
     // Reading compacts lists in place, so the storage is mutable behind const readers.
     mutable std::vector<Record> records_;
     std::vector<uint32_t> freeIds_;
-    std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> ids_;
-    mutable std::unordered_multimap<uint64_t, Handle, PlaceHash> placeIndex_;
+    NameTable names_;  // name -> record id
+    mutable PlaceIndex placeIndex_;
     std::vector<uint32_t> doubledOrder_;  // ids in the order they entered, kNone once left
     size_t doubledDead_ = 0;
     size_t registeredCount_ = 0;
+    // The places of the doubled names in DoubledLabels order, and where each name's run ends.
+    mutable std::vector<LabelOccurrence> doubledPlaces_;
+    mutable std::vector<uint32_t> doubledEnds_;
+    mutable bool doubledPlacesValid_ = false;
 };
 
 }  // namespace bam

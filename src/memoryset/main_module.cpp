@@ -35,30 +35,23 @@ void MainModule::CloseCurrentMemory(int listIndex) {
 void MainModule::RegisterMemoryLabels() {
     const AssociativeMemoryClass& memory = Current();
     const int16_t slot = CurrentMemory;
-    auto registerOne = [&](const std::string& label, int16_t row, int16_t col) {
-        if (Registry.AddLabelOccurrence(label, slot, row, col)) {
-            Registry.AddDoubled(label);
-        } else {
-            Registry.RemoveDoubled(label);
-        }
-    };
-    for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) registerOne(memory.GetMatrixLabelRow(i), i, -1);
-    for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) registerOne(memory.GetMatrixLabelCol(j), -1, j);
+    for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) {
+        Registry.RegisterOccurrence(memory.GetMatrixLabelRow(i), slot, i, -1);
+    }
+    for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) {
+        Registry.RegisterOccurrence(memory.GetMatrixLabelCol(j), slot, -1, j);
+    }
 }
 
 void MainModule::UnregisterMemoryLabels() {
     const AssociativeMemoryClass& memory = Current();
     const int16_t slot = CurrentMemory;
-    auto unregisterOne = [&](const std::string& label, int16_t row, int16_t col) {
-        if (Registry.RemoveLabelOccurrence(dialogs_, label, slot, row, col) &&
-            Registry.Occurrences(label).size() >= 2) {
-            Registry.AddDoubled(label);
-        } else {
-            Registry.RemoveDoubled(label);
-        }
-    };
-    for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) unregisterOne(memory.GetMatrixLabelRow(i), i, -1);
-    for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) unregisterOne(memory.GetMatrixLabelCol(j), -1, j);
+    for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) {
+        Registry.UnregisterOccurrence(dialogs_, memory.GetMatrixLabelRow(i), slot, i, -1);
+    }
+    for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) {
+        Registry.UnregisterOccurrence(dialogs_, memory.GetMatrixLabelCol(j), slot, -1, j);
+    }
 }
 
 }  // namespace bam
