@@ -114,29 +114,25 @@ std::optional<double> ParseStrictNumber(std::string_view text) {
     while (end > begin && IsBlank(text[end - 1])) --end;
     const std::string_view number = text.substr(begin, end - begin);
 
-    size_t i = 0;
-    const size_t n = number.size();
-    if (i < n && (number[i] == '+' || number[i] == '-')) ++i;
-    size_t mantissaDigits = 0;
-    while (i < n && IsDigit(number[i])) { ++i; ++mantissaDigits; }
-    if (i < n && number[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(number[i])) { ++i; ++mantissaDigits; }
+    // After the sign, from_chars reads exactly the decimal form above once the text starts
+    // with a digit or a point (its only other forms, "inf" and "nan", start otherwise), so a
+    // single call both checks the whole text and converts it (CSV loads convert millions).
+    std::string_view unsigned_ = number;
+    const bool negative = !unsigned_.empty() && unsigned_.front() == '-';
+    if (!unsigned_.empty() && (unsigned_.front() == '+' || unsigned_.front() == '-')) unsigned_.remove_prefix(1);
+    if (unsigned_.empty() || !(IsDigit(unsigned_.front()) || unsigned_.front() == '.')) return std::nullopt;
+    double value = 0.0;
+    const char* const last = unsigned_.data() + unsigned_.size();
+    const auto [stop, ec] = std::from_chars(unsigned_.data(), last, value, std::chars_format::general);
+    if (stop != last) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        bool outOfRange = false;
+        const double limit = ConvertChecked(number, outOfRange);
+        if (std::isinf(limit)) return std::nullopt;
+        return limit;
     }
-    if (mantissaDigits == 0) return std::nullopt;
-    if (i < n && (number[i] == 'e' || number[i] == 'E')) {
-        ++i;
-        if (i < n && (number[i] == '+' || number[i] == '-')) ++i;
-        size_t exponentDigits = 0;
-        while (i < n && IsDigit(number[i])) { ++i; ++exponentDigits; }
-        if (exponentDigits == 0) return std::nullopt;
-    }
-    if (i != n) return std::nullopt;
-
-    bool outOfRange = false;
-    const double value = ConvertChecked(number, outOfRange);
-    if (outOfRange && std::isinf(value)) return std::nullopt;
-    return value;
+    if (ec != std::errc()) return std::nullopt;
+    return negative ? -value : value;
 }
 
 double ParseLenientNumber(std::string_view text) {
