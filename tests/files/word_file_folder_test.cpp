@@ -1,0 +1,300 @@
+#include "files/word_file_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/messages.h"
+#include "support/scripted_dialogs.h"
+#include "temp_folder.h"
+
+namespace bam {
+namespace {
+
+using testing::ColLabels;
+using testing::FreeMemory;
+using testing::RowLabels;
+using testing::ScriptedDialogs;
+using testing::TempFolder;
+using testing::Weights;
+namespace msg = files_messages;
+
+using Files = std::map<std::string, std::string>;  // name -> bytes
+
+std::string MakeFolder(const TempFolder& temp, const Files& files) {
+    const std::string folder = temp.makeFolder("words");
+    for (const auto& [name, bytes] : files) temp.write("words/" + name, bytes);
+    return folder + "/";
+}
+
+const Files kFruit{{"apple.txt", "red\r\nfruit,2\r\n"}, {"banana.txt", "yellow\r\nfruit,0.5\r\n"}};
+
+struct BuildCase {
+    const char* name;
+    Files files;
+    bool square;
+    std::vector<bool> laterAnswers;  // after the square question
+    std::vector<std::string> questions;  // every question after the square one
+    std::vector<std::string> rows;
+    std::vector<std::string> cols;
+    std::vector<double> weights;
+};
+void PrintTo(const BuildCase& c, std::ostream* out) { *out << c.name; }
+
+class WordFolderBuilds : public ::testing::TestWithParam<BuildCase> {};
+
+TEST_P(WordFolderBuilds, BuildsTheMemory) {
+    const BuildCase& c = GetParam();
+    TempFolder temp;
+    const std::string folder = MakeFolder(temp, c.files);
+    ScriptedDialogs dialogs;
+    c.square ? dialogs.answerYes() : dialogs.answerNo();
+    for (bool answer : c.laterAnswers) answer ? dialogs.answerYes() : dialogs.answerNo();
+    AssociativeMemoryClass memory = FreeMemory();
+    ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false)) << ::testing::PrintToString(dialogs.texts());
+    std::vector<std::string> questions{msg::kSquareQuestion};
+    questions.insert(questions.end(), c.questions.begin(), c.questions.end());
+    EXPECT_EQ(dialogs.texts(), questions);
+    for (const auto& entry : dialogs.log) EXPECT_EQ(entry.icon, MessageIcon::Information);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_EQ(RowLabels(memory), c.rows);
+    EXPECT_EQ(ColLabels(memory), c.cols);
+    EXPECT_EQ(Weights(memory), c.weights);
+    EXPECT_EQ(memory.GetMatrixName(), "words");
+    EXPECT_EQ(memory.GetMatrixPath(), folder);
+}
+
+const char* const kDiagonal = msg::kDiagonalQuestion;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, WordFolderBuilds,
+    ::testing::Values(
+        BuildCase{"Rectangular", kFruit, false, {}, {}, {"apple", "banana"}, {"red", "fruit", "yellow"},
+                  {1, 2, 0, 0, 0.5, 1}},
+        BuildCase{"Square", kFruit, true, {false}, {kDiagonal},
+                  {"apple", "red", "fruit", "banana", "yellow"}, {"apple", "red", "fruit", "banana", "yellow"},
+                  {0, 1, 2, 0, 0,  //
+                   1, 0, 0, 0, 0,  //
+                   2, 0, 0, 0.5, 0,  //
+                   0, 0, 0.5, 0, 1,  //
+                   0, 0, 0, 1, 0}},
+        BuildCase{"SquareDiagonalOne", kFruit, true, {true}, {kDiagonal},
+                  {"apple", "red", "fruit", "banana", "yellow"}, {"apple", "red", "fruit", "banana", "yellow"},
+                  {1, 1, 2, 0, 0,  //
+                   1, 1, 0, 0, 0,  //
+                   2, 0, 1, 0.5, 0,  //
+                   0, 0, 0.5, 1, 1,  //
+                   0, 0, 0, 1, 1}},
+        BuildCase{"RepeatedWordAddsUp", {{"a.txt", "w,1\r\nw,2\r\n"}}, false, {}, {}, {"a"}, {"w"}, {3}},
+        // "w," has an empty weight (0); "," is the empty word with an empty weight.
+        BuildCase{"EmptyPieces", {{"a.txt", "w,\r\n,\r\n"}}, false, {}, {}, {"a"}, {"w", ""}, {0, 0}},
+        // Blank lines are skipped; a line of blanks is a word.
+        BuildCase{"BlankLines", {{"a.txt", "\r\n\r\n  \r\nw\n\n"}}, false, {}, {}, {"a"}, {"  ", "w"}, {1, 1}},
+        BuildCase{"LenientWeights", {{"a.txt", "p,2x\r\nq,1 2\r\nr,x\r\ns,&H10\r\nt,-1.5e1,9\r\nu,1,5\r\n"}}, false,
+                  {}, {}, {"a"}, {"p", "q", "r", "s", "t", "u"}, {2, 12, 0, 16, -15, 1}},
+        // A word equal to its head counts twice on the square diagonal, once in the rectangle.
+        BuildCase{"SelfLinkSquare", {{"apple.txt", "apple,1\r\n"}}, true, {false}, {kDiagonal}, {"apple"},
+                  {"apple"}, {2}},
+        BuildCase{"SelfLinkSquareDiagonalOne", {{"apple.txt", "apple,1\r\n"}}, true, {true}, {kDiagonal},
+                  {"apple"}, {"apple"}, {1}},
+        BuildCase{"SelfLinkRectangular", {{"apple.txt", "apple,1\r\n"}}, false, {}, {}, {"apple"}, {"apple"}, {1}},
+        // The head is the name before its first "."; files with the same head share a row.
+        BuildCase{"SharedHead", {{"a.b.txt", "x\r\n"}, {"a.txt", "y,3\r\n"}}, false, {}, {}, {"a"}, {"x", "y"},
+                  {1, 3}},
+        // Listing order is byte order; the pattern ignores case; other files are ignored.
+        BuildCase{"ListingOrder", {{"b.TXT", "q\r\n"}, {"a.txt", "p\r\n"}, {"c.csv", "x,a\r\nr,1\r\n"},
+                                    {"d.txt.bak", "z\r\n"}, {".hidden.txt", "h\r\n"}},
+                  false, {}, {}, {"a", "b"}, {"p", "q"}, {1, 0, 0, 1}},
+        // A lone LF and a lone CR end lines.
+        BuildCase{"LoneLfAndCr", {{"a.txt", "p,1\nq,2\rr,3"}}, false, {}, {}, {"a"}, {"p", "q", "r"}, {1, 2, 3}},
+        // A file with no non-empty line still gives its head a row.
+        BuildCase{"EmptyFileKeepsItsRow", {{"a.txt", ""}, {"b.txt", "p\r\n"}}, false, {}, {}, {"a", "b"}, {"p"},
+                  {0, 1}},
+        // Invalid bytes never fail: they read as U+FFFD.
+        BuildCase{"InvalidBytes", {{"a.txt", "p\xFF\r\n"}}, false, {}, {}, {"a"}, {"p\xEF\xBF\xBD"}, {1}}),
+    [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
+
+// A folder whose single file lists `words` distinct words.
+Files ManyWords(int words) {
+    std::string text;
+    for (int i = 0; i < words; ++i) text += "w" + std::to_string(i) + "\r\n";
+    return {{"h.txt", text}};
+}
+
+struct SizeCase {
+    const char* name;
+    Files files;
+    bool square;
+    bool asks;
+};
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
+class WordFolderSizeQuestion : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(WordFolderSizeQuestion, AsksOverTheLimitAndStopsOnNo) {
+    const SizeCase& c = GetParam();
+    TempFolder temp;
+    const std::string folder = MakeFolder(temp, c.files);
+    ScriptedDialogs dialogs;
+    c.square ? dialogs.answerYes() : dialogs.answerNo();
+    AssociativeMemoryClass memory = FreeMemory();
+    // No to every later question: the size question (if asked) stops the load.
+    const bool loaded = LoadDirectory(memory, dialogs, folder, false);
+    std::vector<std::string> expected{msg::kSquareQuestion};
+    if (c.asks) expected.push_back(msg::kTooLarge);
+    if (!c.asks && c.square) expected.push_back(msg::kDiagonalQuestion);
+    EXPECT_EQ(dialogs.texts(), expected);
+    EXPECT_EQ(loaded, !c.asks);
+    EXPECT_EQ(memory.IsMatrixLoaded(), !c.asks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WordFolderSizeQuestion,
+    ::testing::Values(
+        // One row: the product of the highest indices is 0, however many words.
+        SizeCase{"SingleFileRectangular", ManyWords(20000), false, false},
+        SizeCase{"Square101Labels", ManyWords(100), true, false},
+        SizeCase{"Square102Labels", ManyWords(101), true, true},
+        SizeCase{"Rectangular101By101", [] {
+                     Files files;
+                     for (int f = 0; f < 101; ++f) files["f" + std::to_string(f) + ".txt"] = ManyWords(101)["h.txt"];
+                     return files;
+                 }(), false, false},
+        SizeCase{"Rectangular102By102", [] {
+                     Files files;
+                     for (int f = 0; f < 102; ++f) files["f" + std::to_string(f) + ".txt"] = ManyWords(102)["h.txt"];
+                     return files;
+                 }(), false, true}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+struct FailCase {
+    const char* name;
+    Files files;
+    bool square;
+};
+void PrintTo(const FailCase& c, std::ostream* out) { *out << c.name; }
+
+class WordFolderFailures : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(WordFolderFailures, FailWithoutAMessage) {
+    const FailCase& c = GetParam();
+    TempFolder temp;
+    const std::string folder = MakeFolder(temp, c.files);
+    ScriptedDialogs dialogs;
+    c.square ? dialogs.answerYes() : dialogs.answerNo();
+    AssociativeMemoryClass memory = FreeMemory();
+    EXPECT_FALSE(LoadDirectory(memory, dialogs, folder, false));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kSquareQuestion});
+    EXPECT_FALSE(memory.IsMatrixLoaded());
+    EXPECT_EQ(dialogs.progressCalls > 0, dialogs.progressDoneCalls > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, WordFolderFailures,
+    ::testing::Values(
+        // A rectangular folder with no word at all has no column.
+        FailCase{"NoColumn", {{"a.txt", "\r\n"}, {"b.txt", ""}}, false},
+        FailCase{"WeightBeyondTheRange", {{"a.txt", "p,1e400\r\n"}}, false},
+        FailCase{"SumBeyondTheRange", {{"a.txt", "p,1e308\r\np,1e308\r\n"}}, false},
+        FailCase{"SquareSumBeyondTheRange", {{"a.txt", "a,1e308\r\n"}}, true},
+        FailCase{"TooManyColumns", ManyWords(32768), false},
+        FailCase{"TooManySquareLabels", ManyWords(32767), true}),
+    [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+
+TEST(WordFolder, NoWordFileShowsItsMessageUnlessSilenced) {
+    TempFolder temp;
+    const std::string folder = MakeFolder(temp, {{"a.csv", "x,a\r\nr,1\r\n"}, {".b.txt", "p\r\n"}});
+    temp.makeFolder("words/sub.txt");
+    for (bool silent : {false, true}) {
+        ScriptedDialogs dialogs;
+        AssociativeMemoryClass memory = FreeMemory();
+        EXPECT_FALSE(LoadDirectory(memory, dialogs, folder, silent));
+        EXPECT_EQ(dialogs.texts(), silent ? std::vector<std::string>{}
+                                          : std::vector<std::string>{msg::kNoWordFiles});
+        EXPECT_FALSE(memory.IsMatrixLoaded());
+    }
+}
+
+TEST(WordFolder, AMissingFolderHasNoWordFile) {
+    TempFolder temp;
+    ScriptedDialogs dialogs;
+    AssociativeMemoryClass memory = FreeMemory();
+    EXPECT_FALSE(LoadDirectory(memory, dialogs, temp.path() + "/nowhere/", false));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kNoWordFiles});
+}
+
+TEST(WordFolder, AGivenFolderIsNamedAfterItsLastFolder) {
+    TempFolder temp;
+    MakeFolder(temp, kFruit);
+    for (const std::string& given : {temp.path() + "/words/", temp.path() + "/words"}) {
+        ScriptedDialogs dialogs;
+        dialogs.answerNo();
+        AssociativeMemoryClass memory = FreeMemory();
+        ASSERT_TRUE(LoadDirectory(memory, dialogs, given, false));
+        EXPECT_EQ(memory.GetMatrixName(), "words");
+        EXPECT_EQ(memory.GetMatrixPath(), temp.path() + "/words/");
+        EXPECT_EQ(memory.GetMatrixFileList(), (std::vector<std::string>{"apple.txt", "banana.txt"}));
+    }
+}
+
+TEST(WordFolder, AChosenFolderIsNamedByItsDisplayName) {
+    TempFolder temp;
+    MakeFolder(temp, kFruit);
+    ScriptedDialogs dialogs;
+    dialogs.chooseFolderAnswer(FolderChoice{temp.path() + "/words", "Words shown"}).answerNo();
+    AssociativeMemoryClass memory = FreeMemory();
+    ASSERT_TRUE(LoadDirectory(memory, dialogs, "", false));
+    ASSERT_FALSE(dialogs.log.empty());
+    EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::FolderChooser);
+    EXPECT_EQ(dialogs.log[0].text, "連想メモリフォルダを選択してください。");
+    EXPECT_EQ(memory.GetMatrixName(), "Words shown");
+    EXPECT_EQ(memory.GetMatrixPath(), temp.path() + "/words/");
+}
+
+TEST(WordFolder, CancellingTheChooserChangesNothing) {
+    ScriptedDialogs dialogs;
+    dialogs.chooseFolderAnswer(std::nullopt);
+    AssociativeMemoryClass memory = FreeMemory();
+    EXPECT_FALSE(LoadDirectory(memory, dialogs, "", false));
+    EXPECT_EQ(dialogs.log.size(), 1u);
+    EXPECT_FALSE(memory.IsMatrixLoaded());
+    EXPECT_TRUE(memory.GetMatrixFileList().empty());
+}
+
+TEST(WordFolder, Cp932AndUtf8WordFilesGiveTheSameLabels) {
+    TempFolder temp;
+    // The head of the CP932 file comes from a CP932 file name.
+    const std::string cp932 = MakeFolder(temp, {{"\x8C\xA2.txt", "\x94\x4C,2\r\n\x93\xAE\x95\xA8\r\n"}});
+    const std::string utf8 = temp.makeFolder("utf8") + "/";
+    temp.write("utf8/犬.txt", "猫,2\n動物\n");
+    std::vector<std::vector<std::string>> labels;
+    for (const std::string& folder : {cp932, utf8}) {
+        ScriptedDialogs dialogs;
+        dialogs.answerNo();
+        AssociativeMemoryClass memory = FreeMemory();
+        ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false));
+        EXPECT_EQ(RowLabels(memory), std::vector<std::string>{"犬"});
+        EXPECT_EQ(ColLabels(memory), (std::vector<std::string>{"猫", "動物"}));
+        EXPECT_EQ(Weights(memory), (std::vector<double>{2, 1}));
+    }
+}
+
+TEST(WordFolder, CancelDuringProgressEndsTheLoadLikeANo) {
+    TempFolder temp;
+    const std::string folder = MakeFolder(temp, kFruit);
+    for (int call : {1, 2}) {  // collecting the labels, then adding the weights
+        ScriptedDialogs dialogs;
+        dialogs.answerYes();
+        dialogs.cancelProgressAtCall(call);
+        AssociativeMemoryClass memory = FreeMemory();
+        EXPECT_FALSE(LoadDirectory(memory, dialogs, folder, false));
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kSquareQuestion}) << call;
+        EXPECT_EQ(dialogs.progressDoneCalls, call);
+        EXPECT_FALSE(memory.IsMatrixLoaded());
+    }
+}
+
+}  // namespace
+}  // namespace bam
