@@ -2,22 +2,16 @@
 // main window, whose start-up (run while it is hidden) switches the network server on and
 // loads the folder "words" beside the program. The program ends when the window closes.
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 
 #include "core/random.h"
 #include "memoryset/main_module.h"
+#include "window/japanese_font.h"
 #include "window/main_window.h"
 #include "window/qt_dialogs.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Japanese glyph forms for every text, where the font is installed.
-    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP"))) {
-        QFont font(QStringLiteral("Noto Sans CJK JP"));
-        font.setPointSize(9);
-        app.setFont(font);
-    }
+    bam::UseJapaneseFont();
 
     bam::QtDialogs dialogs;
     bam::MainModule module(dialogs);  // every slot created and initialised

@@ -116,12 +116,11 @@ void BidirectionalAssociativeMemory::Form_Load() {
     // 3. The input/output grids lay themselves out when their view is built.
 
     // 4. The memory list: its column widths; the current row starts at the first list row.
-    listGrid_->verticalHeader()->setFixedWidth(TwipsToPixels(500));
-    listGrid_->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     QHeaderView* header = listGrid_->horizontalHeader();
+    header->resizeSection(MemoryListModel::kNumberColumn, TwipsToPixels(500));
     header->resizeSection(MemoryListModel::kNameColumn, TwipsToPixels(2500));
     header->resizeSection(MemoryListModel::kSizeColumn, TwipsToPixels(1000));
-    header->resizeSection(MemoryListModel::kPathColumn, TwipsToPixels(7550));
+    // The path column (7550 twips in the design) reaches to the grid's right edge.
     SetListGridRow(1);
 
     // 5. The matrix grid starts with no rows and no columns (its model is empty).

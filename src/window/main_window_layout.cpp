@@ -187,17 +187,24 @@ void BidirectionalAssociativeMemory::BuildTabs() {
 QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
     auto* page = new QWidget;
     listModel_ = new MemoryListModel(module_, this);
-    listGrid_ = MakeHeadedGrid(listModel_, "AssociativeMemoryListFlexGrid", page);
+    listGrid_ = new QTableView(page);
+    listGrid_->setObjectName("AssociativeMemoryListFlexGrid");
+    listGrid_->setModel(listModel_);
+    listGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listGrid_->setSelectionMode(QAbstractItemView::NoSelection);
+    listGrid_->setWordWrap(false);
+    listGrid_->setCornerButtonEnabled(false);
+    // The heading row is drawn as the horizontal header; the number column is a column of
+    // its own in the heading colour, so its heading "番号" stands above it.
+    listGrid_->setRowHidden(0, true);
+    listGrid_->verticalHeader()->hide();
+    listGrid_->verticalHeader()->setDefaultSectionSize(listGrid_->fontMetrics().height() + 6);
+    listGrid_->horizontalHeader()->setHighlightSections(false);
+    listGrid_->horizontalHeader()->setStretchLastSection(true);
     // Only the mouse selects a memory, so the grid's current row always names CurrentMemory
     // when it lies inside the list.
     listGrid_->setFocusPolicy(Qt::NoFocus);
     connect(listGrid_, &QTableView::clicked, this, [this](const QModelIndex&) {
-        AssociativeMemoryListFlexGrid_Click();
-    });
-    // The number column is the vertical header: a click on a number selects its row. A click
-    // on the heading row changes nothing.
-    connect(listGrid_->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
-        SetListGridRow(row);
         AssociativeMemoryListFlexGrid_Click();
     });
 

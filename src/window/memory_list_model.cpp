@@ -3,6 +3,8 @@
 #include <string>
 
 #include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include "memoryset/main_module.h"
 #include "window/messages.h"
@@ -80,7 +82,16 @@ QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return CellText(row, col);
+    case Qt::ToolTipRole:
+        // Long names and paths may not fit their columns.
+        if (col == kNameColumn || col == kPathColumn) {
+            const QString text = CellText(row, col);
+            if (!text.isEmpty()) return text;
+        }
+        return {};
     case Qt::BackgroundRole: {
+        // The number column is a heading column and keeps the heading colour.
+        if (col == kNumberColumn) return QGuiApplication::palette().brush(QPalette::Button);
         const std::optional<uint32_t> color = CellColor(row, col);
         if (!color) return {};
         return QBrush(ToQColor(*color));

@@ -2,7 +2,7 @@
 // MemoryListModel: the memory list of tab 0 in grid coordinates: heading row 0 and one row
 // per memory slot (rows 1 to 256), four columns:
 //   0: the row number    1: the matrix name    2: the size "rows×columns"    3: the path
-// Row r shows entry r - 1 of LoadedMemoryList while r <= LoadedMemoryCount and is empty
+// Row 0 is drawn as the view's horizontal header. Row r shows entry r - 1 of LoadedMemoryList while r <= LoadedMemoryCount and is empty
 // otherwise. The texts are read from the memory set whenever a cell is drawn; Rebuild() tells
 // the view that they changed. Cell colours are the model's own and change only through
 // SetCellColor, so a colour stays on its row when the rows' contents move.
@@ -43,8 +43,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Section s of the horizontal header is cell (0, s); section s of the vertical header
-    // is cell (s, 0).
+    // Section s of the horizontal header is cell (0, s) (section s of the vertical one is
+    // cell (s, 0), for completeness).
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 

@@ -43,6 +43,23 @@ TEST_F(FileCommandsTest, ACancelledChoiceChangesNothingAndSaysNothing) {
     EXPECT_TRUE(dialogs.texts().empty());
 }
 
+TEST_F(FileCommandsTest, ALoadCancelledInItsProgressLeavesTheSlotFree) {
+    const std::string path = Memory("long.csv", 3, 3);
+    window->SetStatusText("before");
+    dialogs.cancelProgressAtCall(1);
+    OpenFile(path);
+    EXPECT_EQ(module->LoadedMemoryCount, 0);
+    EXPECT_FALSE(module->Memory(0).IsMatrixLoaded());
+    EXPECT_EQ(Status().toStdString(), "before");
+    EXPECT_GE(dialogs.progressCalls, 1);
+    EXPECT_EQ(dialogs.progressDoneCalls, 1);  // the progress shown is taken down
+
+    dialogs.cancelProgressAtCall(0);
+    OpenFile(path);
+    EXPECT_EQ(module->LoadedMemoryList[0], 0);  // the same slot, offered again
+    EXPECT_EQ(module->LoadedMemoryCount, 1);
+}
+
 TEST_F(FileCommandsTest, AClosedSlotIsReusedAndItsMemoryListedLast) {
     OpenFile(Memory("a.csv", 1, 1));
     OpenFile(Memory("b.csv", 1, 2));

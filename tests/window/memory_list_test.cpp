@@ -38,7 +38,7 @@ TEST_F(MemoryListTest, ShowsNameSizeAndPathOfEachListedMemory) {
     EXPECT_EQ(ListCell(0, 2), "サイズ");
     EXPECT_EQ(ListCell(0, 3), "保存場所");
     EXPECT_EQ(window->listGrid()->model()->headerData(1, Qt::Horizontal).toString(), "マトリクスの名前");
-    EXPECT_EQ(window->listGrid()->model()->headerData(7, Qt::Vertical).toString(), "7");
+    EXPECT_EQ(window->listGrid()->model()->headerData(0, Qt::Horizontal).toString(), "番号");
 }
 
 TEST_F(MemoryListTest, ClickingARowSelectsItsMemoryAndMovesTheColour) {
@@ -61,9 +61,7 @@ TEST_F(MemoryListTest, ClickingTheSelectedRowAgainShowsItsMessageAgain) {
 }
 
 TEST_F(MemoryListTest, ClickingANumberSelectsItsRow) {
-    QHeaderView* numbers = window->listGrid()->verticalHeader();
-    const int y = numbers->sectionViewportPosition(2) + numbers->sectionSize(2) / 2;
-    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, QPoint(numbers->width() / 2, y));
+    ClickListCell(2, 0);
     EXPECT_EQ(module->CurrentMemory, 1);
     EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「b.csv」です。");
 }
