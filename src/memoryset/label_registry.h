@@ -19,8 +19,8 @@ namespace bam {
 class LabelRegistry {
 public:
     // Appends the place to the label's list, creating the label when it was not registered.
-    // True when the label was registered before the call. Keeps DoubledLabels as callers
-    // of the registry expect only through RegisterMemoryLabels (see main_module.h).
+    // True when the label was registered before the call. DoubledLabels is left alone
+    // (RegisterOccurrence keeps it).
     bool AddLabelOccurrence(const std::string& label, int16_t slot, int16_t row, int16_t col);
 
     // Removes the place from the label's list. Not registered: shows "不正なラベル名を削除しよう

@@ -61,6 +61,11 @@ public:
     void LinkLabelActivities();
 
     // The five commands. Each acts on every loaded slot, 0 to 255 ascending.
+    // RunInference: InferenceRunCount + 1 (it stays at 32767 once there: the random term
+    // decays as 2^-count and must not grow again), the pass with CalculationTime = the new
+    // count, timed alone; the status "計算時間: 15 ms  推論回数: 3 回"; then linking and the
+    // hold as the options say. Refresh: IfShowing. Clear and reset: InferenceRunCount := 0,
+    // "クリアしました。" / "リセットしました。", refresh Always.
     CommandResult RunInference(InferenceDirection direction, const InferenceOptions& options);
     CommandResult ClearIOMatrix();
     CommandResult ResetIOMatrix();

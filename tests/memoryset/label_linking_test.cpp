@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"row_and_column_of_one_memory", {{1, true, 2, 0.6}, {1, false, 0, -0.1}}, (0.6 + -0.1) / 2},
         // The sum runs in registration order from 0: (1e16 + 1) - 1e16 is 0, not 1.
         LinkCase{"sum_in_entry_order", {{0, true, 0, 1e16}, {1, true, 0, 1.0}, {2, true, 0, -1e16}}, 0.0},
+        // A true division by N: 0.6000000000000001 / 3, not a product with 1/3.
+        LinkCase{"divided_by_n", {{0, false, 0, 0.1}, {1, false, 1, 0.2}, {2, false, 2, 0.3}},
+                 ((0.1 + 0.2) + 0.3) / 3},
         LinkCase{"single_place_is_not_linked", {{2, false, 2, 0.7}}, 0.7}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -94,18 +97,27 @@ TEST_F(MemorySetTest, NothingDoubledChangesNothing) {
     EXPECT_EQ(Slot(1).GetMatrixOutputCol(0), -0.75);
 }
 
-// A place removed from a name no longer takes part: after closing the middle memory the
-// other two places share the mean of their own two activities.
-TEST_F(MemorySetTest, ClosedMemoryLeavesTheLink) {
+// Linking follows the registry: after closing the middle memory the other two places
+// share the mean of their own two activities, and a new memory joins in.
+TEST_F(MemorySetTest, LinkingFollowsLoadsAndCloses) {
     ASSERT_EQ(Load({"L"}, {"a"}), 0);
     ASSERT_EQ(Load({"L"}, {"b"}), 1);
     ASSERT_EQ(Load({"c"}, {"L"}), 2);
+    Slot(1).SetMatrixOutputRow(0, 0.75);
+    module->LinkLabelActivities();
+    EXPECT_EQ(Slot(2).GetMatrixOutputCol(0), 0.25);
     Close(1);
     Slot(0).SetMatrixOutputRow(0, 0.5);
     Slot(2).SetMatrixOutputCol(0, 0.25);
     module->LinkLabelActivities();
     EXPECT_EQ(Slot(0).GetMatrixOutputRow(0), 0.375);
     EXPECT_EQ(Slot(2).GetMatrixOutputCol(0), 0.375);
+    ASSERT_EQ(Load({"d", "L"}, {"e"}), 1);
+    Slot(1).SetMatrixOutputRow(1, -0.375);
+    module->LinkLabelActivities();
+    EXPECT_EQ(Slot(0).GetMatrixOutputRow(0), 0.125);
+    EXPECT_EQ(Slot(1).GetMatrixOutputRow(1), 0.125);
+    EXPECT_EQ(Slot(2).GetMatrixOutputCol(0), 0.125);
     EXPECT_TRUE(dialogs.log.empty());
 }
 
