@@ -30,6 +30,7 @@ bool AssociativeMemoryClass::TakeMatrix(MatrixContents&& contents) {
     MatrixInitialInputCol = std::vector<double>(cols, 0.0);
     MatrixInputCol = std::vector<double>(cols, 0.0);
     MatrixOutputCol = std::vector<double>(cols, 0.0);
+    MatrixRandomTerms = std::vector<double>(std::max(rows, cols), 0.0);
     MatrixLoaded = true;
     return true;
 }

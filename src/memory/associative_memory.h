@@ -123,13 +123,16 @@ private:
     std::string MatrixName;
     std::string MatrixPath;
     std::vector<std::string> MatrixFileList;
+    // One random term per output of a pass, drawn before the sums; as long as the longer side.
+    std::vector<double> MatrixRandomTerms;
 
     // Builds the working inputs of one side: the force stability filter or a plain copy.
     static void BuildWorkingInput(const std::vector<double>& activity,
                                   const std::vector<double>& initialInput, bool filter,
                                   std::vector<double>& workingInput);
-    // Activation of one weighted sum (random term, then sigmoid or cut-off).
-    double Activate(double sum, int16_t t, bool UseSigmoid, bool UseRandomTerm) const;
+    // With the random term on, draws RandomTerm(t) for outputs 0 .. count-1, in that order,
+    // into MatrixRandomTerms and returns it; otherwise returns null and draws nothing.
+    const double* DrawRandomTerms(int16_t t, size_t count, bool UseRandomTerm);
 };
 
 }  // namespace bam

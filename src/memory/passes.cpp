@@ -1,7 +1,64 @@
+#include <algorithm>
+#include <cmath>
+
+#include "core/random.h"
 #include "memory/associative_memory.h"
 #include "memory/messages.h"
+#include "memory/pass_kernels.h"
+#include "memory/worker_pool.h"
 
 namespace bam {
+namespace {
+
+// Outputs are handed out in blocks of this many, so that no two threads write into the same
+// cache line and the row kernel keeps its full blocks.
+constexpr size_t kOutputGrain = 8;
+// Below this many weights per thread, waking helpers costs more than it saves.
+constexpr size_t kMinWeightsPerThread = size_t{1} << 17;
+// Chunks per thread: enough for the others to make up for a thread that starts late.
+constexpr size_t kChunksPerThread = 2;
+
+// One pass: the weighted sums of the outputs, then their activation.
+struct PassJob {
+    const double* weights;
+    size_t rows;
+    size_t cols;
+    bool sumColumns;       // outputs are the columns (row-to-column, Hopfield) or the rows
+    const double* input;   // the working input of the side the pass reads
+    double* output;        // the activities the pass writes
+    const double* terms;   // one random term per output, or null
+    bool useSigmoid;
+    size_t chunkCount;
+};
+
+void RunPassChunk(void* context, size_t chunk) {
+    const PassJob& job = *static_cast<const PassJob*>(context);
+    const size_t outputs = job.sumColumns ? job.cols : job.rows;
+    size_t begin, end;
+    memory_detail::SplitRange(outputs, kOutputGrain, chunk, job.chunkCount, begin, end);
+    if (begin == end) return;
+    if (job.sumColumns) {
+        memory_detail::SumColumns(job.weights, job.rows, job.cols, job.input, job.output, begin, end);
+    } else {
+        memory_detail::SumRows(job.weights, job.cols, job.input, job.output, begin, end);
+    }
+    double* out = job.output;
+    for (size_t i = begin; i < end; ++i) {
+        double sum = out[i];
+        if (job.terms != nullptr) sum = sum + job.terms[i];
+        out[i] = job.useSigmoid ? AssociativeMemoryClass::Sigmoid(sum) : AssociativeMemoryClass::CutOff(sum);
+    }
+}
+
+void RunPass(PassJob& job) {
+    const size_t outputs = job.sumColumns ? job.cols : job.rows;
+    const size_t blocks = (outputs + kOutputGrain - 1) / kOutputGrain;
+    const int threads = memory_detail::ThreadsFor(job.rows * job.cols, kMinWeightsPerThread);
+    job.chunkCount = threads == 1 ? 1 : std::min(blocks, static_cast<size_t>(threads) * kChunksPerThread);
+    memory_detail::RunChunks(job.chunkCount, threads, RunPassChunk, &job);
+}
+
+}  // namespace
 
 void AssociativeMemoryClass::BuildWorkingInput(const std::vector<double>& activity,
                                                const std::vector<double>& initialInput,
@@ -11,10 +68,18 @@ void AssociativeMemoryClass::BuildWorkingInput(const std::vector<double>& activi
     }
 }
 
-double AssociativeMemoryClass::Activate(double sum, int16_t t, bool UseSigmoid,
-                                        bool UseRandomTerm) const {
-    if (UseRandomTerm) sum = sum + RandomTerm(t);
-    return UseSigmoid ? Sigmoid(sum) : CutOff(sum);
+const double* AssociativeMemoryClass::DrawRandomTerms(int16_t t, size_t count, bool UseRandomTerm) {
+    if (!UseRandomTerm) return nullptr;
+    // The same two factors RandomTerm computes, taken once; one draw per output, in order.
+    const double amplitude = 0.01 * InitialInputValue;
+    const int16_t negated = static_cast<int16_t>(-t);
+    const double decay = std::pow(2.0, static_cast<double>(negated));
+    RandomGenerator& random = SharedRandom();
+    for (size_t i = 0; i < count; ++i) {
+        const double r = static_cast<double>(random.NextFloat());
+        MatrixRandomTerms[i] = (amplitude * (r - 0.5)) * decay;
+    }
+    return MatrixRandomTerms.data();
 }
 
 void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
@@ -22,12 +87,10 @@ void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, 
                                                        bool UseRandomTerm) {
     if (!MatrixLoaded) return;
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
-    const size_t rows = RowCount(), cols = ColumnCount();
-    for (size_t c = 0; c < cols; ++c) {
-        double sum = 0.0;
-        for (size_t r = 0; r < rows; ++r) sum = sum + MatrixAssociativeMemory[r * cols + c] * MatrixInputRow[r];
-        MatrixOutputCol[c] = Activate(sum, CalculationTime, UseSigmoid, UseRandomTerm);
-    }
+    PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), true,
+                MatrixInputRow.data(), MatrixOutputCol.data(),
+                DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), UseSigmoid, 0};
+    RunPass(job);
 }
 
 void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, bool UseSigmoid,
@@ -35,12 +98,10 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
                                                        bool UseRandomTerm) {
     if (!MatrixLoaded) return;
     BuildWorkingInput(MatrixOutputCol, MatrixInitialInputCol, UseForceStabilityFilter, MatrixInputCol);
-    const size_t rows = RowCount(), cols = ColumnCount();
-    for (size_t r = 0; r < rows; ++r) {
-        double sum = 0.0;
-        for (size_t c = 0; c < cols; ++c) sum = sum + MatrixAssociativeMemory[r * cols + c] * MatrixInputCol[c];
-        MatrixOutputRow[r] = Activate(sum, CalculationTime, UseSigmoid, UseRandomTerm);
-    }
+    PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), false,
+                MatrixInputCol.data(), MatrixOutputRow.data(),
+                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid, 0};
+    RunPass(job);
 }
 
 void AssociativeMemoryClass::MatrixCalculationBidirection(int16_t CalculationTime, bool UseSigmoid,
@@ -58,13 +119,12 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
         dialogs.showError(memory_messages::kNotSquare);
         return;
     }
+    // Row label i is fed along column i: the row-to-column sums, written to the rows.
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
-    const size_t n = RowCount();
-    for (size_t i = 0; i < n; ++i) {
-        double sum = 0.0;
-        for (size_t j = 0; j < n; ++j) sum = sum + MatrixAssociativeMemory[j * n + i] * MatrixInputRow[j];
-        MatrixOutputRow[i] = Activate(sum, CalculationTime, UseSigmoid, UseRandomTerm);
-    }
+    PassJob job{MatrixAssociativeMemory.data(), RowCount(), RowCount(), true,
+                MatrixInputRow.data(), MatrixOutputRow.data(),
+                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid, 0};
+    RunPass(job);
 }
 
 }  // namespace bam

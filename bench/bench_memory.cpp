@@ -1,0 +1,180 @@
+// Speed of the association memory core: one bidirectional step against the plain loops and
+// against a pair of OpenBLAS matrix-vector products on the same row-major matrix, and the
+// two conditioning operations. Every figure is meant to be read as a ratio against another
+// figure of the same run.
+//
+//   BM_Bidirectional*           one MatrixCalculationBidirection (sigmoid, filter, random term)
+//   BM_BidirectionalReference   the same step with the plain loops (always one thread)
+//   BM_BlasDgemvPair*           cblas_dgemv transposed, then not transposed
+//   BM_AddNoise*, BM_Normalization*
+//
+// Names ending in OneThread run ours with one thread and OpenBLAS with one thread; the others
+// use every core on both sides.
+#include <benchmark/benchmark.h>
+#include <cblas.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../tests/memory/reference_passes.h"
+#include "core/dialogs.h"
+#include "core/random.h"
+#include "memory/associative_memory.h"
+#include "memory/pass_threads.h"
+
+namespace {
+
+using bam::AssociativeMemoryClass;
+using bam::MatrixContents;
+
+int blasDefaultThreads = 1;
+
+// Both libraries on one thread, or both on every core.
+void UseThreads(bool one) {
+    bam::SetPassThreadCount(one ? 1 : 0);
+    openblas_set_num_threads(one ? 1 : blasDefaultThreads);
+}
+
+// Weights in [-1, 1) scaled so that the sums stay of order one.
+std::vector<double> RandomWeights(size_t rows, size_t cols) {
+    bam::RandomGenerator random(12345);
+    std::vector<double> weights(rows * cols);
+    const double scale = 2.0 / static_cast<double>(rows < cols ? cols : rows);
+    for (double& w : weights) w = (static_cast<double>(random.NextFloat()) - 0.5) * scale;
+    return weights;
+}
+
+// Weights of ±0.5 in balanced pairs: their sum is exactly 0 and their spread exactly 1, so
+// normalisation leaves them as they are and every iteration does the same work.
+std::vector<double> NormalizationFixedPoint(size_t rows, size_t cols) {
+    bam::RandomGenerator random(777);
+    std::vector<double> weights(rows * cols);
+    for (size_t i = 0; i + 1 < weights.size(); i += 2) {
+        weights[i] = random.NextFloat() < 0.5f ? 0.5 : -0.5;
+        weights[i + 1] = -weights[i];
+    }
+    return weights;
+}
+
+std::vector<std::string> Labels(char prefix, size_t count) {
+    std::vector<std::string> labels(count);
+    for (size_t i = 0; i < count; ++i) labels[i] = prefix + std::to_string(i);
+    return labels;
+}
+
+// A loaded memory with a few labels given an initial input.
+void Load(AssociativeMemoryClass& memory, size_t rows, size_t cols, std::vector<double> weights) {
+    memory.Init();
+    MatrixContents contents{Labels('r', rows), Labels('c', cols), std::move(weights), "bench", ""};
+    if (!memory.TakeMatrix(std::move(contents))) std::abort();
+    for (size_t r = 0; r < rows; r += 97) memory.SetMatrixInitialInputRow(static_cast<int16_t>(r), 1.0);
+}
+
+void SetBytes(benchmark::State& state, size_t rows, size_t cols, int sweeps) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(rows * cols * sizeof(double)) * sweeps);
+}
+
+void Bidirectional(benchmark::State& state, bool oneThread) {
+    const size_t rows = static_cast<size_t>(state.range(0)), cols = static_cast<size_t>(state.range(1));
+    UseThreads(oneThread);
+    AssociativeMemoryClass memory;
+    Load(memory, rows, cols, RandomWeights(rows, cols));
+    for (auto _ : state) {
+        memory.MatrixCalculationBidirection(1, true, true, true);
+        benchmark::DoNotOptimize(memory.GetMatrixOutputRow(0));
+    }
+    SetBytes(state, rows, cols, 2);
+}
+void BM_Bidirectional(benchmark::State& state) { Bidirectional(state, false); }
+void BM_BidirectionalOneThread(benchmark::State& state) { Bidirectional(state, true); }
+
+void BM_BidirectionalReference(benchmark::State& state) {
+    const size_t rows = static_cast<size_t>(state.range(0)), cols = static_cast<size_t>(state.range(1));
+    bam::testing::ReferenceMemory memory(rows, cols, RandomWeights(rows, cols));
+    for (size_t r = 0; r < rows; r += 97) memory.initialInputRow[r] = memory.outputRow[r] = 1.0;
+    for (auto _ : state) {
+        memory.Bidirection(1, true, true, true);
+        benchmark::DoNotOptimize(memory.outputRow[0]);
+    }
+    SetBytes(state, rows, cols, 2);
+}
+
+void BlasDgemvPair(benchmark::State& state, bool oneThread) {
+    const int rows = static_cast<int>(state.range(0)), cols = static_cast<int>(state.range(1));
+    UseThreads(oneThread);
+    const std::vector<double> weights = RandomWeights(static_cast<size_t>(rows), static_cast<size_t>(cols));
+    std::vector<double> rowVector(static_cast<size_t>(rows), 0.0), colVector(static_cast<size_t>(cols), 0.0);
+    for (size_t r = 0; r < rowVector.size(); r += 97) rowVector[r] = 1.0;
+    for (auto _ : state) {
+        cblas_dgemv(CblasRowMajor, CblasTrans, rows, cols, 1.0, weights.data(), cols,
+                    rowVector.data(), 1, 0.0, colVector.data(), 1);
+        cblas_dgemv(CblasRowMajor, CblasNoTrans, rows, cols, 1.0, weights.data(), cols,
+                    colVector.data(), 1, 0.0, rowVector.data(), 1);
+        benchmark::DoNotOptimize(rowVector.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, static_cast<size_t>(rows), static_cast<size_t>(cols), 2);
+}
+void BM_BlasDgemvPair(benchmark::State& state) { BlasDgemvPair(state, false); }
+void BM_BlasDgemvPairOneThread(benchmark::State& state) { BlasDgemvPair(state, true); }
+
+void AddNoise(benchmark::State& state, bool oneThread) {
+    const size_t rows = static_cast<size_t>(state.range(0)), cols = static_cast<size_t>(state.range(1));
+    UseThreads(oneThread);
+    AssociativeMemoryClass memory;
+    Load(memory, rows, cols, RandomWeights(rows, cols));
+    for (auto _ : state) {
+        memory.MatrixAssociativeMemoryAddNoise();
+        benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
+    }
+    SetBytes(state, rows, cols, 1);
+}
+void BM_AddNoise(benchmark::State& state) { AddNoise(state, false); }
+void BM_AddNoiseOneThread(benchmark::State& state) { AddNoise(state, true); }
+
+void Normalization(benchmark::State& state, bool oneThread) {
+    const size_t rows = static_cast<size_t>(state.range(0)), cols = static_cast<size_t>(state.range(1));
+    UseThreads(oneThread);
+    AssociativeMemoryClass memory;
+    Load(memory, rows, cols, NormalizationFixedPoint(rows, cols));
+    bam::SilentDialogs dialogs;
+    for (auto _ : state) {
+        memory.MatrixAssociativeMemoryNormalization(dialogs);
+        benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
+    }
+    if (memory.GetMatrixAssociativeMemory(0, 0) != 0.5 && memory.GetMatrixAssociativeMemory(0, 0) != -0.5) {
+        state.SkipWithError("normalisation changed its fixed point");
+    }
+    SetBytes(state, rows, cols, 1);
+}
+void BM_Normalization(benchmark::State& state) { Normalization(state, false); }
+void BM_NormalizationOneThread(benchmark::State& state) { Normalization(state, true); }
+
+void Shapes(benchmark::internal::Benchmark* b) {
+    b->Args({1024, 1024})->Args({4096, 4096})->Args({8192, 8192})->Args({2048, 16384});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Bidirectional)->Apply(Shapes);
+BENCHMARK(BM_BidirectionalReference)->Apply(Shapes);
+BENCHMARK(BM_BlasDgemvPair)->Apply(Shapes);
+BENCHMARK(BM_AddNoise)->Apply(Shapes);
+BENCHMARK(BM_Normalization)->Apply(Shapes);
+BENCHMARK(BM_BidirectionalOneThread)->Apply(Shapes);
+BENCHMARK(BM_BlasDgemvPairOneThread)->Apply(Shapes);
+BENCHMARK(BM_AddNoiseOneThread)->Apply(Shapes);
+BENCHMARK(BM_NormalizationOneThread)->Apply(Shapes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // OpenBLAS starts with every core (or OPENBLAS_NUM_THREADS); the all-core runs go back to it.
+    blasDefaultThreads = openblas_get_num_threads();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,179 @@
+#include "memory/worker_pool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "memory/pass_threads.h"
+
+namespace bam {
+namespace {
+
+// The cores this process may run on.
+int AvailableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware > 0 ? static_cast<int>(hardware) : 1;
+}
+
+int DefaultThreadCount() {
+    static const int cores = std::clamp(AvailableCores(), 1, 64);
+    return cores;
+}
+
+std::atomic<int> threadLimit{0};  // 0: the default
+
+class WorkerPool {
+public:
+    static WorkerPool& Instance() {
+        static WorkerPool pool;
+        return pool;
+    }
+
+    ~WorkerPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+
+    void Run(size_t chunkCount, int threads, memory_detail::ChunkFunction function, void* context) {
+        std::lock_guard<std::mutex> job(jobMutex_);
+        StartWorkers(threads - 1);
+        const int helpers = std::min(threads - 1, static_cast<int>(workers_.size()));
+        if (helpers <= 0) {
+            for (size_t chunk = 0; chunk < chunkCount; ++chunk) function(context, chunk);
+            return;
+        }
+        uint32_t tag;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++generation_;
+            tag = static_cast<uint32_t>(generation_);
+            function_ = function;
+            context_ = context;
+            chunkCount_ = chunkCount;
+            helpers_ = helpers;
+            done_.store(0);
+            next_.store(static_cast<uint64_t>(tag) << 32);
+        }
+        wake_.notify_all();
+        TakeChunks(tag, function, context, chunkCount);
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [&] { return done_.load() == chunkCount; });
+    }
+
+private:
+    WorkerPool() = default;
+
+    // Claims and runs chunks of the job tagged `tag` until none is left. The tag sits in the
+    // upper half of the claim counter, so a helper that wakes up late, after its job has
+    // ended, claims nothing and never touches the job's context.
+    void TakeChunks(uint32_t tag, memory_detail::ChunkFunction function, void* context,
+                    size_t chunkCount) {
+        uint64_t claim = next_.load();
+        for (;;) {
+            const size_t chunk = static_cast<size_t>(claim & 0xFFFFFFFFu);
+            if (static_cast<uint32_t>(claim >> 32) != tag || chunk >= chunkCount) return;
+            if (!next_.compare_exchange_weak(claim, claim + 1)) continue;
+            function(context, chunk);
+            if (done_.fetch_add(1) + 1 == chunkCount) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                finished_.notify_one();
+            }
+            claim = next_.load();
+        }
+    }
+
+    // Makes sure `wanted` helpers exist; keeps the ones it could start if the system refuses.
+    void StartWorkers(int wanted) {
+        wanted = std::min(wanted, DefaultThreadCount() - 1);
+        while (static_cast<int>(workers_.size()) < wanted) {
+            const int index = static_cast<int>(workers_.size()) + 1;
+            // Jobs are posted only after this returns, so the helper waits for the next one.
+            const uint64_t seen = generation_;
+            try {
+                workers_.emplace_back([this, index, seen] { WorkLoop(index, seen); });
+            } catch (const std::system_error&) {
+                return;
+            }
+        }
+    }
+
+    void WorkLoop(int index, uint64_t seen) {
+        for (;;) {
+            memory_detail::ChunkFunction function;
+            void* context;
+            size_t chunkCount;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_) return;
+                seen = generation_;
+                if (index > helpers_) continue;
+                function = function_;
+                context = context_;
+                chunkCount = chunkCount_;
+            }
+            TakeChunks(static_cast<uint32_t>(seen), function, context, chunkCount);
+        }
+    }
+
+    std::mutex jobMutex_;  // one job at a time
+    std::mutex mutex_;     // guards the job description and the helpers' sleep
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    uint64_t generation_ = 0;
+    memory_detail::ChunkFunction function_ = nullptr;
+    void* context_ = nullptr;
+    size_t chunkCount_ = 0;
+    int helpers_ = 0;                 // helpers 1 .. helpers_ take part in the current job
+    std::atomic<uint64_t> next_{0};   // job tag << 32 | next unclaimed chunk
+    std::atomic<size_t> done_{0};     // chunks of the current job finished
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+void SetPassThreadCount(int count) { threadLimit.store(count > 0 ? count : 0); }
+
+int GetPassThreadCount() {
+    const int limit = threadLimit.load();
+    const int cores = DefaultThreadCount();
+    return limit > 0 ? std::min(limit, cores) : cores;
+}
+
+namespace memory_detail {
+
+int ThreadsFor(size_t work, size_t minWorkPerThread) {
+    const size_t byWork = minWorkPerThread > 0 ? work / minWorkPerThread : work;
+    const size_t limit = static_cast<size_t>(GetPassThreadCount());
+    return static_cast<int>(std::clamp<size_t>(byWork, 1, limit));
+}
+
+void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context) {
+    threads = std::clamp(threads, 1, GetPassThreadCount());
+    if (threads == 1 || chunkCount <= 1) {
+        for (size_t chunk = 0; chunk < chunkCount; ++chunk) function(context, chunk);
+        return;
+    }
+    WorkerPool::Instance().Run(chunkCount, threads, function, context);
+}
+
+}  // namespace memory_detail
+}  // namespace bam

@@ -1,0 +1,36 @@
+#pragma once
+// The pool of helper threads behind the passes and the conditioning of large memories.
+// Internal to the memory layer; the public knob is pass_threads.h.
+//
+// A job is a number of chunks with disjoint outputs. The calling thread and the helpers take
+// chunks one at a time until none is left, so a helper that the system is slow to schedule
+// delays nothing: its chunks are taken by the others. The helpers are started the first time
+// a job needs them and then wait for the next job. A job allocates nothing and returns when
+// every chunk has finished.
+#include <cstddef>
+
+namespace bam::memory_detail {
+
+using ChunkFunction = void (*)(void* context, size_t chunk);
+
+// How many threads a job of `work` units should use: one per `minWorkPerThread` units, at
+// most the thread limit, at least 1.
+int ThreadsFor(size_t work, size_t minWorkPerThread);
+
+// Runs function(context, i) for every chunk i in [0, chunkCount) on at most `threads`
+// threads (the calling one included, clamped to the thread limit) and waits for all.
+// Jobs from several calling threads run one after another.
+void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context);
+
+// The bounds [begin, end) of part `part` of `parts` of the range [0, count), cut on
+// multiples of `grain` so that neighbouring parts never share a block.
+inline void SplitRange(size_t count, size_t grain, size_t part, size_t parts, size_t& begin,
+                       size_t& end) {
+    const size_t blocks = (count + grain - 1) / grain;
+    const size_t first = blocks * part / parts;
+    const size_t last = blocks * (part + 1) / parts;
+    begin = first * grain < count ? first * grain : count;
+    end = last * grain < count ? last * grain : count;
+}
+
+}  // namespace bam::memory_detail
