@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <cstdint>
+#include <functional>
 
 #include "core/numbers.h"
 #include "memoryset/messages.h"
@@ -12,6 +13,58 @@ namespace bam {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+
+// The set of labels already in a reply. Open addressing with one 64-bit word a slot (32 bits
+// of the hash and the label's place in insertion order), so that the table stays small
+// enough for the cache; the labels themselves are views into texts that outlive the set.
+// The set works in storage that the module keeps from one request to the next.
+class LabelSet {
+public:
+    // Room for `expected` labels without growing.
+    LabelSet(std::vector<uint64_t>& slots, std::vector<std::string_view>& labels, size_t expected)
+        : slots_(slots), labels_(labels) {
+        labels_.clear();
+        labels_.reserve(expected);
+        size_t capacity = 16;
+        while (capacity * 3 < expected * 4) capacity <<= 1;
+        slots_.assign(capacity, 0);
+    }
+
+    // True when the label was not yet in the set (it is now).
+    bool Insert(std::string_view label) {
+        const size_t hash = std::hash<std::string_view>{}(label);
+        const uint64_t tag = Tag(hash);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint64_t slot = slots_[i];
+            if (slot == 0) {
+                labels_.push_back(label);
+                slots_[i] = tag | labels_.size();  // the place counts from 1: 0 marks a free slot
+                if (labels_.size() * 4 > slots_.size() * 3) Grow();
+                return true;
+            }
+            if ((slot & kTagMask) == tag && labels_[(slot & ~kTagMask) - 1] == label) return false;
+        }
+    }
+
+private:
+    static constexpr uint64_t kTagMask = ~uint64_t{0} << 32;
+    static uint64_t Tag(size_t hash) { return static_cast<uint64_t>(hash) & kTagMask; }
+
+    void Grow() {
+        slots_.assign(slots_.size() * 2, 0);
+        const size_t mask = slots_.size() - 1;
+        for (size_t place = 0; place < labels_.size(); ++place) {
+            const size_t hash = std::hash<std::string_view>{}(labels_[place]);
+            size_t i = hash & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = Tag(hash) | (place + 1);
+        }
+    }
+
+    std::vector<uint64_t>& slots_;
+    std::vector<std::string_view>& labels_;
+};
 
 // Appends one reply line: label "=" value CR LF.
 void AppendLine(std::string& reply, std::string_view label, double value) {
@@ -51,42 +104,46 @@ std::string NetworkModule::ExecuteNetworkCommand(std::string_view request) {
 }
 
 void NetworkModule::ParseReceivedString(std::string_view request) {
-    // Pieces are cut at CR LF only; k pairs make k + 1 pieces.
-    size_t pieces = 1;
-    for (size_t at = request.find(kLineEnd); at != std::string_view::npos;
-         at = request.find(kLineEnd, at + kLineEnd.size())) {
-        ++pieces;
-    }
-    ReceivedLabels_.assign(pieces, std::string());
-    ReceivedValues_.assign(pieces, 0.0);
-
+    // Pieces are cut at CR LF only: k line ends make k + 1 pieces, the last one after the
+    // last CR LF. A piece that is not a pair leaves the empty label and 0.
+    ReceivedLabels_.clear();
+    ReceivedValues_.clear();
     size_t start = 0;
-    for (size_t i = 0; i < pieces; ++i) {
-        size_t end = request.find(kLineEnd, start);
-        if (end == std::string_view::npos) end = request.size();
-        const std::string_view piece = request.substr(start, end - start);
-        start = end + kLineEnd.size();
+    for (;;) {
+        const size_t end = request.find(kLineEnd, start);
+        const std::string_view piece =
+            request.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 
         // A pair has exactly one "="; its label is kept exactly as sent.
         const size_t equals = piece.find('=');
-        if (equals == std::string_view::npos) continue;
-        if (piece.find('=', equals + 1) != std::string_view::npos) continue;
-        ReceivedLabels_[i].assign(piece.substr(0, equals));
-        ReceivedValues_[i] = ParseLenientNumber(piece.substr(equals + 1));
+        if (equals != std::string_view::npos && piece.find('=', equals + 1) == std::string_view::npos) {
+            ReceivedLabels_.emplace_back(piece.substr(0, equals));
+            ReceivedValues_.push_back(ParseLenientNumber(piece.substr(equals + 1)));
+        } else {
+            ReceivedLabels_.emplace_back();
+            ReceivedValues_.push_back(0.0);
+        }
+
+        if (end == std::string_view::npos) break;
+        start = end + kLineEnd.size();
     }
 }
 
 void NetworkModule::SetReceivedInitialInputs() {
     // Every piece, the last included; a label sent twice is applied twice, the later wins.
+    // A label the registry does not hold has no places, so one look-up serves both the test
+    // and the input.
     for (size_t i = 0; i < ReceivedLabels_.size(); ++i) {
-        if (module_.Registry.Contains(ReceivedLabels_[i])) {
-            SetLabelInitialInput(ReceivedLabels_[i], ReceivedValues_[i]);
-        }
+        SetPlacesInitialInput(module_.Registry.Occurrences(ReceivedLabels_[i]), ReceivedValues_[i]);
     }
 }
 
 void NetworkModule::SetLabelInitialInput(const std::string& label, double value) {
-    for (const LabelOccurrence& place : module_.Registry.Occurrences(label)) {
+    SetPlacesInitialInput(module_.Registry.Occurrences(label), value);
+}
+
+void NetworkModule::SetPlacesInitialInput(std::span<const LabelOccurrence> places, double value) {
+    for (const LabelOccurrence& place : places) {
         if (place.col < 0) {
             module_.Memory(place.slot).SetMatrixInitialInputRow(place.row, value);
         } else if (place.row < 0) {
@@ -121,14 +178,15 @@ double NetworkModule::CalculateSendThreshold() const {
 
 std::string NetworkModule::MakeSendString() const {
     std::string reply;
+    reply.reserve(ReceivedLabels_.size() * 24);
     // The labels already in the reply; the views point into ReceivedLabels_ and the memories,
-    // which do not change while the reply is built.
-    std::unordered_set<std::string_view> present;
-    present.reserve(ReceivedLabels_.size());
+    // which do not change while the reply is built. Sized for the echo group, the table stays
+    // small; the few labels of the activity group make it grow when they must.
+    LabelSet present(presentSlots_, presentLabels_, ReceivedLabels_.size());
 
     // Echo group: every piece but the last, the first line of a label wins.
     for (size_t i = 0; i + 1 < ReceivedLabels_.size(); ++i) {
-        if (present.insert(ReceivedLabels_[i]).second) {
+        if (present.Insert(ReceivedLabels_[i])) {
             AppendLine(reply, ReceivedLabels_[i], ReceivedValues_[i]);
         }
     }
@@ -139,13 +197,13 @@ std::string NetworkModule::MakeSendString() const {
         if (!memory.IsMatrixLoaded()) continue;
         for (int r = 0; r <= memory.GetMatrixSizeRow(); ++r) {
             const double a = memory.GetMatrixOutputRow(r);
-            if (std::fabs(a) > SendThreshold_ && present.insert(memory.GetMatrixLabelRow(r)).second) {
+            if (std::fabs(a) > SendThreshold_ && present.Insert(memory.GetMatrixLabelRow(r))) {
                 AppendLine(reply, memory.GetMatrixLabelRow(r), a);
             }
         }
         for (int c = 0; c <= memory.GetMatrixSizeCol(); ++c) {
             const double a = memory.GetMatrixOutputCol(c);
-            if (std::fabs(a) > SendThreshold_ && present.insert(memory.GetMatrixLabelCol(c)).second) {
+            if (std::fabs(a) > SendThreshold_ && present.Insert(memory.GetMatrixLabelCol(c))) {
                 AppendLine(reply, memory.GetMatrixLabelCol(c), a);
             }
         }

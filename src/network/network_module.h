@@ -4,7 +4,9 @@
 // and reply with the received pairs followed by every label whose activity stands out.
 // Plain C++; the window runs the two commands so that a request uses the options and the
 // status line that the window shows.
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,11 +57,18 @@ public:
     double SendThreshold() const { return SendThreshold_; }
 
 private:
+    // Gives the value to each of the places of one label.
+    void SetPlacesInitialInput(std::span<const LabelOccurrence> places, double value);
+
     MainModule& module_;
     NetworkCommandHost& host_;
     std::vector<std::string> ReceivedLabels_;
     std::vector<double> ReceivedValues_;
     double SendThreshold_ = 0.0;
+    // Storage of the set of labels already in a reply, kept from one request to the next so
+    // that a large reply does not pay for fresh memory every time.
+    mutable std::vector<uint64_t> presentSlots_;
+    mutable std::vector<std::string_view> presentLabels_;
 };
 
 }  // namespace bam

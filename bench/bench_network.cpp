@@ -1,0 +1,261 @@
+// Speed of the network protocol and of the server. Figures are meant to be read as ratios
+// against another figure of the same run.
+//
+//   BM_ExecuteNetworkCommand/worked    the worked example's request on its two-by-two memory
+//   BM_ExecuteNetworkCommand/large     10,000 pairs on 16 memories of 500 labels each (square, as
+//                                      a word-file folder gives them: the same 500 labels are
+//                                      the rows and the columns)
+//   BM_BidirectionalStep/large         the bidirectional command alone on that memory set: the
+//                                      protocol's own work is large minus this, and must not
+//                                      cost more than this
+//   BM_EchoOnly/<pairs>                requests of distinct labels with no memory loaded: the
+//                                      time must grow linearly with the pairs
+//   BM_LoopbackRoundTrip               one peer sends the worked example over loopback and
+//                                      waits for each reply; the server runs on its own thread's
+//                                      event loop, the peer on blocking POSIX sockets
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QThread>
+
+#include <future>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dialogs.h"
+#include "core/random.h"
+#include "memoryset/main_module.h"
+#include "network/memory_set_host.h"
+#include "network/network_module.h"
+#include "network/qt/network_server.h"
+
+namespace {
+
+constexpr const char* kWorkedRequest = "dog=1\r\nmeow=0.50\r\n";
+
+// A memory set, the headless host with the program's default options, and the protocol.
+struct ProtocolSet {
+    bam::SilentDialogs dialogs;
+    bam::MainModule module{dialogs};
+    bam::MemorySetCommandHost host{module};
+    bam::NetworkModule protocol{module, host};
+
+    ProtocolSet() { host.keepStatusTexts = false; }
+
+    void Load(std::vector<std::string> rows, std::vector<std::string> cols,
+              std::vector<double> weights) {
+        const int16_t slot = module.FindFreeMemorySlot();
+        bam::MatrixContents contents{std::move(rows), std::move(cols), std::move(weights), "b", "b"};
+        if (slot >= 0 && module.Memory(slot).TakeMatrix(std::move(contents))) {
+            module.AddLoadedMemory(slot);
+        }
+    }
+
+    void LoadWorkedExample() { Load({"dog", "cat"}, {"bark", "meow"}, {0.46, 0.31, 0.0, 0.0}); }
+};
+
+constexpr int kMemories = 16;
+constexpr int kLabels = 500;
+constexpr int kPairs = 10000;
+
+// Joins texts by appending (GCC 12 warns falsely on chains of operator+ with literals).
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text.append(part);
+    return text;
+}
+
+std::string Label(int memory, int index) {
+    return Join({"m", std::to_string(memory), "w", std::to_string(index)});
+}
+
+void LoadLargeSet(ProtocolSet& set) {
+    bam::RandomGenerator random(2024);
+    for (int m = 0; m < kMemories; ++m) {
+        std::vector<std::string> labels;
+        for (int i = 0; i < kLabels; ++i) labels.push_back(Label(m, i));
+        std::vector<double> weights(static_cast<size_t>(kLabels) * kLabels);
+        for (double& w : weights) w = (static_cast<double>(random.NextFloat()) - 0.5) * (2.0 / kLabels);
+        set.Load(labels, labels, std::move(weights));
+    }
+}
+
+// 10,000 pairs: every label of the set once (8,000) and 2,000 labels that no memory holds,
+// with values of up to six digits.
+std::string LargeRequest() {
+    bam::RandomGenerator random(99);
+    std::string request;
+    int n = 0;
+    auto add = [&](const std::string& label) {
+        const int value = static_cast<int>(random.NextFloat() * 2000000.0f) - 1000000;
+        request += Join({label, "=", std::to_string(value), "e-6\r\n"});
+        ++n;
+    };
+    for (int m = 0; m < kMemories; ++m) {
+        for (int i = 0; i < kLabels; ++i) add(Label(m, i));
+    }
+    while (n < kPairs) add(Join({"unknown", std::to_string(n)}));
+    return request;
+}
+
+void BM_ExecuteNetworkCommand_worked(benchmark::State& state) {
+    ProtocolSet set;
+    set.LoadWorkedExample();
+    for (auto _ : state) benchmark::DoNotOptimize(set.protocol.ExecuteNetworkCommand(kWorkedRequest));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExecuteNetworkCommand_worked)->Name("BM_ExecuteNetworkCommand/worked");
+
+void BM_ExecuteNetworkCommand_large(benchmark::State& state) {
+    auto set = std::make_unique<ProtocolSet>();
+    LoadLargeSet(*set);
+    const std::string request = LargeRequest();
+    size_t replySize = 0;
+    for (auto _ : state) {
+        const std::string reply = set->protocol.ExecuteNetworkCommand(request);
+        replySize = reply.size();
+        benchmark::DoNotOptimize(reply.data());
+    }
+    state.counters["reply_bytes"] = static_cast<double>(replySize);
+}
+BENCHMARK(BM_ExecuteNetworkCommand_large)->Name("BM_ExecuteNetworkCommand/large")->Unit(benchmark::kMicrosecond);
+
+void BM_BidirectionalStep_large(benchmark::State& state) {
+    auto set = std::make_unique<ProtocolSet>();
+    LoadLargeSet(*set);
+    set->protocol.ExecuteNetworkCommand(LargeRequest());  // the same inputs as above
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            set->module.RunInference(bam::InferenceDirection::Bidirection, set->host.options));
+    }
+}
+BENCHMARK(BM_BidirectionalStep_large)->Name("BM_BidirectionalStep/large")->Unit(benchmark::kMicrosecond);
+
+void BM_EchoOnly(benchmark::State& state) {
+    ProtocolSet set;
+    std::string request;
+    for (int64_t i = 0; i < state.range(0); ++i) request += Join({"l", std::to_string(i), "=0.5\r\n"});
+    for (auto _ : state) benchmark::DoNotOptimize(set.protocol.ExecuteNetworkCommand(request));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_EchoOnly)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// --- loopback round trips ------------------------------------------------------------------
+
+class BenchControls : public bam::ServerControls {
+public:
+    std::string portText() const override { return port; }
+    void setPortEnabled(bool) override {}
+    void setServerChecked(bool value) override {
+        if (value == checked) return;
+        checked = value;
+        if (server) server->EnableNetworkServer_Click(value);
+    }
+    void showStatus(const std::string&) override {}
+    void showRequest(const std::string&) override {}
+    void showReply(const std::string&) override {}
+
+    bam::NetworkServer* server = nullptr;
+    std::string port;
+    bool checked = false;
+};
+
+// The server and its memory set live on this thread and are served by its event loop.
+class ServerThread : public QThread {
+public:
+    std::future<uint16_t> port() { return port_.get_future(); }
+
+protected:
+    void run() override {
+        ProtocolSet set;
+        set.LoadWorkedExample();
+        BenchControls controls;
+        bam::NetworkServer server(controls, set.dialogs, set.protocol);
+        controls.server = &server;
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        controls.port = std::to_string(probe.serverPort());
+        probe.close();
+        controls.setServerChecked(true);
+        port_.set_value(server.listeningPort());
+        exec();
+    }
+
+private:
+    std::promise<uint16_t> port_;
+};
+
+void BM_LoopbackRoundTrip(benchmark::State& state) {
+    ServerThread thread;
+    std::future<uint16_t> portFuture = thread.port();
+    thread.start();
+    const uint16_t port = portFuture.get();
+    if (port == 0) {
+        thread.quit();
+        thread.wait();
+        state.SkipWithError("server did not open");
+        return;
+    }
+
+    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        state.SkipWithError("connect failed");
+    }
+
+    const std::string request = kWorkedRequest;
+    char buffer[4096];
+    for (auto _ : state) {
+        if (::send(peer, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size())) {
+            state.SkipWithError("send failed");
+            break;
+        }
+        // The reply is three lines: dog and meow echoed, then bark.
+        int lineEnds = 0;
+        char last = 0;
+        while (lineEnds < 3) {
+            const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            for (ssize_t i = 0; i < got; ++i) {
+                if (last == '\r' && buffer[i] == '\n') ++lineEnds;
+                last = buffer[i];
+            }
+        }
+        if (lineEnds < 3) {
+            state.SkipWithError("reply incomplete");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    ::close(peer);
+    thread.quit();
+    thread.wait();
+}
+BENCHMARK(BM_LoopbackRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);  // the server thread's event loop needs an application
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
