@@ -70,7 +70,8 @@ struct FileLines {
 enum class PassEnd { Done, ReadError, Cancelled };
 
 PassEnd ScanLines(const InputFile& file, ProgressPhase& progress, size_t maxIndexed, FileLines& out) {
-    std::vector<char> buffer(kChunkBytes);
+    // A small file needs no full chunk (the loop still reads to the real end).
+    std::vector<char> buffer(static_cast<size_t>(std::clamp<uint64_t>(file.Size(), 4096, kChunkBytes)));
     files::LineScanner scanner;
     files::Utf8StreamCheck utf8;
     auto onLine = [&](uint64_t begin, uint64_t end) {
@@ -178,7 +179,7 @@ private:
                 // Refill from this line's start: at least the whole line, else a chunk.
                 const size_t want = static_cast<size_t>(
                     std::max<uint64_t>(std::min<uint64_t>(kChunkBytes, runEnd - span.begin), length));
-                if (buffer.size() < want) buffer.resize(std::max(want, kChunkBytes));
+                if (buffer.size() < want) buffer.resize(want);
                 const int64_t n = file_.ReadAt(span.begin, buffer.data(), want);
                 if (n < static_cast<int64_t>(length)) {
                     results_[r].status = RowStatus::ReadError;
@@ -253,16 +254,19 @@ public:
 private:
     // Steps 3 to 11; false after a failure (its messages shown) or a refusal.
     bool Load() {
+        // Each pass hides its progress before anything is shown or asked.
         InputFile file;
         FileLines lines;
+        PassEnd scan = PassEnd::Cancelled;
         {
             ProgressPhase progress(dialogs_);
-            if (progress.Cancelled(0.0)) return false;
-            if (!file.Open(openPath_)) return FailGeneral();
-            const PassEnd end = ScanLines(file, progress, kMaxLabelsPerSide + 2, lines);
-            if (end == PassEnd::Cancelled) return false;
-            if (end == PassEnd::ReadError) return FailGeneral();
+            if (!progress.Cancelled(0.0)) {
+                scan = file.Open(openPath_) ? ScanLines(file, progress, kMaxLabelsPerSide + 2, lines)
+                                            : PassEnd::ReadError;
+            }
         }
+        if (scan == PassEnd::Cancelled) return false;
+        if (scan == PassEnd::ReadError) return FailGeneral();
         encoding_ = lines.encoding;
 
         // The header: the corner field, then the column labels from the rest of its line.
@@ -313,13 +317,13 @@ private:
         // Steps 9 and 10.
         if (!file.Open(openPath_)) return FailGeneral();
         std::vector<RowResult> results(static_cast<size_t>(rows));
+        PassEnd convert = PassEnd::Cancelled;
         {
             ProgressPhase progress(dialogs_);
-            if (progress.Cancelled(kScanShare)) return false;
-            const PassEnd end = ConvertRows(file, progress, results);
-            if (end == PassEnd::Cancelled) return false;
-            if (end == PassEnd::ReadError) return FailGeneral();
+            if (!progress.Cancelled(kScanShare)) convert = ConvertRows(file, progress, results);
         }
+        if (convert == PassEnd::Cancelled) return false;
+        if (convert == PassEnd::ReadError) return FailGeneral();
         return CheckRows(file, results);
     }
 

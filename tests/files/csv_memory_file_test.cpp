@@ -337,6 +337,42 @@ TEST(CsvFile, CancelDuringEitherPassEndsTheLoadSilently) {
     }
 }
 
+// Records progress ends among the messages, to check that no message shows over a progress bar.
+class OrderedDialogs : public ScriptedDialogs {
+public:
+    void showError(const std::string& text) override {
+        events.push_back(text);
+        ScriptedDialogs::showError(text);
+    }
+    bool askYesNo(const std::string& text, MessageIcon icon) override {
+        events.push_back(text);
+        return ScriptedDialogs::askYesNo(text, icon);
+    }
+    void progressDone() override {
+        events.push_back("done");
+        ScriptedDialogs::progressDone();
+    }
+    std::vector<std::string> events;
+};
+
+TEST(CsvFile, ProgressEndsBeforeEveryMessage) {
+    TempFolder folder;
+    folder.write("bad.csv", "x,a\r\nr,1\r\nr,2\r\n");
+    const std::string general = kGeneral + folder.path() + "/";
+    struct Case {
+        std::string name;
+        std::vector<std::string> events;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"missing.csv", {"done", general + "missing.csv"}},
+             {"bad.csv", {"done", "done", msg::kDuplicateRowLabel, general + "bad.csv"}}}) {
+        OrderedDialogs dialogs;
+        AssociativeMemoryClass memory = FreeMemory();
+        EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), c.name));
+        EXPECT_EQ(dialogs.events, c.events);
+    }
+}
+
 TEST(CsvFile, ProgressIsHiddenBeforeTheSizeQuestionAndAtTheEnd) {
     TempFolder folder;
     folder.write("m.csv", Table(200, 2));
