@@ -32,32 +32,47 @@ void LabelRegistry::ReleaseIfUnused(uint32_t id) {
     Record& record = records_[id];
     if (record.LiveCount() != 0 || record.doubledPos != kNone) return;
     names_.Erase(NameTable::Hash(record.name), id);
-    record.places.clear();
-    record.deadCount = 0;
+    Clear(record);
     freeIds_.push_back(id);
+}
+
+void LabelRegistry::Clear(Record& record) {
+    record.places.clear();  // the storage stays for the next use
+    record.begin = 0;
+    record.base = 0;
+    record.deadCount = 0;
 }
 
 void LabelRegistry::Compact(Record& record) const {
     const auto id = static_cast<uint32_t>(&record - records_.data());
     uint32_t kept = 0;
-    for (uint32_t k = 0; k < record.places.size(); ++k) {
+    for (uint32_t k = record.begin; k < record.places.size(); ++k) {
         const LabelOccurrence place = record.places[k];
-        if (placeIndex_.Relocate(place, id, k, kept)) record.places[kept++] = place;
+        if (placeIndex_.Relocate(place, id, record.base + k, kept)) record.places[kept++] = place;
     }
     record.places.resize(kept);
+    record.begin = 0;
+    record.base = 0;
     record.deadCount = 0;
+}
+
+void LabelRegistry::DropFront(Record& record) const {
+    // Keeps positions as they are: base moves by as much as the entries do.
+    record.places.erase(record.places.begin(), record.places.begin() + record.begin);
+    record.base += record.begin;
+    record.begin = 0;
 }
 
 std::span<const LabelOccurrence> LabelRegistry::LivePlaces(Record& record) const {
     if (record.deadCount != 0) Compact(record);
-    return record.places;
+    return std::span<const LabelOccurrence>(record.places).subspan(record.begin);
 }
 
 bool LabelRegistry::AddAt(uint32_t id, const LabelOccurrence& place) {
     Record& record = records_[id];
     const bool existed = record.LiveCount() != 0;
     if (!existed) ++registeredCount_;
-    placeIndex_.Insert(place, {id, static_cast<uint32_t>(record.places.size())});
+    placeIndex_.Insert(place, {id, record.base + static_cast<uint32_t>(record.places.size())});
     record.places.push_back(place);
     if (record.doubledPos != kNone) doubledPlacesValid_ = false;
     return existed;
@@ -70,20 +85,34 @@ bool LabelRegistry::RemoveAt(Dialogs& dialogs, uint32_t id, const LabelOccurrenc
     }
     Record& record = records_[id];
     // Every place equal to the arguments goes (more than one only if it was added twice).
-    const uint32_t dropped = placeIndex_.EraseAll(place, id);
-    record.deadCount += dropped;
+    uint32_t position = 0;
+    const uint32_t dropped = placeIndex_.EraseAll(place, id, &position);
     if (dropped == 0) {
         dialogs.showError(memoryset_messages::kBadLabelRemoval);
         return true;
     }
     if (record.doubledPos != kNone) doubledPlacesValid_ = false;
+    if (dropped == 1 && record.deadCount == 0 && position == record.base + record.begin) {
+        ++record.begin;  // the first live place left: nothing dead stays inside
+    } else {
+        record.deadCount += dropped;
+    }
     if (record.LiveCount() == 0) {
         --registeredCount_;
-        record.places.clear();
-        record.deadCount = 0;
+        Clear(record);
         return false;
     }
-    if (2 * record.deadCount > record.places.size()) Compact(record);
+    const size_t end = record.places.size();
+    if (2 * record.deadCount > end - record.begin) {
+        Compact(record);
+    } else if (2 * size_t{record.begin} > end) {
+        // Positions only grow while the front is dropped; compacting starts them at 0 again.
+        if (record.base < (1u << 30)) {
+            DropFront(record);
+        } else {
+            Compact(record);
+        }
+    }
     return true;
 }
 

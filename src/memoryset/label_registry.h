@@ -76,17 +76,21 @@ public:
 private:
     static constexpr uint32_t kNone = PlaceIndex::kNone;
 
-    // One name. Its places keep their insertion order. A removed place first only loses its
-    // handle in the place index (which is what marks it dead); the list is compacted when half
-    // of it is dead or when it is next read, so adding or removing one place costs amortised
-    // O(1). A record whose name is neither registered nor doubled goes back to a free list
-    // with its storage kept for reuse.
+    // One name. Its places keep their insertion order in places[begin, end). The place index
+    // holds each live place's position: base + its index in `places`, so that dropping the
+    // front of the list (places usually leave in the order they came, oldest memory first)
+    // moves nothing. A place removed elsewhere first only loses its handle (which is what
+    // marks it dead); the list is compacted when half of it is dead or when it is next read.
+    // Adding or removing one place so costs amortised O(1). A record whose name is neither
+    // registered nor doubled goes back to a free list with its storage kept for reuse.
     struct Record {
         std::string name;
         std::vector<LabelOccurrence> places;
-        uint32_t deadCount = 0;
+        uint32_t begin = 0;           // places before it have left
+        uint32_t base = 0;            // position of places[0]
+        uint32_t deadCount = 0;       // dead places in [begin, end)
         uint32_t doubledPos = kNone;  // index into doubledOrder_, kNone when not doubled
-        size_t LiveCount() const { return places.size() - deadCount; }
+        size_t LiveCount() const { return places.size() - begin - deadCount; }
     };
 
     uint32_t FindId(std::string_view label) const;  // kNone when the name has no record
@@ -102,6 +106,8 @@ private:
     // The places of a record without dead ones (compacts it first when needed).
     std::span<const LabelOccurrence> LivePlaces(Record& record) const;
     void Compact(Record& record) const;
+    void DropFront(Record& record) const;
+    static void Clear(Record& record);
     void CompactDoubledOrder();
     void BuildDoubledPlaces() const;
 

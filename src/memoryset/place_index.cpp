@@ -41,9 +41,10 @@ void PlaceIndex::Insert(const LabelOccurrence& place, Handle handle) {
     }
 }
 
-uint32_t PlaceIndex::EraseAll(const LabelOccurrence& place, uint32_t id) {
+uint32_t PlaceIndex::EraseAll(const LabelOccurrence& place, uint32_t id, uint32_t* position) {
     uint32_t erased = 0;
     if (Handle* cell = Cell(place); cell && cell->id == id) {
+        *position = cell->position;
         *cell = Handle{};
         ++erased;
     }
@@ -51,6 +52,7 @@ uint32_t PlaceIndex::EraseAll(const LabelOccurrence& place, uint32_t id) {
         auto [first, last] = overflow_.equal_range(Key(place));
         for (auto it = first; it != last;) {
             if (it->second.id == id) {
+                *position = it->second.position;
                 it = overflow_.erase(it);
                 ++erased;
             } else {

@@ -27,8 +27,9 @@ public:
 
     void Insert(const LabelOccurrence& place, Handle handle);
 
-    // Removes every handle of name `id` at `place`; returns how many there were.
-    uint32_t EraseAll(const LabelOccurrence& place, uint32_t id);
+    // Removes every handle of name `id` at `place`; returns how many there were, and the
+    // position of the last one in *position.
+    uint32_t EraseAll(const LabelOccurrence& place, uint32_t id, uint32_t* position);
 
     // When the handle (id, from) is held at `place`, it now points at position `to` and the
     // answer is true; false when there is no such handle (the place was removed).
