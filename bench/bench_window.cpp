@@ -4,11 +4,12 @@
 //   BM_ShowAssociativeMemoryValue/501   the matrix view going from an empty slot to a
 //                                       501 x 501 memory, up to and including the first
 //                                       paint of the visible cells
-//   BM_PaintMatrixView/501              reference: one plain repaint of the same view
+//   BM_PaintMatrixView/501              reference: one plain repaint of the cells and headers
+//                                       of the same view, through the event loop
 //   BM_ShowInputOutputMatrixValue       the input/output view going from an empty slot to a
 //                                       memory of 501 row and 32,767 column labels, with
 //                                       the first paint
-//   BM_PaintInputOutputView             reference: one plain repaint of the same view
+//   BM_PaintInputOutputView             reference: the same for both grids of that view
 //   BM_InputOutputClick                 a click on a label name (toggle, rebuild, paint)
 //
 // The counter "paints" is the number of paint events of the grids per iteration: it shows
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QTableView>
 
 #include "core/dialogs.h"
@@ -83,6 +85,13 @@ int16_t LoadRandomMemory(MainModule& module, int rows, int cols) {
 // Lets the shown view lay out and paint whatever is pending.
 void Settle() { QCoreApplication::processEvents(); }
 
+// Marks the cells and both headers of a grid for repainting, as a change of its model does.
+void Invalidate(QTableView* grid) {
+    grid->viewport()->update();
+    grid->horizontalHeader()->viewport()->update();
+    grid->verticalHeader()->viewport()->update();
+}
+
 constexpr int16_t kEmptySlot = 255;
 
 void BM_ShowAssociativeMemoryValue(benchmark::State& state) {
@@ -123,7 +132,13 @@ void BM_PaintMatrixView(benchmark::State& state) {
     view.show();
     view.ShowAssociativeMemoryValue();
     Settle();
-    for (auto _ : state) view.repaint();
+    PaintCounter counter;
+    counter.watch(view.grid()->viewport());
+    for (auto _ : state) {
+        Invalidate(view.grid());
+        Settle();
+    }
+    state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PaintMatrixView)->Arg(501)->Unit(benchmark::kMillisecond);
 
@@ -173,7 +188,15 @@ void BM_PaintInputOutputView(benchmark::State& state) {
     view.show();
     view.ShowInputOutputMatrixValue();
     Settle();
-    for (auto _ : state) view.repaint();
+    PaintCounter counter;
+    counter.watch(view.rowGrid()->viewport());
+    counter.watch(view.colGrid()->viewport());
+    for (auto _ : state) {
+        Invalidate(view.rowGrid());
+        Invalidate(view.colGrid());
+        Settle();
+    }
+    state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PaintInputOutputView)->Unit(benchmark::kMillisecond);
 

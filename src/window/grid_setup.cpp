@@ -1,14 +1,82 @@
 #include "window/grid_setup.h"
 
+#include <vector>
+
 #include <QAbstractItemModel>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 namespace bam {
 
+namespace {
+
+// One line of header or cell text, Japanese included (fallback fonts may be taller).
+int LineHeight(const QFontMetrics& metrics) {
+    return metrics.size(Qt::TextSingleLine, QStringLiteral("Ag\u884c\u5217")).height();
+}
+
+// A header that sizes its sections cheaply. The table asks its headers for their size hint
+// several times after every rebuild, and the stock header measures up to 200 sections each
+// time through the style, laying out every text; with a few hundred labels that alone would
+// cost more than drawing the view. Here a section is one line high (measured once per font,
+// with a Japanese text so that fallback fonts count); only the labels of a vertical header are
+// measured, by their advance width, and each width is kept until the header texts change.
+class HeadingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+    void setModel(QAbstractItemModel* model) override {
+        if (this->model() != nullptr) disconnect(this->model(), nullptr, this, nullptr);
+        QHeaderView::setModel(model);
+        widths_.clear();
+        if (model == nullptr) return;
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { widths_.clear(); });
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { widths_.clear(); });
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        if (lineHeight_ < 0) {
+            lineHeight_ = LineHeight(fontMetrics());
+        }
+        const int height = lineHeight_ + 2 * margin;
+        if (orientation() == Qt::Horizontal || model() == nullptr || logicalIndex < 0 ||
+            logicalIndex >= count()) {
+            return {defaultSectionSize(), height};
+        }
+        if (widths_.size() != static_cast<size_t>(count())) widths_.assign(static_cast<size_t>(count()), -1);
+        int& width = widths_[static_cast<size_t>(logicalIndex)];
+        if (width < 0) {
+            const QString text = model()->headerData(logicalIndex, Qt::Vertical).toString();
+            width = fontMetrics().horizontalAdvance(text) + 2 * margin;
+        }
+        return {width, height};
+    }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            lineHeight_ = -1;
+            widths_.clear();
+        }
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable int lineHeight_ = -1;
+    mutable std::vector<int> widths_;  // measured width per section, -1 while unknown
+};
+
+}  // namespace
+
 QTableView* MakeHeadedGrid(QAbstractItemModel* model, const char* objectName, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(objectName);
+    grid->setHorizontalHeader(new HeadingHeader(Qt::Horizontal, grid));
+    grid->setVerticalHeader(new HeadingHeader(Qt::Vertical, grid));
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -18,6 +86,10 @@ QTableView* MakeHeadedGrid(QAbstractItemModel* model, const char* objectName, QW
     grid->verticalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->verticalHeader()->setSectionsClickable(true);
+    // Compact rows of one line each, so that a tab shows many labels at once.
+    const int rowHeight = LineHeight(grid->fontMetrics()) + 6;
+    grid->verticalHeader()->setMinimumSectionSize(rowHeight);
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     // A reset of the model restores every section; hide the heading row and column again.
     // Connected after setModel, so the headers have rebuilt their sections by then.
     auto hideHeadings = [grid] {

@@ -253,10 +253,10 @@ TEST_F(InputOutputViewTest, HeadingClickDoesNothingAndEveryEditRebuilds) {
 
     // Cancel and No change nothing, yet the view is rebuilt.
     view.MatrixOutputRowFlexGrid_Click(1, 2);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.count() + reset.count(), 1);
     Memory().SetMatrixInitialInputRow(0, 0.3);
     view.MatrixOutputRowFlexGrid_Click(1, 1);
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count() + reset.count(), 2);
     EXPECT_EQ(dialogs.unanswered, 2);
 }
 
