@@ -23,7 +23,8 @@ int LineHeight(const QFontMetrics& metrics) {
 // time through the style, laying out every text; with a few hundred labels that alone would
 // cost more than drawing the view. Here a section is one line high (measured once per font,
 // with a Japanese text so that fallback fonts count); only the labels of a vertical header are
-// measured, by their advance width, and each width is kept until the header texts change.
+// measured, by their advance width (unless the header has a fixed width), and each width is
+// kept until the header texts change.
 class HeadingHeader : public QHeaderView {
 public:
     using QHeaderView::QHeaderView;
@@ -48,6 +49,7 @@ protected:
             logicalIndex >= count()) {
             return {defaultSectionSize(), height};
         }
+        if (minimumWidth() == maximumWidth()) return {maximumWidth(), height};  // fixed: nothing to measure
         if (widths_.size() != static_cast<size_t>(count())) widths_.assign(static_cast<size_t>(count()), -1);
         int& width = widths_[static_cast<size_t>(logicalIndex)];
         if (width < 0) {
