@@ -13,6 +13,7 @@ int32_t LabelTotal(const AssociativeMemoryClass& memory) {
 }  // namespace
 
 void MainModule::AddLoadedMemory(int16_t slot) {
+    if (LoadedMemoryCount >= kSlotCount) return;  // a caller's error: every slot is listed
     LoadedMemoryList[static_cast<size_t>(LoadedMemoryCount)] = slot;
     ++LoadedMemoryCount;
     CurrentMemory = slot;
@@ -21,6 +22,7 @@ void MainModule::AddLoadedMemory(int16_t slot) {
 }
 
 void MainModule::CloseCurrentMemory(int listIndex) {
+    if (listIndex < 0 || listIndex >= LoadedMemoryCount) return;  // a caller's error: no such row
     UnregisterMemoryLabels();
     LoadedLabelCount -= LabelTotal(Current());
     Current().ResetAll();

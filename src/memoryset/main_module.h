@@ -51,6 +51,7 @@ public:
     // Close obligations for the memory of CurrentMemory, listed at entry `listIndex`
     // (0-based row of the list): unregister, subtract its labels, ResetAll, drop the entry
     // keeping the order of the others. The window then rebuilds its list and selects row 1.
+    // A listIndex outside the listed rows changes nothing.
     void CloseCurrentMemory(int listIndex);
 
     // The label registry operations on CurrentMemory.

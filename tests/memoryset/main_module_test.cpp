@@ -59,6 +59,8 @@ TEST_F(MemorySetTest, StartsEmpty) {
     EXPECT_EQ(module->LoadedLabelCount, 0);
     EXPECT_EQ(module->InferenceRunCount, 0);
     EXPECT_EQ(module->FindFreeMemorySlot(), 0);
+    module->CloseCurrentMemory(0);  // no such row: nothing happens
+    EXPECT_EQ(module->LoadedMemoryCount, 0);
     ExpectConsistent(*module);
     EXPECT_TRUE(dialogs.log.empty());
 }
