@@ -34,6 +34,7 @@ public:
         QHeaderView::setModel(model);
         widths_.clear();
         if (model == nullptr) return;
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { widths_.clear(); });
         connect(model, &QAbstractItemModel::modelReset, this, [this] { widths_.clear(); });
         connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { widths_.clear(); });
     }

@@ -1,14 +1,18 @@
 #include "window/input_output_view.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
 
 #include "core/dialogs.h"
 #include "core/numbers.h"
+#include "memory/associative_memory.h"
 #include "memoryset/main_module.h"
 #include "window/grid_setup.h"
 #include "window/label_list_model.h"
@@ -33,10 +37,13 @@ SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, Lab
     row->addWidget(frame);
 
     QTableView* grid = MakeHeadedGrid(model, gridName, frame);
-    // Column 0 (the number) is the vertical header; columns 1 to 3 have fixed widths,
-    // column 4 keeps the default width.
-    grid->verticalHeader()->setFixedWidth(TwipsToPixels(500));
-    grid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Column 0 (the number) is the vertical header: 500 twips wide, or wider when the font
+    // needs more room for the five digits of the highest label number. Columns 1 to 3 have
+    // fixed widths, column 4 keeps the default width.
+    QHeaderView* numbers = grid->verticalHeader();
+    const int margin = numbers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
+    const int digits = numbers->fontMetrics().horizontalAdvance(QString::number(kMaxLabelsPerSide));
+    numbers->setFixedWidth(std::max(TwipsToPixels(500), digits + 2 * margin + 2));
     grid->horizontalHeader()->resizeSection(LabelListModel::kNameColumn, TwipsToPixels(2000));
     grid->horizontalHeader()->resizeSection(LabelListModel::kInitialInputColumn, TwipsToPixels(1300));
     grid->horizontalHeader()->resizeSection(LabelListModel::kActivityColumn, TwipsToPixels(1300));

@@ -64,7 +64,6 @@ QVariant LabelListModel::CellText(int row, int col) const {
     case kNameColumn:
         return QString::fromStdString(rows ? memory_->GetMatrixLabelRow(i) : memory_->GetMatrixLabelCol(i));
     case kInitialInputColumn:
-        return QString::fromLatin1(FormatSeven(Value(row, col)));
     case kActivityColumn:
         return QString::fromLatin1(FormatSeven(Value(row, col)));
     default:

@@ -1,6 +1,7 @@
 #include "window/matrix_view.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 
@@ -19,6 +20,8 @@ constexpr int kMaxShownIndex = 500;
 MatrixView::MatrixView(MainModule& module, QWidget* parent)
     : QWidget(parent), module_(module), model_(new MatrixModel(this)) {
     grid_ = MakeHeadedGrid(model_, "MatrixAssociativeMemoryFlexGrid", this);
+    // The row labels take what they need, up to a third of the grid; longer ones are elided.
+    grid_->verticalHeader()->setMaximumWidth(TwipsToPixels(3600));
     notice_ = new QLabel(QString::fromUtf8(window_messages::kMatrixTooBig), this);
     notice_->setObjectName("MatrixIsTooBig");
     notice_->setAlignment(Qt::AlignCenter);

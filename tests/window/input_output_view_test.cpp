@@ -53,8 +53,9 @@ TEST_F(InputOutputViewTest, GridsHaveHeadingsWidthsAlignmentsAndFrames) {
         EXPECT_EQ(Text(grid, 0, 3), QString::fromUtf8("現在の活性値"));
         EXPECT_EQ(Text(grid, 0, 4), "");
         EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("現在の活性値"));
-        // Column 0 is shown as the vertical header, 500 twips wide.
-        EXPECT_EQ(grid->verticalHeader()->width(), 33);
+        // Column 0 is shown as the vertical header: at least 500 twips, room for 5 digits.
+        EXPECT_GE(grid->verticalHeader()->width(), 33);
+        EXPECT_LT(grid->verticalHeader()->fontMetrics().horizontalAdvance("32767"), grid->verticalHeader()->width());
         EXPECT_EQ(grid->columnWidth(1), 133);
         EXPECT_EQ(grid->columnWidth(2), 87);
         EXPECT_EQ(grid->columnWidth(3), 87);
