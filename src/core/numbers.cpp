@@ -107,7 +107,7 @@ std::string FormatGeneral15(double value) {
     return result;
 }
 
-std::optional<double> ParseStrictNumber(std::string_view text) {
+bool numbers_detail::ParseStrictNumberFull(std::string_view text, double& result) {
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && IsBlank(text[begin])) ++begin;
@@ -116,23 +116,25 @@ std::optional<double> ParseStrictNumber(std::string_view text) {
 
     // After the sign, from_chars reads exactly the decimal form above once the text starts
     // with a digit or a point (its only other forms, "inf" and "nan", start otherwise), so a
-    // single call both checks the whole text and converts it (CSV loads convert millions).
+    // single call both checks the whole text and converts it.
     std::string_view unsigned_ = number;
     const bool negative = !unsigned_.empty() && unsigned_.front() == '-';
     if (!unsigned_.empty() && (unsigned_.front() == '+' || unsigned_.front() == '-')) unsigned_.remove_prefix(1);
-    if (unsigned_.empty() || !(IsDigit(unsigned_.front()) || unsigned_.front() == '.')) return std::nullopt;
+    if (unsigned_.empty() || !(IsDigit(unsigned_.front()) || unsigned_.front() == '.')) return false;
     double value = 0.0;
     const char* const last = unsigned_.data() + unsigned_.size();
     const auto [stop, ec] = std::from_chars(unsigned_.data(), last, value, std::chars_format::general);
-    if (stop != last) return std::nullopt;
+    if (stop != last) return false;
     if (ec == std::errc::result_out_of_range) {
         bool outOfRange = false;
         const double limit = ConvertChecked(number, outOfRange);
-        if (std::isinf(limit)) return std::nullopt;
-        return limit;
+        if (std::isinf(limit)) return false;
+        result = limit;
+        return true;
     }
-    if (ec != std::errc()) return std::nullopt;
-    return negative ? -value : value;
+    if (ec != std::errc()) return false;
+    result = negative ? -value : value;
+    return true;
 }
 
 double ParseLenientNumber(std::string_view text) {

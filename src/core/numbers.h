@@ -1,8 +1,10 @@
 #pragma once
 // Number readers and writers shared by every layer. None of them depends on the locale.
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace bam {
 
@@ -20,7 +22,30 @@ std::string FormatGeneral15(double value);
 // number: optional sign, digits with an optional "." (digits may be missing on one side),
 // optional exponent (E or e, optional sign, digits). Anything else, the empty text included,
 // and a value beyond the double range, gives nothing. The value is correctly rounded.
-std::optional<double> ParseStrictNumber(std::string_view text);
+inline std::optional<double> ParseStrictNumber(std::string_view text);
+
+namespace numbers_detail {
+// The whole conversion, for every text; ParseStrictNumber only takes a shortcut before it.
+// True with the value in `value`, false for no number.
+bool ParseStrictNumberFull(std::string_view text, double& value);
+}  // namespace numbers_detail
+
+// The common form (an optional "-", then digits or a point, no blanks, in range) is read by
+// one inline from_chars call: CSV memories hold millions of such values.
+inline std::optional<double> ParseStrictNumber(std::string_view text) {
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    const char* const digits = first != last && *first == '-' ? first + 1 : first;
+    double value = 0.0;
+    bool ok = false;
+    if (digits != last && ((*digits >= '0' && *digits <= '9') || *digits == '.')) {
+        const auto [stop, ec] = std::from_chars(first, last, value);
+        ok = stop == last && ec == std::errc();
+    }
+    if (!ok) ok = numbers_detail::ParseStrictNumberFull(text, value);
+    if (!ok) return std::nullopt;
+    return value;
+}
 
 // Lenient parse: spaces, tabs and line feeds are skipped wherever they stand; an optional
 // sign, digits, an optional "." and fraction and an optional exponent (E or D in either case,
