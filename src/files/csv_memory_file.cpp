@@ -21,6 +21,7 @@
 #include "files/messages.h"
 #include "files/progress_phase.h"
 #include "files/utf8_stream_check.h"
+#include "files/weight_array.h"
 
 // The load reads the file twice, streaming it in chunks (the file is never held whole):
 //
@@ -308,7 +309,7 @@ private:
 
         // Step 8: every array at its final size before any value is read.
         if (rows == 0 || rows > static_cast<uint64_t>(kMaxLabelsPerSide)) return FailGeneral();
-        contents_.weights.assign(static_cast<size_t>(rows) * columns, 0.0);
+        contents_.weights = files::AllocateWeights(static_cast<size_t>(rows) * columns);
         rowLines_.assign(lines.lines.begin() + static_cast<std::ptrdiff_t>(headerLines), lines.lines.end());
         allLines_ = std::move(lines.lines);
         headerLines_ = headerLines;

@@ -15,6 +15,7 @@
 #include "files/input_file.h"
 #include "files/messages.h"
 #include "files/progress_phase.h"
+#include "files/weight_array.h"
 #include "files/word_file.h"
 
 // A folder memory is built in two passes over its word files, in listing order: the first
@@ -153,7 +154,7 @@ private:
         const size_t cols = cols_.Size();
         if (!SizeAccepted(rows, cols)) return false;
         if (rows == 0 || cols == 0) return false;  // a side with no label: nothing to allocate
-        std::vector<double> weights(rows * cols, 0.0);
+        std::vector<double> weights = files::AllocateWeights(rows * cols);
         if (!AddWeights(weights, cols, cols_)) return false;
         contents.rowLabels = rows_.TakeLabels();
         contents.colLabels = cols_.TakeLabels();
@@ -165,7 +166,7 @@ private:
         const size_t size = rows_.Size();
         if (!SizeAccepted(size, size)) return false;
         if (size == 0) return false;
-        std::vector<double> weights(size * size, 0.0);
+        std::vector<double> weights = files::AllocateWeights(size * size);
         if (!AddWeights(weights, size, rows_)) return false;
         if (dialogs_.askYesNo(msg::kDiagonalQuestion, MessageIcon::Information)) {
             for (size_t i = 0; i < size; ++i) weights[i * size + i] = 1.0;
