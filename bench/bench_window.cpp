@@ -1,19 +1,22 @@
 // Speed of the two grid views under the offscreen platform, each shown at the size of its
 // tab page. Every figure is meant to be read as a ratio against another of the same run.
 //
-//   BM_ShowAssociativeMemoryValue/501   the matrix view going from an empty slot to a
-//                                       501 x 501 memory, up to and including the first
-//                                       paint of the visible cells
+//   BM_ShowAssociativeMemoryValue/501   the matrix view going from another memory (500 x 500)
+//                                       to a 501 x 501 memory, until the event loop is idle:
+//                                       rebuild, layout and every paint of the visible cells
+//   BM_ShowAssociativeMemoryValueFromEmpty/501   the same from an empty slot
+//   BM_ShowAssociativeMemoryValueSameMemory/501  the same memory again, as on every change to
+//                                       its tab or after noise or normalisation
 //   BM_PaintMatrixView/501              reference: one plain repaint of the cells and headers
 //                                       of the same view, through the event loop
-//   BM_ShowInputOutputMatrixValue       the input/output view going from an empty slot to a
-//                                       memory of 501 row and 32,767 column labels, with
-//                                       the first paint
-//   BM_PaintInputOutputView             reference: the same for both grids of that view
+//   BM_ShowInputOutputMatrixValue       the input/output view going from another memory
+//                                       (500 x 1,000) to one of 501 row and 32,767 column
+//                                       labels, until the event loop is idle
+//   BM_PaintInputOutputView             reference: one plain repaint of both grids of that view
 //   BM_InputOutputClick                 a click on a label name (toggle, rebuild, paint)
 //
 // The counter "paints" is the number of paint events of the grids per iteration: it shows
-// that the timed work includes drawing the cells.
+// that the timed work includes drawing the cells, and how often they are drawn.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -82,8 +85,11 @@ int16_t LoadRandomMemory(MainModule& module, int rows, int cols) {
     return slot;
 }
 
-// Lets the shown view lay out and paint whatever is pending.
-void Settle() { QCoreApplication::processEvents(); }
+// Lets the shown view lay out and paint whatever is pending, including work that the first
+// pass posts for a second one; passes over an idle loop cost next to nothing.
+void Settle() {
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+}
 
 // Marks the cells and both headers of a grid for repainting, as a change of its model does.
 void Invalidate(QTableView* grid) {
@@ -94,33 +100,56 @@ void Invalidate(QTableView* grid) {
 
 constexpr int16_t kEmptySlot = 255;
 
-void BM_ShowAssociativeMemoryValue(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    bam::SilentDialogs dialogs;
-    MainModule module(dialogs);
-    const int16_t slot = LoadRandomMemory(module, n, n);
+// Times the matrix view going from the memory in slot `before` to the n x n memory.
+void TimeMatrixRebuild(benchmark::State& state, MainModule& module, int16_t before, int16_t slot) {
     bam::MatrixView view(module);
     view.resize(kPageWidth, kPageHeight);
     view.show();
     PaintCounter counter;
     counter.watch(view.grid()->viewport());
+    int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        module.CurrentMemory = kEmptySlot;
+        module.CurrentMemory = before;
         view.ShowAssociativeMemoryValue();
         Settle();
-        const int64_t before = counter.paints;
+        const int64_t start = counter.paints;
         module.CurrentMemory = slot;
         state.ResumeTiming();
         view.ShowAssociativeMemoryValue();
         Settle();
-        state.PauseTiming();
-        state.counters["paints"] += static_cast<double>(counter.paints - before);
-        state.ResumeTiming();
+        paints += counter.paints - start;
     }
-    state.counters["paints"] /= static_cast<double>(state.iterations());
+    state.counters["paints"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
+}
+
+void BM_ShowAssociativeMemoryValue(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    bam::SilentDialogs dialogs;
+    MainModule module(dialogs);
+    const int16_t other = LoadRandomMemory(module, n - 1, n - 1);
+    const int16_t slot = LoadRandomMemory(module, n, n);
+    TimeMatrixRebuild(state, module, other, slot);
 }
 BENCHMARK(BM_ShowAssociativeMemoryValue)->Arg(501)->Unit(benchmark::kMillisecond);
+
+void BM_ShowAssociativeMemoryValueFromEmpty(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    bam::SilentDialogs dialogs;
+    MainModule module(dialogs);
+    const int16_t slot = LoadRandomMemory(module, n, n);
+    TimeMatrixRebuild(state, module, kEmptySlot, slot);
+}
+BENCHMARK(BM_ShowAssociativeMemoryValueFromEmpty)->Arg(501)->Unit(benchmark::kMillisecond);
+
+void BM_ShowAssociativeMemoryValueSameMemory(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    bam::SilentDialogs dialogs;
+    MainModule module(dialogs);
+    const int16_t slot = LoadRandomMemory(module, n, n);
+    TimeMatrixRebuild(state, module, slot, slot);
+}
+BENCHMARK(BM_ShowAssociativeMemoryValueSameMemory)->Arg(501)->Unit(benchmark::kMillisecond);
 
 void BM_PaintMatrixView(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -142,10 +171,12 @@ void BM_PaintMatrixView(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintMatrixView)->Arg(501)->Unit(benchmark::kMillisecond);
 
-// One memory of 501 row and 32,767 column labels, shared by the input/output benchmarks.
+// A memory of 501 row and 32,767 column labels and a smaller one to come from, shared by
+// the input/output benchmarks.
 struct InputOutputSetup {
     bam::SilentDialogs dialogs;
     MainModule module{dialogs};
+    int16_t other = LoadRandomMemory(module, 500, 1000);
     int16_t slot = LoadRandomMemory(module, 501, bam::kMaxLabelsPerSide);
 };
 
@@ -162,21 +193,20 @@ void BM_ShowInputOutputMatrixValue(benchmark::State& state) {
     PaintCounter counter;
     counter.watch(view.rowGrid()->viewport());
     counter.watch(view.colGrid()->viewport());
+    int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setup.module.CurrentMemory = kEmptySlot;
+        setup.module.CurrentMemory = setup.other;
         view.ShowInputOutputMatrixValue();
         Settle();
-        const int64_t before = counter.paints;
+        const int64_t start = counter.paints;
         setup.module.CurrentMemory = setup.slot;
         state.ResumeTiming();
         view.ShowInputOutputMatrixValue();
         Settle();
-        state.PauseTiming();
-        state.counters["paints"] += static_cast<double>(counter.paints - before);
-        state.ResumeTiming();
+        paints += counter.paints - start;
     }
-    state.counters["paints"] /= static_cast<double>(state.iterations());
+    state.counters["paints"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ShowInputOutputMatrixValue)->Unit(benchmark::kMillisecond);
 

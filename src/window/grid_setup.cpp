@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
+#include <QSignalBlocker>
 #include <QTableView>
 
 namespace bam {
@@ -36,7 +37,9 @@ public:
         if (model == nullptr) return;
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { widths_.clear(); });
         connect(model, &QAbstractItemModel::modelReset, this, [this] { widths_.clear(); });
-        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { widths_.clear(); });
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation changed) {
+            if (changed == orientation()) widths_.clear();
+        });
     }
 
 protected:
@@ -94,14 +97,25 @@ QTableView* MakeHeadedGrid(QAbstractItemModel* model, const char* objectName, QW
     grid->verticalHeader()->setMinimumSectionSize(rowHeight);
     grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     // A reset of the model restores every section; hide the heading row and column again.
-    // Connected after setModel, so the headers have rebuilt their sections by then.
+    // Connected after setModel, so the headers have rebuilt their sections by then. The
+    // headers stay silent meanwhile: the reset has already scheduled a full layout of the
+    // table, and a resize signal would only add a second repaint after the first.
     auto hideHeadings = [grid] {
+        const QSignalBlocker quietRows(grid->verticalHeader());
+        const QSignalBlocker quietCols(grid->horizontalHeader());
         grid->setRowHidden(0, true);
         grid->setColumnHidden(0, true);
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, hideHeadings);
     hideHeadings();
     return grid;
+}
+
+void LayOutGridNow(QTableView* grid) {
+    if (!grid->isVisible()) return;
+    grid->horizontalHeader()->doItemsLayout();
+    grid->verticalHeader()->doItemsLayout();
+    grid->doItemsLayout();
 }
 
 }  // namespace bam

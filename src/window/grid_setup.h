@@ -16,4 +16,9 @@ constexpr int TwipsToPixels(int twips) { return (twips + 7) / 15; }
 // keep their colours: cells are not selected, only the current cell is marked.
 QTableView* MakeHeadedGrid(QAbstractItemModel* model, const char* objectName, QWidget* parent);
 
+// Lays a shown grid and its headers out at once after its model changed. Left to the event
+// loop, the layout would run during the first paint and ask for a second paint of every cell
+// straight after it.
+void LayOutGridNow(QTableView* grid);
+
 }  // namespace bam

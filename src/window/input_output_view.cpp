@@ -123,6 +123,8 @@ void InputOutputView::ShowInputOutputMatrixValue() {
     colNotice_->hide();
     rowGrid_->show();
     colGrid_->show();
+    LayOutGridNow(rowGrid_);
+    LayOutGridNow(colGrid_);
 }
 
 QTableView* InputOutputView::rowGrid() const { return rowGrid_; }

@@ -25,10 +25,10 @@ void LabelListModel::ShowNothing() { SetRows(nullptr, 1); }
 
 void LabelListModel::SetRows(const AssociativeMemoryClass* memory, int rows) {
     if (rows == rows_) {
-        // Same shape: repaint in place, so that scrolling and the current cell survive.
+        // Same shape: repaint in place, so that scrolling and the current cell survive. The
+        // headings (the fixed texts and the numbers 1..n) are the same as before.
         memory_ = memory;
         emit dataChanged(index(0, 0), index(rows - 1, kColumnCount - 1));
-        emit headerDataChanged(Qt::Vertical, 0, rows - 1);
         return;
     }
     beginResetModel();

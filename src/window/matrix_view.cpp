@@ -52,6 +52,7 @@ void MatrixView::ShowAssociativeMemoryValue() {
     // need not be hidden while it is refilled.
     model_->ShowMemory(memory);
     grid_->show();
+    LayOutGridNow(grid_);
 }
 
 QTableView* MatrixView::grid() const { return grid_; }
