@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "core/random.h"
 #include "memory/associative_memory.h"
@@ -9,25 +12,125 @@
 namespace bam {
 namespace {
 
+using memory_detail::RunChunks;
+using memory_detail::SplitRange;
+using memory_detail::ThreadsFor;
+
 // Below this many weights per thread, waking helpers costs more than it saves.
 constexpr size_t kMinWeightsPerThread = size_t{1} << 18;
 constexpr size_t kChunksPerThread = 2;
 constexpr size_t kWeightGrain = 8;  // one cache line
+constexpr size_t kMaxChunks = 1024;
 
-// The shift and the scale of the normalisation in one sweep, each weight rounded after the
-// addition and again after the multiplication, exactly as in two separate sweeps.
+size_t ChunkCountFor(size_t count, int threads) {
+    const size_t blocks = (count + kWeightGrain - 1) / kWeightGrain;
+    return std::min({blocks, static_cast<size_t>(threads) * kChunksPerThread, kMaxChunks});
+}
+
+// --- noise ------------------------------------------------------------------------------
+
+// The draws must be those of one sweep in row-major order. On a large memory the calling
+// thread runs a copy of the generator through all the draws, which costs only its state
+// update, and leaves a copy at the start of every chunk; the helpers draw each chunk's values
+// from its copy and add them.
+constexpr size_t kNoiseChunk = size_t{1} << 17;
+constexpr int kNoiseThreads = 4;  // enough to keep up with the generator run
+
+void AddNoise(double* w, size_t count, RandomGenerator& random) {
+    for (size_t i = 0; i < count; ++i) {
+        const double q = static_cast<double>(random.NextFloat());
+        w[i] = 0.01 * (q - 0.5) + w[i];
+    }
+}
+
+struct NoiseJob {
+    double* weights;
+    size_t count;
+    size_t chunkSize;
+    size_t chunkCount;
+    std::array<RandomGenerator, kMaxChunks> starts;  // the generator at each chunk's start
+    std::atomic<size_t> ready{0};                   // chunks whose start is known
+    RandomGenerator generator;                       // at the end: after every draw
+};
+
+size_t ChunkLength(const NoiseJob& job, size_t chunk) {
+    return std::min(job.chunkSize, job.count - chunk * job.chunkSize);
+}
+
+void NoiseLead(void* context) {
+    NoiseJob& job = *static_cast<NoiseJob*>(context);
+    RandomGenerator random = job.generator;
+    for (size_t chunk = 0; chunk < job.chunkCount; ++chunk) {
+        job.starts[chunk] = random;
+        job.ready.store(chunk + 1, std::memory_order_release);
+        const size_t length = ChunkLength(job, chunk);
+#pragma GCC unroll 8
+        for (size_t i = 0; i < length; ++i) random.NextFloat();
+    }
+    job.generator = random;
+}
+
+void NoiseChunk(void* context, size_t chunk) {
+    NoiseJob& job = *static_cast<NoiseJob*>(context);
+    while (job.ready.load(std::memory_order_acquire) <= chunk) std::this_thread::yield();
+    RandomGenerator random = job.starts[chunk];
+    AddNoise(job.weights + chunk * job.chunkSize, ChunkLength(job, chunk), random);
+}
+
+// --- normalisation ---------------------------------------------------------------------
+
+struct Extremes {
+    double lowest;
+    double highest;
+};
+
+Extremes ExtremesOf(const double* w, size_t begin, size_t end) {
+    Extremes e{w[begin], w[begin]};
+    for (size_t i = begin; i < end; ++i) {
+        e.lowest = w[i] < e.lowest ? w[i] : e.lowest;
+        e.highest = w[i] > e.highest ? w[i] : e.highest;
+    }
+    return e;
+}
+
+// The ordered sum is one chain of additions: the calling thread runs it while the helpers find
+// the extremes of the chunks.
+struct SumJob {
+    const double* weights;
+    size_t count;
+    size_t chunkCount;
+    double sum;
+    std::array<Extremes, kMaxChunks> extremes;
+};
+
+void SumLead(void* context) {
+    SumJob& job = *static_cast<SumJob*>(context);
+    double sum = 0.0;
+    for (size_t i = 0; i < job.count; ++i) sum = sum + job.weights[i];
+    job.sum = sum;
+}
+
+void ExtremesChunk(void* context, size_t chunk) {
+    SumJob& job = *static_cast<SumJob*>(context);
+    size_t begin, end;
+    SplitRange(job.count, kWeightGrain, chunk, job.chunkCount, begin, end);
+    job.extremes[chunk] = ExtremesOf(job.weights, begin, end);  // never empty: chunks <= blocks
+}
+
+// The shift and the scale in one sweep, each weight rounded after the addition and again
+// after the multiplication, exactly as in two separate sweeps.
 struct ShiftAndScale {
     double* weights;
     size_t count;
+    size_t chunkCount;
     double offset;
     double spread;
-    size_t chunkCount;
 };
 
 void ShiftAndScaleChunk(void* context, size_t chunk) {
     const ShiftAndScale& job = *static_cast<const ShiftAndScale*>(context);
     size_t begin, end;
-    memory_detail::SplitRange(job.count, kWeightGrain, chunk, job.chunkCount, begin, end);
+    SplitRange(job.count, kWeightGrain, chunk, job.chunkCount, begin, end);
     double* w = job.weights;
     for (size_t i = begin; i < end; ++i) w[i] = job.spread * (w[i] + job.offset);
 }
@@ -36,13 +139,24 @@ void ShiftAndScaleChunk(void* context, size_t chunk) {
 
 void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise() {
     if (!MatrixLoaded) return;
-    // A copy keeps the generator's state in registers; it goes back when the sweep is done.
-    RandomGenerator random = SharedRandom();
-    for (double& weight : MatrixAssociativeMemory) {
-        const double q = static_cast<double>(random.NextFloat());
-        weight = 0.01 * (q - 0.5) + weight;
+    double* w = MatrixAssociativeMemory.data();
+    const size_t n = MatrixAssociativeMemory.size();
+    const int threads = std::min(ThreadsFor(n, kMinWeightsPerThread), kNoiseThreads);
+    if (threads == 1) {
+        // A copy keeps the generator's state in registers; it goes back when the sweep is done.
+        RandomGenerator random = SharedRandom();
+        AddNoise(w, n, random);
+        SharedRandom() = random;
+        return;
     }
-    SharedRandom() = random;
+    NoiseJob job;
+    job.weights = w;
+    job.count = n;
+    job.chunkSize = std::max(kNoiseChunk, (n + kMaxChunks - 1) / kMaxChunks);
+    job.chunkCount = (n + job.chunkSize - 1) / job.chunkSize;
+    job.generator = SharedRandom();
+    RunChunks(job.chunkCount, threads, NoiseChunk, &job, NoiseLead);
+    SharedRandom() = job.generator;
 }
 
 void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialogs) {
@@ -50,15 +164,31 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialo
     auto fail = [&dialogs] { dialogs.showError(memory_messages::kTooLargeToNormalize); };
     double* w = MatrixAssociativeMemory.data();
     const size_t n = MatrixAssociativeMemory.size();
+    const int threads = ThreadsFor(n, kMinWeightsPerThread);
 
-    // The sum in order. The extremes of the weights come with it at no cost: the ordered sum
-    // is one chain of additions and leaves the rest of the processor idle.
-    double sum = 0.0;
-    double lowest = w[0], highest = w[0];
-    for (size_t i = 0; i < n; ++i) {
-        sum = sum + w[i];
-        lowest = w[i] < lowest ? w[i] : lowest;
-        highest = w[i] > highest ? w[i] : highest;
+    // The sum in order, and the extremes of the weights beside it.
+    double sum;
+    Extremes extremes;
+    if (threads == 1) {
+        sum = 0.0;
+        extremes = {w[0], w[0]};
+        for (size_t i = 0; i < n; ++i) {
+            sum = sum + w[i];
+            extremes.lowest = w[i] < extremes.lowest ? w[i] : extremes.lowest;
+            extremes.highest = w[i] > extremes.highest ? w[i] : extremes.highest;
+        }
+    } else {
+        SumJob job;
+        job.weights = w;
+        job.count = n;
+        job.chunkCount = ChunkCountFor(n, threads);
+        RunChunks(job.chunkCount, threads, ExtremesChunk, &job, SumLead);
+        sum = job.sum;
+        extremes = job.extremes[0];
+        for (size_t chunk = 1; chunk < job.chunkCount; ++chunk) {
+            extremes.lowest = std::min(extremes.lowest, job.extremes[chunk].lowest);
+            extremes.highest = std::max(extremes.highest, job.extremes[chunk].highest);
+        }
     }
     if (!std::isfinite(sum)) return fail();  // also any weight that is not finite
 
@@ -68,19 +198,16 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialo
     // Rounding is monotonic: the shifted extremes are the extremes of the shifted weights,
     // and the extremes scaled by the (non-negative) spread bound every scaled weight. When
     // these are all finite no step can fail, and the shift and the scale go in one sweep.
-    const double shiftedLow = lowest + offset;
-    const double shiftedHigh = highest + offset;
+    const double shiftedLow = extremes.lowest + offset;
+    const double shiftedHigh = extremes.highest + offset;
     if (std::isfinite(shiftedLow) && std::isfinite(shiftedHigh)) {
         const double smallest = shiftedLow < 65535.0 ? shiftedLow : 65535.0;
         const double largest = shiftedHigh > 0.0 ? shiftedHigh : 0.0;
         const double spread = largest - smallest;
         if (std::isfinite(spread) && std::isfinite(spread * shiftedLow) &&
             std::isfinite(spread * shiftedHigh)) {
-            const int threads = memory_detail::ThreadsFor(n, kMinWeightsPerThread);
-            const size_t blocks = (n + kWeightGrain - 1) / kWeightGrain;
-            ShiftAndScale job{w, n, offset, spread, 1};
-            if (threads > 1) job.chunkCount = std::min(blocks, static_cast<size_t>(threads) * kChunksPerThread);
-            memory_detail::RunChunks(job.chunkCount, threads, ShiftAndScaleChunk, &job);
+            ShiftAndScale job{w, n, threads == 1 ? 1 : ChunkCountFor(n, threads), offset, spread};
+            RunChunks(job.chunkCount, threads, ShiftAndScaleChunk, &job);
             return;
         }
     }

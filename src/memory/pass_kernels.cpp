@@ -7,7 +7,7 @@ namespace {
 
 // Columns whose sums advance together in SumColumns: their running sums stay in the first
 // level cache while the rows stream past.
-constexpr size_t kColumnTile = 2048;
+constexpr size_t kColumnTile = 8192;
 
 // Four doubles; the compiler maps it onto whatever vector registers the clone targets.
 // Every helper below is forced inline so that it is compiled for the clone that calls it.
@@ -60,49 +60,40 @@ typedef long long V4Index __attribute__((vector_size(32)));
 
 }  // namespace
 
-// Software prefetch distances: the hardware prefetchers lose track of the short runs that a
-// thread's share of the columns makes in each row, and of several rows read side by side.
-constexpr size_t kRowsAhead = 8;        // SumColumns: the same columns, this many rows on
-constexpr size_t kColumnsAhead = 128;   // SumRows: the same rows, this many columns on
+// Software prefetch distance of SumRows: the hardware prefetchers lose track of several rows
+// read side by side.
+constexpr size_t kColumnsAhead = 128;
 
 __attribute__((target_clones("avx2", "default")))
 void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out,
                 size_t begin, size_t end) {
+    constexpr size_t kRows = 8;  // rows added to the running sums per sweep over the tile
     for (size_t tile = begin; tile < end; tile += kColumnTile) {
         const size_t tileEnd = end - tile > kColumnTile ? tile + kColumnTile : end;
-        const size_t wideEnd = tile + ((tileEnd - tile) & ~static_cast<size_t>(7));
+        const size_t wideEnd = tile + ((tileEnd - tile) & ~static_cast<size_t>(3));
         for (size_t c = tile; c < tileEnd; ++c) out[c] = 0.0;
         size_t r = 0;
-        for (; r + 4 <= rows; r += 4) {
-            const double* w0 = w + r * cols;
-            const double* w1 = w0 + cols;
-            const double* w2 = w1 + cols;
-            const double* w3 = w2 + cols;
-            const bool ahead = r + kRowsAhead + 4 <= rows;
-            const double* f0 = w0 + kRowsAhead * cols;
-            const double x0 = in[r], x1 = in[r + 1], x2 = in[r + 2], x3 = in[r + 3];
-            const V4 v0 = {x0, x0, x0, x0}, v1 = {x1, x1, x1, x1};
-            const V4 v2 = {x2, x2, x2, x2}, v3 = {x3, x3, x3, x3};
-            for (size_t c = tile; c < wideEnd; c += 8) {
-                if (ahead) {
-                    __builtin_prefetch(f0 + c);
-                    __builtin_prefetch(f0 + cols + c);
-                    __builtin_prefetch(f0 + 2 * cols + c);
-                    __builtin_prefetch(f0 + 3 * cols + c);
+        for (; r + kRows <= rows; r += kRows) {
+            const double* p[kRows];
+            double x[kRows];
+            for (size_t k = 0; k < kRows; ++k) {
+                p[k] = w + (r + k) * cols;
+                x[k] = in[r + k];
+            }
+            for (size_t c = tile; c < wideEnd; c += 4) {
+                V4 sum;
+                Load(sum, out + c);
+                for (size_t k = 0; k < kRows; ++k) {
+                    V4 a;
+                    Load(a, p[k] + c);
+                    sum = sum + a * x[k];
                 }
-                for (size_t h = c; h < c + 8; h += 4) {
-                    V4 sum, a, b, d, e;
-                    Load(sum, out + h);
-                    Load(a, w0 + h);
-                    Load(b, w1 + h);
-                    Load(d, w2 + h);
-                    Load(e, w3 + h);
-                    sum = (((sum + a * v0) + b * v1) + d * v2) + e * v3;
-                    Store(out + h, sum);
-                }
+                Store(out + c, sum);
             }
             for (size_t c = wideEnd; c < tileEnd; ++c) {
-                out[c] = (((out[c] + w0[c] * x0) + w1[c] * x1) + w2[c] * x2) + w3[c] * x3;
+                double sum = out[c];
+                for (size_t k = 0; k < kRows; ++k) sum = sum + p[k][c] * x[k];
+                out[c] = sum;
             }
         }
         for (; r < rows; ++r) {
@@ -145,15 +136,11 @@ template <int Groups>
 
 }  // namespace
 
-// A matrix share up to this size stays in the caches, where more sums advancing together pay;
-// from main memory fewer rows read side by side stream faster.
-constexpr size_t kCachedBytes = size_t{4} << 20;
-
 __attribute__((target_clones("avx2", "default")))
 void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin,
-             size_t end) {
+             size_t end, bool cached) {
     size_t r = begin;
-    if ((end - begin) * cols * sizeof(double) <= kCachedBytes) {
+    if (cached) {
         for (; r + 8 <= end; r += 8) SumRowBlock<2>(w, cols, in, out, r);
     }
     for (; r + 4 <= end; r += 4) SumRowBlock<1>(w, cols, in, out, r);

@@ -17,7 +17,12 @@ void SumColumns(const double* w, size_t rows, size_t cols, const double* in, dou
 
 // out[r] = sum over c = 0 .. cols-1 of w[r * cols + c] * in[c], for r in [begin, end).
 // Blocks of rows are read side by side; their sums advance together, one column at a time.
+// `cached`: the matrix fits in the caches, where more sums advancing together pay; from main
+// memory fewer rows read side by side stream faster.
 void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin,
-             size_t end);
+             size_t end, bool cached);
+
+// Matrices up to this size are read from the caches once they have been read once.
+inline constexpr size_t kCachedMatrixBytes = size_t{16} << 20;
 
 }  // namespace bam::memory_detail

@@ -15,8 +15,11 @@ namespace {
 constexpr size_t kOutputGrain = 8;
 // Below this many weights per thread, waking helpers costs more than it saves.
 constexpr size_t kMinWeightsPerThread = size_t{1} << 17;
-// Chunks per thread: enough for the others to make up for a thread that starts late.
-constexpr size_t kChunksPerThread = 2;
+// Chunks per thread. Several let the others make up for a thread that starts late; the
+// column sums keep one wide strip per thread, since narrower strips cut every row into
+// shorter runs and stream worse.
+constexpr size_t kRowChunksPerThread = 3;
+constexpr size_t kColumnChunksPerThread = 1;
 
 // One pass: the weighted sums of the outputs, then their activation.
 struct PassJob {
@@ -40,7 +43,8 @@ void RunPassChunk(void* context, size_t chunk) {
     if (job.sumColumns) {
         memory_detail::SumColumns(job.weights, job.rows, job.cols, job.input, job.output, begin, end);
     } else {
-        memory_detail::SumRows(job.weights, job.cols, job.input, job.output, begin, end);
+        const bool cached = job.rows * job.cols * sizeof(double) <= memory_detail::kCachedMatrixBytes;
+        memory_detail::SumRows(job.weights, job.cols, job.input, job.output, begin, end, cached);
     }
     double* out = job.output;
     for (size_t i = begin; i < end; ++i) {
@@ -54,7 +58,8 @@ void RunPass(PassJob& job) {
     const size_t outputs = job.sumColumns ? job.cols : job.rows;
     const size_t blocks = (outputs + kOutputGrain - 1) / kOutputGrain;
     const int threads = memory_detail::ThreadsFor(job.rows * job.cols, kMinWeightsPerThread);
-    job.chunkCount = threads == 1 ? 1 : std::min(blocks, static_cast<size_t>(threads) * kChunksPerThread);
+    const size_t perThread = job.sumColumns ? kColumnChunksPerThread : kRowChunksPerThread;
+    job.chunkCount = threads == 1 ? 1 : std::min(blocks, static_cast<size_t>(threads) * perThread);
     memory_detail::RunChunks(job.chunkCount, threads, RunPassChunk, &job);
 }
 

@@ -51,12 +51,13 @@ public:
         for (std::thread& worker : workers_) worker.join();
     }
 
-    void Run(size_t chunkCount, int threads, memory_detail::ChunkFunction function, void* context) {
+    void Run(size_t chunkCount, int threads, memory_detail::ChunkFunction function, void* context,
+             memory_detail::LeadFunction lead) {
         std::lock_guard<std::mutex> job(jobMutex_);
         StartWorkers(threads - 1);
         const int helpers = std::min(threads - 1, static_cast<int>(workers_.size()));
         if (helpers <= 0) {
-            for (size_t chunk = 0; chunk < chunkCount; ++chunk) function(context, chunk);
+            RunAlone(chunkCount, function, context, lead);
             return;
         }
         uint32_t tag;
@@ -72,9 +73,16 @@ public:
             next_.store(static_cast<uint64_t>(tag) << 32);
         }
         wake_.notify_all();
+        if (lead != nullptr) lead(context);
         TakeChunks(tag, function, context, chunkCount);
         std::unique_lock<std::mutex> lock(mutex_);
         finished_.wait(lock, [&] { return done_.load() == chunkCount; });
+    }
+
+    static void RunAlone(size_t chunkCount, memory_detail::ChunkFunction function, void* context,
+                         memory_detail::LeadFunction lead) {
+        if (lead != nullptr) lead(context);
+        for (size_t chunk = 0; chunk < chunkCount; ++chunk) function(context, chunk);
     }
 
 private:
@@ -166,13 +174,14 @@ int ThreadsFor(size_t work, size_t minWorkPerThread) {
     return static_cast<int>(std::clamp<size_t>(byWork, 1, limit));
 }
 
-void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context) {
+void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context,
+               LeadFunction lead) {
     threads = std::clamp(threads, 1, GetPassThreadCount());
-    if (threads == 1 || chunkCount <= 1) {
-        for (size_t chunk = 0; chunk < chunkCount; ++chunk) function(context, chunk);
+    if (threads == 1 || (chunkCount <= 1 && lead == nullptr)) {
+        WorkerPool::RunAlone(chunkCount, function, context, lead);
         return;
     }
-    WorkerPool::Instance().Run(chunkCount, threads, function, context);
+    WorkerPool::Instance().Run(chunkCount, threads, function, context, lead);
 }
 
 }  // namespace memory_detail

@@ -12,6 +12,7 @@
 namespace bam::memory_detail {
 
 using ChunkFunction = void (*)(void* context, size_t chunk);
+using LeadFunction = void (*)(void* context);
 
 // How many threads a job of `work` units should use: one per `minWorkPerThread` units, at
 // most the thread limit, at least 1.
@@ -20,7 +21,13 @@ int ThreadsFor(size_t work, size_t minWorkPerThread);
 // Runs function(context, i) for every chunk i in [0, chunkCount) on at most `threads`
 // threads (the calling one included, clamped to the thread limit) and waits for all.
 // Jobs from several calling threads run one after another.
-void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context);
+//
+// With a `lead`, the calling thread first runs lead(context) while the helpers already take
+// chunks, and takes chunks itself only afterwards. A chunk may wait for progress that the lead
+// publishes; the lead must never wait for a chunk. Without helpers the lead runs first and
+// then every chunk in order.
+void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context,
+               LeadFunction lead = nullptr);
 
 // The bounds [begin, end) of part `part` of `parts` of the range [0, count), cut on
 // multiples of `grain` so that neighbouring parts never share a block.

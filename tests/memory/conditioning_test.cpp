@@ -150,23 +150,29 @@ TEST(Normalization, OverflowShowsTheMessageAndStopsWhereItIs) {
 }
 
 TEST(Noise, MovesEveryWeightByLessThanHalfAHundredthInRowMajorDrawOrder) {
-    const size_t rows = 37, cols = 53;
+    struct Shape { size_t rows, cols; int threads; };
+    const Shape shapes[] = {{37, 53, 0}, {1, 5, 0}, {800, 900, 0}, {900, 800, 2}, {700, 1001, 1}};
     RandomGenerator random(5);
-    const std::vector<double> before = testing::RandomValues(random, rows * cols, -2.0, 2.0);
-    AssociativeMemoryClass memory;
-    memory.Init();
-    memory.SetInitialInputValue(3.0);  // the amplitude does not depend on it
-    ASSERT_TRUE(memory.TakeMatrix(Contents(rows, cols, before)));
-    SharedRandom().Seed(11);
-    RandomGenerator expected = SharedRandom();
-    memory.MatrixAssociativeMemoryAddNoise();
-    const std::vector<double> after = Weights(memory);
-    for (size_t i = 0; i < after.size(); ++i) {
-        const double q = static_cast<double>(expected.NextFloat());
-        ASSERT_EQ(after[i], 0.01 * (q - 0.5) + before[i]) << i;
-        EXPECT_LE(std::abs(after[i] - before[i]), 0.005) << i;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols);
+        SetPassThreadCount(shape.threads);
+        const std::vector<double> before = testing::RandomValues(random, shape.rows * shape.cols, -2.0, 2.0);
+        AssociativeMemoryClass memory;
+        memory.Init();
+        memory.SetInitialInputValue(3.0);  // the amplitude does not depend on it
+        ASSERT_TRUE(memory.TakeMatrix(Contents(shape.rows, shape.cols, before)));
+        SharedRandom().Seed(11);
+        RandomGenerator expected = SharedRandom();
+        memory.MatrixAssociativeMemoryAddNoise();
+        const std::vector<double> after = Weights(memory);
+        for (size_t i = 0; i < after.size(); ++i) {
+            const double q = static_cast<double>(expected.NextFloat());
+            ASSERT_EQ(after[i], 0.01 * (q - 0.5) + before[i]) << i;
+            ASSERT_LE(std::abs(after[i] - before[i]), 0.005) << i;
+        }
+        EXPECT_EQ(SharedRandom().NextFloat(), expected.NextFloat());
     }
-    EXPECT_EQ(SharedRandom().NextFloat(), expected.NextFloat());
+    SetPassThreadCount(0);
 }
 
 TEST(Noise, OnZeroWeightsStaysInsideTheHalfOpenRange) {
