@@ -30,6 +30,40 @@ Converter& ToCp932() {
     return converter;
 }
 
+// Runs bytes through an iconv converter. At a sequence the converter cannot take, `onBad`
+// appends its stand-in to the output and returns how many input bytes to skip.
+template <typename OnBad>
+std::string Convert(Converter& converter, std::string_view bytes, OnBad onBad) {
+    std::lock_guard<std::mutex> guard(converter.lock);
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2 + 4);
+    iconv(converter.handle, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t r = iconv(converter.handle, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<size_t>(outPtr - buffer));
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            // EILSEQ, or EINVAL for a sequence cut off at the end.
+            const size_t skip = onBad(std::string_view(in, inLeft), out);
+            in += skip;
+            inLeft -= skip;
+            iconv(converter.handle, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return out;
+}
+
+bool IsAscii(std::string_view bytes) {
+    for (unsigned char c : bytes) {
+        if (c >= 0x80) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -79,10 +113,9 @@ std::string DecodeAs(std::string_view bytes, TextEncoding encoding) {
         std::string out;
         size_t i = 0;
         while (i < bytes.size()) {
-            size_t length = 1;
+            size_t length = 0;
             for (size_t l = 1; l <= 4 && i + l <= bytes.size(); ++l) {
                 if (IsValidUtf8(bytes.substr(i, l))) { length = l; break; }
-                length = 0;
             }
             if (length == 0) { out += kReplacement; ++i; }
             else { out.append(bytes.substr(i, length)); i += length; }
@@ -91,41 +124,19 @@ std::string DecodeAs(std::string_view bytes, TextEncoding encoding) {
     }
 
     // Pure ASCII reads the same in both.
-    bool ascii = true;
-    for (unsigned char c : bytes) {
-        if (c >= 0x80) { ascii = false; break; }
-    }
-    if (ascii) return std::string(bytes);
-
+    if (IsAscii(bytes)) return std::string(bytes);
     Converter& converter = FromCp932();
-    std::lock_guard<std::mutex> guard(converter.lock);
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2 + 4);
     if (converter.handle == reinterpret_cast<iconv_t>(-1)) {
+        std::string out;
         for (unsigned char c : bytes) {
             if (c < 0x80) out.push_back(static_cast<char>(c)); else out += kReplacement;
         }
         return out;
     }
-    iconv(converter.handle, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t r = iconv(converter.handle, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<size_t>(outPtr - buffer));
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
-            // EILSEQ or EINVAL (a lead byte with no trail): replace one byte and go on.
-            out += kReplacement;
-            ++in;
-            --inLeft;
-            iconv(converter.handle, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    return out;
+    return Convert(converter, bytes, [](std::string_view, std::string& out) {
+        out += kReplacement;  // one bad byte
+        return size_t{1};
+    });
 }
 
 std::string DecodeText(std::string_view bytes) {
@@ -133,44 +144,22 @@ std::string DecodeText(std::string_view bytes) {
 }
 
 std::string EncodeAs(std::string_view utf8, TextEncoding encoding) {
-    if (encoding == TextEncoding::Utf8) return std::string(utf8);
-    bool ascii = true;
-    for (unsigned char c : utf8) {
-        if (c >= 0x80) { ascii = false; break; }
-    }
-    if (ascii) return std::string(utf8);
-
+    if (encoding == TextEncoding::Utf8 || IsAscii(utf8)) return std::string(utf8);
     Converter& converter = ToCp932();
-    std::lock_guard<std::mutex> guard(converter.lock);
-    std::string out;
     if (converter.handle == reinterpret_cast<iconv_t>(-1)) {
+        std::string out;
         for (unsigned char c : utf8) {
             if (c < 0x80) out.push_back(static_cast<char>(c));
         }
         return out;
     }
-    iconv(converter.handle, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t r = iconv(converter.handle, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<size_t>(outPtr - buffer));
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
-            // A character CP932 cannot hold (or a broken sequence): write "?" and skip
-            // the whole UTF-8 sequence.
-            out.push_back('?');
-            size_t skip = 1;
-            while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
-            in += skip;
-            inLeft -= skip;
-            iconv(converter.handle, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    return out;
+    return Convert(converter, utf8, [](std::string_view rest, std::string& out) {
+        // A character CP932 cannot hold: "?" for the whole UTF-8 sequence.
+        out.push_back('?');
+        size_t skip = 1;
+        while (skip < rest.size() && (static_cast<unsigned char>(rest[skip]) & 0xC0) == 0x80) ++skip;
+        return skip;
+    });
 }
 
 }  // namespace bam
