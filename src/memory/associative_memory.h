@@ -85,6 +85,8 @@ public:
     void MatrixActivityHold();  // loaded only: non-zero initial inputs become the activities
 
     // --- passes (loaded only; see passes.cpp) --------------------------------------------------
+    // A large memory spreads a pass over several threads (see pass_threads.h); the results are
+    // bit for bit those of the plain loops, whatever the thread count.
     void MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
                                    bool UseForceStabilityFilter, bool UseRandomTerm);
     void MatrixCalculationColToRow(int16_t CalculationTime, bool UseSigmoid,

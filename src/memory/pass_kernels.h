@@ -10,8 +10,8 @@
 namespace bam::memory_detail {
 
 // out[c] = sum over r = 0 .. rows-1 of w[r * cols + c] * in[r], for c in [begin, end).
-// Loop interchange: the rows stream through once, every column sum of the range advancing
-// by one row at a time.
+// Loop interchange: the rows stream through in memory order and every column sum of the
+// range advances row by row.
 void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out,
                 size_t begin, size_t end);
 

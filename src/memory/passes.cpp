@@ -37,8 +37,11 @@ struct PassJob {
 void RunPassChunk(void* context, size_t chunk) {
     const PassJob& job = *static_cast<const PassJob*>(context);
     const size_t outputs = job.sumColumns ? job.cols : job.rows;
+    // Rows are handed out from the last to the first, columns from the first to the last: each
+    // pass starts where the one before it, which read every row, has just been reading.
+    const size_t part = job.sumColumns ? chunk : job.chunkCount - 1 - chunk;
     size_t begin, end;
-    memory_detail::SplitRange(outputs, kOutputGrain, chunk, job.chunkCount, begin, end);
+    memory_detail::SplitRange(outputs, kOutputGrain, part, job.chunkCount, begin, end);
     if (begin == end) return;
     if (job.sumColumns) {
         memory_detail::SumColumns(job.weights, job.rows, job.cols, job.input, job.output, begin, end);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -35,6 +36,24 @@ int DefaultThreadCount() {
 
 std::atomic<int> threadLimit{0};  // 0: the default
 
+// Before going to sleep a thread watches for a while for what it waits for: the passes of
+// one step, and the memories of one command, come one right after the other.
+constexpr auto kSpinTime = std::chrono::microseconds(50);
+
+template <typename Ready>
+bool SpinUntil(Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int i = 0; i < 32; ++i) {
+            if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return ready();
+    }
+}
+
 class WorkerPool {
 public:
     static WorkerPool& Instance() {
@@ -64,6 +83,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++generation_;
+            posted_.store(generation_);
             tag = static_cast<uint32_t>(generation_);
             function_ = function;
             context_ = context;
@@ -75,6 +95,7 @@ public:
         wake_.notify_all();
         if (lead != nullptr) lead(context);
         TakeChunks(tag, function, context, chunkCount);
+        if (SpinUntil([&] { return done_.load() == chunkCount; })) return;
         std::unique_lock<std::mutex> lock(mutex_);
         finished_.wait(lock, [&] { return done_.load() == chunkCount; });
     }
@@ -127,6 +148,7 @@ private:
             memory_detail::ChunkFunction function;
             void* context;
             size_t chunkCount;
+            SpinUntil([&] { return posted_.load() != seen; });
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
@@ -146,6 +168,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable finished_;
     uint64_t generation_ = 0;
+    std::atomic<uint64_t> posted_{0};  // generation_, for watching without the lock
     memory_detail::ChunkFunction function_ = nullptr;
     void* context_ = nullptr;
     size_t chunkCount_ = 0;
