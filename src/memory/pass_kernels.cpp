@@ -9,7 +9,6 @@ namespace {
 // Every helper is forced inline so that it is compiled for the clone that calls it, and
 // vectors cross the helpers by reference only (their by-value ABI differs between clones).
 typedef double V4 __attribute__((vector_size(32)));
-typedef long long V4Index __attribute__((vector_size(32)));
 
 // SumColumns: the running sums of this many columns (64 KiB) stay in the second level cache
 // while the rows stream past, and this many rows are added to them in one sweep.
@@ -28,14 +27,14 @@ constexpr size_t kColumnsAhead = 128;
 // row k, column c + j.
 [[gnu::always_inline]] inline void Transpose(const V4& p0, const V4& p1, const V4& p2,
                                              const V4& p3, V4& q0, V4& q1, V4& q2, V4& q3) {
-    const V4 t0 = __builtin_shuffle(p0, p1, V4Index{0, 4, 2, 6});
-    const V4 t1 = __builtin_shuffle(p0, p1, V4Index{1, 5, 3, 7});
-    const V4 t2 = __builtin_shuffle(p2, p3, V4Index{0, 4, 2, 6});
-    const V4 t3 = __builtin_shuffle(p2, p3, V4Index{1, 5, 3, 7});
-    q0 = __builtin_shuffle(t0, t2, V4Index{0, 1, 4, 5});
-    q1 = __builtin_shuffle(t1, t3, V4Index{0, 1, 4, 5});
-    q2 = __builtin_shuffle(t0, t2, V4Index{2, 3, 6, 7});
-    q3 = __builtin_shuffle(t1, t3, V4Index{2, 3, 6, 7});
+    const V4 t0 = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
+    const V4 t1 = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
+    const V4 t2 = __builtin_shufflevector(p2, p3, 0, 4, 2, 6);
+    const V4 t3 = __builtin_shufflevector(p2, p3, 1, 5, 3, 7);
+    q0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    q1 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    q2 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    q3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
 // Adds columns c .. c+3 of four rows to their four running sums (lane k: row k), one column
