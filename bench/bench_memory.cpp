@@ -9,12 +9,16 @@
 //   BM_AddNoise*, BM_Normalization*
 //
 // Names ending in OneThread run ours with one thread and OpenBLAS with one thread; the others
-// use every core on both sides.
+// use every core on both sides. The machine may be shared: compare medians of repetitions run
+// in random order, for example
+//   bench_memory --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//                --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../tests/memory/reference_passes.h"
@@ -152,26 +156,36 @@ void Normalization(benchmark::State& state, bool oneThread) {
 void BM_Normalization(benchmark::State& state) { Normalization(state, false); }
 void BM_NormalizationOneThread(benchmark::State& state) { Normalization(state, true); }
 
-void Shapes(benchmark::internal::Benchmark* b) {
-    b->Args({1024, 1024})->Args({4096, 4096})->Args({8192, 8192})->Args({2048, 16384});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+// Shape by shape, so that the figures to compare are measured close together in time.
+void RegisterAll() {
+    const std::pair<int64_t, int64_t> shapes[] = {{1024, 1024}, {4096, 4096}, {8192, 8192}, {2048, 16384}};
+    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+        {"BM_Bidirectional", BM_Bidirectional},
+        {"BM_BidirectionalReference", BM_BidirectionalReference},
+        {"BM_BlasDgemvPair", BM_BlasDgemvPair},
+        {"BM_AddNoise", BM_AddNoise},
+        {"BM_Normalization", BM_Normalization},
+        {"BM_BidirectionalOneThread", BM_BidirectionalOneThread},
+        {"BM_BlasDgemvPairOneThread", BM_BlasDgemvPairOneThread},
+        {"BM_AddNoiseOneThread", BM_AddNoiseOneThread},
+        {"BM_NormalizationOneThread", BM_NormalizationOneThread},
+    };
+    for (const auto& [rows, cols] : shapes) {
+        for (const auto& [name, function] : benchmarks) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Args({rows, cols})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
 }
-
-BENCHMARK(BM_Bidirectional)->Apply(Shapes);
-BENCHMARK(BM_BidirectionalReference)->Apply(Shapes);
-BENCHMARK(BM_BlasDgemvPair)->Apply(Shapes);
-BENCHMARK(BM_AddNoise)->Apply(Shapes);
-BENCHMARK(BM_Normalization)->Apply(Shapes);
-BENCHMARK(BM_BidirectionalOneThread)->Apply(Shapes);
-BENCHMARK(BM_BlasDgemvPairOneThread)->Apply(Shapes);
-BENCHMARK(BM_AddNoiseOneThread)->Apply(Shapes);
-BENCHMARK(BM_NormalizationOneThread)->Apply(Shapes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // OpenBLAS starts with every core (or OPENBLAS_NUM_THREADS); the all-core runs go back to it.
     blasDefaultThreads = openblas_get_num_threads();
+    RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -34,7 +34,7 @@ size_t ChunkCountFor(size_t count, int threads) {
 // update, and leaves a copy at the start of every chunk; the helpers draw each chunk's values
 // from its copy and add them.
 constexpr size_t kNoiseChunk = size_t{1} << 17;
-constexpr int kNoiseThreads = 4;  // enough to keep up with the generator run
+constexpr int kNoiseThreads = 6;  // enough to keep up with the generator run
 
 void AddNoise(double* w, size_t count, RandomGenerator& random) {
     for (size_t i = 0; i < count; ++i) {
