@@ -39,7 +39,8 @@ SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, Lab
     QTableView* grid = MakeHeadedGrid(model, gridName, frame);
     // Column 0 (the number) is the vertical header: 500 twips wide, or wider when the font
     // needs more room for the five digits of the highest label number. Columns 1 to 3 have
-    // fixed widths, column 4 keeps the default width.
+    // fixed widths; the empty column 4 takes whatever room is left, so that the three value
+    // columns fit the frame without a horizontal scroll bar.
     QHeaderView* numbers = grid->verticalHeader();
     const int margin = numbers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
     const int digits = numbers->fontMetrics().horizontalAdvance(QString::number(kMaxLabelsPerSide));
@@ -47,6 +48,9 @@ SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, Lab
     grid->horizontalHeader()->resizeSection(LabelListModel::kNameColumn, TwipsToPixels(2000));
     grid->horizontalHeader()->resizeSection(LabelListModel::kInitialInputColumn, TwipsToPixels(1300));
     grid->horizontalHeader()->resizeSection(LabelListModel::kActivityColumn, TwipsToPixels(1300));
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* notice = new QLabel(QString::fromUtf8(window_messages::kMatrixTooBig), frame);
     notice->setObjectName(noticeName);
