@@ -5,7 +5,10 @@
 
 namespace bam {
 
-// xoshiro128+ : small, fast and of good quality for floating-point output.
+// PCG32 (a 64-bit linear congruential state with a permuted 32-bit output): small, fast, of
+// good quality, and able to jump ahead by any number of draws in O(log n), so that work that
+// draws once per weight can be split over threads and still draw exactly the values of one
+// sweep in order.
 class RandomGenerator {
 public:
     explicit RandomGenerator(uint64_t seed = 1) { Seed(seed); }
@@ -13,20 +16,24 @@ public:
     void Seed(uint64_t seed);
 
     // Next value in [0, 1), a float with 24 random bits.
-    float NextFloat() {
-        const uint32_t result = state_[0] + state_[3];
-        const uint32_t t = state_[1] << 9;
-        state_[2] ^= state_[0];
-        state_[3] ^= state_[1];
-        state_[1] ^= state_[2];
-        state_[0] ^= state_[3];
-        state_[2] ^= t;
-        state_[3] = (state_[3] << 11) | (state_[3] >> 21);
-        return static_cast<float>(result >> 8) * 0x1.0p-24f;
-    }
+    float NextFloat() { return static_cast<float>(NextBits() >> 8) * 0x1.0p-24f; }
+
+    // Moves the generator on as if `draws` values had been drawn.
+    void Advance(uint64_t draws);
 
 private:
-    uint32_t state_[4];
+    static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
+    static constexpr uint64_t kIncrement = 1442695040888963407ULL;  // odd
+
+    uint32_t NextBits() {
+        const uint64_t old = state_;
+        state_ = old * kMultiplier + kIncrement;
+        const uint32_t xorShifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
+        const uint32_t rotation = static_cast<uint32_t>(old >> 59);
+        return (xorShifted >> rotation) | (xorShifted << ((32 - rotation) & 31));
+    }
+
+    uint64_t state_;
 };
 
 // The shared generator of the whole program.

@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "core/random.h"
 #include "memory/associative_memory.h"
@@ -29,12 +27,10 @@ size_t ChunkCountFor(size_t count, int threads) {
 
 // --- noise ------------------------------------------------------------------------------
 
-// The draws must be those of one sweep in row-major order. On a large memory the calling
-// thread runs a copy of the generator through all the draws, which costs only its state
-// update, and leaves a copy at the start of every chunk; the helpers draw each chunk's values
-// from its copy and add them.
+// The draws must be those of one sweep in row-major order. On a large memory every chunk
+// starts from a copy of the generator moved on by the draws of the chunks before it, so the
+// helpers add exactly the values one sweep would draw.
 constexpr size_t kNoiseChunk = size_t{1} << 17;
-constexpr int kNoiseThreads = 6;  // enough to keep up with the generator run
 
 void AddNoise(double* w, size_t count, RandomGenerator& random) {
     for (size_t i = 0; i < count; ++i) {
@@ -47,34 +43,15 @@ struct NoiseJob {
     double* weights;
     size_t count;
     size_t chunkSize;
-    size_t chunkCount;
-    std::array<RandomGenerator, kMaxChunks> starts;  // the generator at each chunk's start
-    std::atomic<size_t> ready{0};                   // chunks whose start is known
-    RandomGenerator generator;                       // at the end: after every draw
+    RandomGenerator start;  // the generator before the first draw
 };
 
-size_t ChunkLength(const NoiseJob& job, size_t chunk) {
-    return std::min(job.chunkSize, job.count - chunk * job.chunkSize);
-}
-
-void NoiseLead(void* context) {
-    NoiseJob& job = *static_cast<NoiseJob*>(context);
-    RandomGenerator random = job.generator;
-    for (size_t chunk = 0; chunk < job.chunkCount; ++chunk) {
-        job.starts[chunk] = random;
-        job.ready.store(chunk + 1, std::memory_order_release);
-        const size_t length = ChunkLength(job, chunk);
-#pragma GCC unroll 8
-        for (size_t i = 0; i < length; ++i) random.NextFloat();
-    }
-    job.generator = random;
-}
-
 void NoiseChunk(void* context, size_t chunk) {
-    NoiseJob& job = *static_cast<NoiseJob*>(context);
-    while (job.ready.load(std::memory_order_acquire) <= chunk) std::this_thread::yield();
-    RandomGenerator random = job.starts[chunk];
-    AddNoise(job.weights + chunk * job.chunkSize, ChunkLength(job, chunk), random);
+    const NoiseJob& job = *static_cast<const NoiseJob*>(context);
+    const size_t begin = chunk * job.chunkSize;
+    RandomGenerator random = job.start;
+    random.Advance(begin);
+    AddNoise(job.weights + begin, std::min(job.chunkSize, job.count - begin), random);
 }
 
 // --- normalisation ---------------------------------------------------------------------
@@ -141,7 +118,7 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise() {
     if (!MatrixLoaded) return;
     double* w = MatrixAssociativeMemory.data();
     const size_t n = MatrixAssociativeMemory.size();
-    const int threads = std::min(ThreadsFor(n, kMinWeightsPerThread), kNoiseThreads);
+    const int threads = ThreadsFor(n, kMinWeightsPerThread);
     if (threads == 1) {
         // A copy keeps the generator's state in registers; it goes back when the sweep is done.
         RandomGenerator random = SharedRandom();
@@ -149,14 +126,9 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise() {
         SharedRandom() = random;
         return;
     }
-    NoiseJob job;
-    job.weights = w;
-    job.count = n;
-    job.chunkSize = std::max(kNoiseChunk, (n + kMaxChunks - 1) / kMaxChunks);
-    job.chunkCount = (n + job.chunkSize - 1) / job.chunkSize;
-    job.generator = SharedRandom();
-    RunChunks(job.chunkCount, threads, NoiseChunk, &job, NoiseLead);
-    SharedRandom() = job.generator;
+    NoiseJob job{w, n, std::max(kNoiseChunk, (n + kMaxChunks - 1) / kMaxChunks), SharedRandom()};
+    RunChunks((n + job.chunkSize - 1) / job.chunkSize, threads, NoiseChunk, &job);
+    SharedRandom().Advance(n);
 }
 
 void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialogs) {

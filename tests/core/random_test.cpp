@@ -36,3 +36,18 @@ TEST(RandomGenerator, SameSeedRepeatsDifferentSeedsDiffer) {
 
 }  // namespace
 }  // namespace bam
+
+namespace bam {
+namespace {
+
+TEST(RandomGenerator, AdvanceSkipsExactlyThatManyDraws) {
+    for (uint64_t skip : {0ULL, 1ULL, 2ULL, 7ULL, 1000ULL, 123457ULL}) {
+        RandomGenerator stepped(99), jumped(99);
+        for (uint64_t i = 0; i < skip; ++i) stepped.NextFloat();
+        jumped.Advance(skip);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(stepped.NextFloat(), jumped.NextFloat()) << skip;
+    }
+}
+
+}  // namespace
+}  // namespace bam
