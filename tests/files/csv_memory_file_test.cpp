@@ -202,10 +202,10 @@ TEST(CsvFile, OneInvalidByteMakesTheWholeFileCp932) {
 // Writes a table of the given size with labels r0.., c0.. and every weight 1.
 std::string Table(int rows, int cols) {
     std::string text = "x";
-    for (int c = 0; c < cols; ++c) text += ",c" + std::to_string(c);
+    for (int c = 0; c < cols; ++c) text.append(",c").append(std::to_string(c));
     text += "\r\n";
     for (int r = 0; r < rows; ++r) {
-        text += "r" + std::to_string(r);
+        text.append("r").append(std::to_string(r));
         for (int c = 0; c < cols; ++c) text += ",1";
         text += "\r\n";
     }
@@ -396,11 +396,11 @@ std::string RandomTable(int rows, int cols, unsigned seed, std::vector<double>& 
     std::uniform_int_distribution<int> exponent(-30, 30);
     std::uniform_int_distribution<int> form(0, 5);
     std::string text = "x";
-    for (int c = 0; c < cols; ++c) text += ",c" + std::to_string(c);
+    for (int c = 0; c < cols; ++c) text.append(",c").append(std::to_string(c));
     text += "\n";
     char piece[64];
     for (int r = 0; r < rows; ++r) {
-        text += "r" + std::to_string(r);
+        text.append("r").append(std::to_string(r));
         for (int c = 0; c < cols; ++c) {
             const double v = mantissa(generator) * std::pow(10.0, exponent(generator));
             switch (form(generator)) {
@@ -453,7 +453,7 @@ TEST(CsvFile, TheFirstFaultInRowOrderWinsWithAnyThreadCount) {
     for (const Fault& fault : faults) {
         std::string text = "x,a,b\n";
         for (int r = 0; r < 300; ++r) {
-            text += r == fault.row ? fault.line : "r" + std::to_string(r) + ",1,2";
+            text += r == fault.row ? fault.line : std::string("r").append(std::to_string(r)).append(",1,2");
             text += "\n";
         }
         TempFolder folder;

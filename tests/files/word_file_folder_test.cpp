@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A folder whose single file lists `words` distinct words.
 Files ManyWords(int words) {
     std::string text;
-    for (int i = 0; i < words; ++i) text += "w" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < words; ++i) text.append("w").append(std::to_string(i)).append("\r\n");
     return {{"h.txt", text}};
 }
 
@@ -159,12 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"Square102Labels", ManyWords(101), true, true},
         SizeCase{"Rectangular101By101", [] {
                      Files files;
-                     for (int f = 0; f < 101; ++f) files["f" + std::to_string(f) + ".txt"] = ManyWords(101)["h.txt"];
+                     for (int f = 0; f < 101; ++f) files[std::string("f").append(std::to_string(f)).append(".txt")] = ManyWords(101)["h.txt"];
                      return files;
                  }(), false, false},
         SizeCase{"Rectangular102By102", [] {
                      Files files;
-                     for (int f = 0; f < 102; ++f) files["f" + std::to_string(f) + ".txt"] = ManyWords(102)["h.txt"];
+                     for (int f = 0; f < 102; ++f) files[std::string("f").append(std::to_string(f)).append(".txt")] = ManyWords(102)["h.txt"];
                      return files;
                  }(), false, true}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
