@@ -13,28 +13,28 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Reads a decimal number that has already been checked to be "[sign]digits[.digits][e[sign]digits]"
-// (with "d" exponents already turned into "e"). Out-of-range values come back as infinities
-// or zeros with their sign, so that callers can decide what to do with them.
-double ConvertChecked(std::string_view text, bool& outOfRange) {
-    outOfRange = false;
+// Converts "[sign]number" with from_chars (decimal forms only; "d" exponents already turned
+// into "e"). True when the whole text was read. A value beyond the double range comes back as
+// an infinity and one below it as zero, each with its sign, so that callers can decide.
+bool ConvertWhole(std::string_view text, double& value) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                     std::chars_format::general);
+    value = 0.0;
+    const char* const last = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), last, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
-        outOfRange = true;
         // Tell overflow from underflow by the exponent's sign.
         const auto e = text.find_first_of("eE");
         const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
         value = tiny ? 0.0 : HUGE_VAL;
+    } else if (ec != std::errc()) {
+        return false;
     }
-    (void)end;
-    return negative ? -value : value;
+    if (negative) value = -value;
+    return stop == last;
 }
 
 }  // namespace
@@ -117,23 +117,11 @@ bool numbers_detail::ParseStrictNumberFull(std::string_view text, double& result
     // After the sign, from_chars reads exactly the decimal form above once the text starts
     // with a digit or a point (its only other forms, "inf" and "nan", start otherwise), so a
     // single call both checks the whole text and converts it.
-    std::string_view unsigned_ = number;
-    const bool negative = !unsigned_.empty() && unsigned_.front() == '-';
-    if (!unsigned_.empty() && (unsigned_.front() == '+' || unsigned_.front() == '-')) unsigned_.remove_prefix(1);
-    if (unsigned_.empty() || !(IsDigit(unsigned_.front()) || unsigned_.front() == '.')) return false;
+    const size_t digits = !number.empty() && (number.front() == '+' || number.front() == '-') ? 1 : 0;
+    if (digits == number.size() || !(IsDigit(number[digits]) || number[digits] == '.')) return false;
     double value = 0.0;
-    const char* const last = unsigned_.data() + unsigned_.size();
-    const auto [stop, ec] = std::from_chars(unsigned_.data(), last, value, std::chars_format::general);
-    if (stop != last) return false;
-    if (ec == std::errc::result_out_of_range) {
-        bool outOfRange = false;
-        const double limit = ConvertChecked(number, outOfRange);
-        if (std::isinf(limit)) return false;
-        result = limit;
-        return true;
-    }
-    if (ec != std::errc()) return false;
-    result = negative ? -value : value;
+    if (!ConvertWhole(number, value) || std::isinf(value)) return false;
+    result = value;
     return true;
 }
 
@@ -189,8 +177,8 @@ double ParseLenientNumber(std::string_view text) {
     if (number.back() == '.') number.pop_back();
     if (number == "+" || number == "-" || number.empty()) return 0.0;
 
-    bool outOfRange = false;
-    const double value = ConvertChecked(number, outOfRange);
+    double value = 0.0;
+    ConvertWhole(number, value);  // the text was collected to be one whole number
     if (std::isinf(value)) return value < 0 ? -DBL_MAX : DBL_MAX;
     return value;
 }
