@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <cmath>
 
-#include "core/random.h"
 #include "memory/associative_memory.h"
 #include "memory/messages.h"
 #include "memory/pass_kernels.h"
@@ -78,15 +76,8 @@ void AssociativeMemoryClass::BuildWorkingInput(const std::vector<double>& activi
 
 const double* AssociativeMemoryClass::DrawRandomTerms(int16_t t, size_t count, bool UseRandomTerm) {
     if (!UseRandomTerm) return nullptr;
-    // The same two factors RandomTerm computes, taken once; one draw per output, in order.
-    const double amplitude = 0.01 * InitialInputValue;
-    const int16_t negated = static_cast<int16_t>(-t);
-    const double decay = std::pow(2.0, static_cast<double>(negated));
-    RandomGenerator& random = SharedRandom();
-    for (size_t i = 0; i < count; ++i) {
-        const double r = static_cast<double>(random.NextFloat());
-        MatrixRandomTerms[i] = (amplitude * (r - 0.5)) * decay;
-    }
+    // One draw per output, in output order, before any kernel runs.
+    for (size_t i = 0; i < count; ++i) MatrixRandomTerms[i] = RandomTerm(t);
     return MatrixRandomTerms.data();
 }
 
