@@ -11,7 +11,7 @@
 
 #include "core/dialogs.h"
 #include "memoryset/label_occurrence.h"
-#include "memoryset/name_table.h"
+#include "core/name_table.h"
 #include "memoryset/place_index.h"
 
 namespace bam {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 #include "core/numbers.h"
 #include "memoryset/messages.h"
@@ -14,55 +13,31 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// The set of labels already in a reply. Open addressing with one 64-bit word a slot (32 bits
-// of the hash and the label's place in insertion order), so that the table stays small
-// enough for the cache; the labels themselves are views into texts that outlive the set.
-// The set works in storage that the module keeps from one request to the next.
+// The set of labels already in a reply: the labels are views into texts that outlive the
+// set, looked up through a name table. Both work in storage that the module keeps from one
+// request to the next.
 class LabelSet {
 public:
     // Room for `expected` labels without growing.
-    LabelSet(std::vector<uint64_t>& slots, std::vector<std::string_view>& labels, size_t expected)
-        : slots_(slots), labels_(labels) {
+    LabelSet(NameTable& table, std::vector<std::string_view>& labels, size_t expected)
+        : table_(table), labels_(labels) {
         labels_.clear();
         labels_.reserve(expected);
-        size_t capacity = 16;
-        while (capacity * 3 < expected * 4) capacity <<= 1;
-        slots_.assign(capacity, 0);
+        table_.Clear(expected);
     }
 
     // True when the label was not yet in the set (it is now).
     bool Insert(std::string_view label) {
-        const size_t hash = std::hash<std::string_view>{}(label);
-        const uint64_t tag = Tag(hash);
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const uint64_t slot = slots_[i];
-            if (slot == 0) {
-                labels_.push_back(label);
-                slots_[i] = tag | labels_.size();  // the place counts from 1: 0 marks a free slot
-                if (labels_.size() * 4 > slots_.size() * 3) Grow();
-                return true;
-            }
-            if ((slot & kTagMask) == tag && labels_[(slot & ~kTagMask) - 1] == label) return false;
-        }
+        const uint32_t hash = NameTable::Hash(label);
+        const auto nameOf = [this](uint32_t id) { return labels_[id]; };
+        if (table_.Find(label, hash, nameOf) != NameTable::kNone) return false;
+        table_.Insert(hash, static_cast<uint32_t>(labels_.size()));
+        labels_.push_back(label);
+        return true;
     }
 
 private:
-    static constexpr uint64_t kTagMask = ~uint64_t{0} << 32;
-    static uint64_t Tag(size_t hash) { return static_cast<uint64_t>(hash) & kTagMask; }
-
-    void Grow() {
-        slots_.assign(slots_.size() * 2, 0);
-        const size_t mask = slots_.size() - 1;
-        for (size_t place = 0; place < labels_.size(); ++place) {
-            const size_t hash = std::hash<std::string_view>{}(labels_[place]);
-            size_t i = hash & mask;
-            while (slots_[i] != 0) i = (i + 1) & mask;
-            slots_[i] = Tag(hash) | (place + 1);
-        }
-    }
-
-    std::vector<uint64_t>& slots_;
+    NameTable& table_;
     std::vector<std::string_view>& labels_;
 };
 
@@ -182,7 +157,7 @@ std::string NetworkModule::MakeSendString() const {
     // The labels already in the reply; the views point into ReceivedLabels_ and the memories,
     // which do not change while the reply is built. Sized for the echo group, the table stays
     // small; the few labels of the activity group make it grow when they must.
-    LabelSet present(presentSlots_, presentLabels_, ReceivedLabels_.size());
+    LabelSet present(presentTable_, presentLabels_, ReceivedLabels_.size());
 
     // Echo group: every piece but the last, the first line of a label wins.
     for (size_t i = 0; i + 1 < ReceivedLabels_.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/name_table.h"
 #include "core/text.h"
 #include "memoryset/main_module.h"
 
@@ -67,7 +68,7 @@ private:
     double SendThreshold_ = 0.0;
     // Storage of the set of labels already in a reply, kept from one request to the next so
     // that a large reply does not pay for fresh memory every time.
-    mutable std::vector<uint64_t> presentSlots_;
+    mutable NameTable presentTable_;
     mutable std::vector<std::string_view> presentLabels_;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
-// The name lookup of the label registry: an open-addressing hash table of {hash, id} pairs
-// (linear probing, capacity a power of two, at most half full). The names themselves stay in
-// the registry's records; a probe compares the stored hash first and the name only then, so
-// a lookup touches one small contiguous array and the one record it finds.
+// A name lookup: an open-addressing hash table of {hash, id} pairs (linear probing, capacity a
+// power of two, at most half full). The names themselves stay with the caller, who tells the
+// table how to get an id's name; a probe compares the stored hash first and the name only
+// then, so a lookup touches one small contiguous array and the one name it finds.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -28,6 +28,8 @@ public:
 
     void Insert(uint32_t hash, uint32_t id);  // the name must not be present
     void Erase(uint32_t hash, uint32_t id);   // the pair must be present
+    // Empties the table, sized to take `expected` names without growing.
+    void Clear(size_t expected);
     size_t size() const { return count_; }
 
 private:

@@ -1,4 +1,4 @@
-#include "memoryset/name_table.h"
+#include "core/name_table.h"
 
 #include <functional>
 
@@ -20,6 +20,14 @@ void NameTable::Grow() {
         while (slots_[i].id != kNone) i = (i + 1) & mask_;
         slots_[i] = s;
     }
+}
+
+void NameTable::Clear(size_t expected) {
+    size_t capacity = 64;
+    while (capacity < 2 * expected) capacity <<= 1;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    count_ = 0;
 }
 
 void NameTable::Insert(uint32_t hash, uint32_t id) {
