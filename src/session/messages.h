@@ -1,0 +1,13 @@
+#pragma once
+// The texts the session's commands show.
+namespace bam::session_messages {
+inline constexpr const char* kSelectedMatrixBefore = "選択中の連想マトリクスは「";
+inline constexpr const char* kSelectedMatrixAfter = "」です。";
+inline constexpr const char* kFileLoaded = "連想メモリファイルを読み込みました。";
+inline constexpr const char* kDirectoryLoaded = "連想メモリディレクトリを読み込みました。";
+inline constexpr const char* kDirectoryLoadFailed = "連想メモリディレクトリの読み込みに失敗しました。";
+inline constexpr const char* kMatrixErased = "連想マトリクスを消去しました。";
+inline constexpr const char* kInitialInputPrompt = "初期入力値を入力してください";
+inline constexpr const char* kInitialInputTitle = "初期入力値";
+inline constexpr const char* kResetValueQuestion = "値を初期化しますか？";
+}  // namespace bam::session_messages

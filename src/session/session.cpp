@@ -1,0 +1,253 @@
+#include "session/session.h"
+
+#include <utility>
+
+#include "core/numbers.h"
+#include "files/csv_memory_file.h"
+#include "files/word_file_folder.h"
+#include "session/messages.h"
+
+namespace bam {
+
+namespace sm = session_messages;
+
+SessionChange& SessionChange::operator|=(const SessionChange& other) {
+    status |= other.status;
+    memoryList |= other.memoryList;
+    activities |= other.activities;
+    activitiesAlways |= other.activitiesAlways;
+    weights |= other.weights;
+    currentMemory |= other.currentMemory;
+    return *this;
+}
+
+class Session::LoadScope {
+public:
+    explicit LoadScope(Session& session) : session_(session) {
+        if (session_.loadDepth_++ == 0 && session_.observer_) session_.observer_->LoadStarted();
+    }
+    ~LoadScope() {
+        if (--session_.loadDepth_ == 0 && session_.observer_) session_.observer_->LoadEnded();
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+private:
+    Session& session_;
+};
+
+class Session::CommandScope {
+public:
+    explicit CommandScope(Session& session) : session_(session) { ++session_.commandDepth_; }
+    ~CommandScope() {
+        if (--session_.commandDepth_ > 0) return;
+        const SessionChange change = std::exchange(session_.pending_, SessionChange{});
+        if (session_.observer_) session_.observer_->SessionChanged(change);
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+private:
+    Session& session_;
+};
+
+Session::Session(Dialogs& dialogs) : dialogs_(dialogs), module_(dialogs), protocol_(module_, *this) {}
+
+void Session::Changed(const SessionChange& change) { pending_ |= change; }
+
+void Session::ShowStatus(const std::string& text) {
+    CommandScope command(*this);
+    status_ = text;
+    Changed({.status = true});
+}
+
+int Session::SlotOfListRow(int row) const {
+    if (row < 1 || row > module_.LoadedMemoryCount) return -1;
+    return module_.LoadedMemoryList[static_cast<size_t>(row - 1)];
+}
+
+// --- start ------------------------------------------------------------------------------------
+
+void Session::LoadStartupMemories(const std::string& folder) {
+    CommandScope command(*this);
+    LoadScope load(*this);
+    bam::LoadStartupMemories(static_cast<StartupLoadTarget&>(*this), dialogs_, folder);
+}
+
+// --- the memory list and the file commands ---------------------------------------------------
+
+void Session::SelectListRow(int row) {
+    const int slot = SlotOfListRow(row);
+    if (slot < 0) return;  // the heading or an empty row: nothing changes
+    CommandScope command(*this);
+    module_.CurrentMemory = static_cast<int16_t>(slot);
+    selectedListRow_ = row;
+    ShowStatus(std::string(sm::kSelectedMatrixBefore) + Current().GetMatrixName() +
+               sm::kSelectedMatrixAfter);
+    Changed({.memoryList = true});
+}
+
+void Session::AddMemoryToList(int16_t slot) {
+    CommandScope command(*this);
+    module_.AddLoadedMemory(slot);  // list entry, CurrentMemory, registration, label count
+    SelectListRow(module_.LoadedMemoryCount);
+}
+
+void Session::OpenFile() {
+    CommandScope command(*this);
+    LoadScope load(*this);
+    const int16_t slot = module_.FindFreeMemorySlot();
+    if (slot < 0) return;
+    if (!LoadFile(module_.Memory(slot), dialogs_, std::string(), std::string())) return;
+    ShowStatus(sm::kFileLoaded);  // replaced by the selection message right away
+    AddMemoryToList(slot);
+    Changed({.currentMemory = true});
+}
+
+bool Session::OpenFilePath(const std::string& path) {
+    CommandScope command(*this);
+    LoadScope load(*this);
+    const int16_t slot = module_.FindFreeMemorySlot();
+    if (slot < 0) return false;
+    const size_t cut = path.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (name.empty() || !LoadFile(module_.Memory(slot), dialogs_, folder, name)) return false;
+    ShowStatus(sm::kFileLoaded);
+    AddMemoryToList(slot);
+    Changed({.currentMemory = true});
+    return true;
+}
+
+void Session::OpenDirectory() {
+    CommandScope command(*this);
+    LoadScope load(*this);
+    const int16_t slot = module_.FindFreeMemorySlot();
+    if (slot < 0) return;
+    if (!LoadDirectory(module_.Memory(slot), dialogs_, std::string(), false)) {
+        // Every failure, a cancelled choice or a No to a question included.
+        dialogs_.showError(sm::kDirectoryLoadFailed);
+        return;
+    }
+    ShowStatus(sm::kDirectoryLoaded);
+    AddMemoryToList(slot);
+    Changed({.currentMemory = true});
+}
+
+void Session::CloseCurrentMemory() {
+    // The selected row always holds the current memory: both change together, by a
+    // selection, a load or a close.
+    const int row = selectedListRow_;
+    if (SlotOfListRow(row) < 0) return;
+    CommandScope command(*this);
+    module_.CloseCurrentMemory(row - 1);
+    SelectListRow(1);  // nothing when no memory is left: CurrentMemory keeps the freed slot
+    ShowStatus(sm::kMatrixErased);
+    Changed({.memoryList = true, .currentMemory = true});
+}
+
+// --- inference ---------------------------------------------------------------------------------
+
+void Session::RunInference(InferenceDirection direction) {
+    CommandScope command(*this);
+    const CommandResult result = module_.RunInference(direction, options_);
+    ShowStatus(result.statusText);
+    Changed({.activities = true});
+}
+
+void Session::ClearIOMatrix() {
+    CommandScope command(*this);
+    ShowStatus(module_.ClearIOMatrix().statusText);
+    Changed({.activitiesAlways = true});
+}
+
+void Session::ResetIOMatrix() {
+    CommandScope command(*this);
+    ShowStatus(module_.ResetIOMatrix().statusText);
+    Changed({.activitiesAlways = true});
+}
+
+// --- weights -------------------------------------------------------------------------------------
+
+void Session::AddNoise() {
+    CommandScope command(*this);
+    for (int slot = 0; slot < kSlotCount; ++slot) module_.Memory(slot).MatrixAssociativeMemoryAddNoise();
+    Changed({.weights = true});
+}
+
+void Session::Normalize() {
+    CommandScope command(*this);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        module_.Memory(slot).MatrixAssociativeMemoryNormalization(dialogs_);
+    }
+    Changed({.weights = true});
+}
+
+// --- initial inputs --------------------------------------------------------------------------------
+
+namespace {
+
+// One label of a memory, read and written on its side.
+struct LabelPlace {
+    AssociativeMemoryClass& memory;
+    Side side;
+    int16_t index;
+
+    double InitialInput() const {
+        return side == Side::Row ? memory.GetMatrixInitialInputRow(index)
+                                 : memory.GetMatrixInitialInputCol(index);
+    }
+    // Sets the initial input and, with it, the activity.
+    void SetInitialInput(double value) const {
+        if (side == Side::Row) {
+            memory.SetMatrixInitialInputRow(index, value);
+        } else {
+            memory.SetMatrixInitialInputCol(index, value);
+        }
+    }
+};
+
+bool IsLabelOf(const AssociativeMemoryClass& memory, Side side, int index) {
+    if (!memory.IsMatrixLoaded() || index < 0) return false;
+    return index <= (side == Side::Row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol());
+}
+
+}  // namespace
+
+void Session::ToggleInitialInput(Side side, int index) {
+    AssociativeMemoryClass& memory = module_.Current();
+    if (!IsLabelOf(memory, side, index)) return;
+    CommandScope command(*this);
+    const LabelPlace place{memory, side, static_cast<int16_t>(index)};
+    const double u = place.InitialInput();
+    const double d = memory.GetInitialInputValue();
+    if (u == d) {
+        place.SetInitialInput(0.0);
+    } else if (u == 0.0) {
+        place.SetInitialInput(d);
+    } else if (dialogs_.askYesNo(sm::kResetValueQuestion, MessageIcon::Question)) {
+        place.SetInitialInput(0.0);
+    }
+    Changed({.activitiesAlways = true});
+}
+
+void Session::TypeInitialInput(Side side, int index) {
+    AssociativeMemoryClass& memory = module_.Current();
+    if (!IsLabelOf(memory, side, index)) return;
+    CommandScope command(*this);
+    const LabelPlace place{memory, side, static_cast<int16_t>(index)};
+    const std::string answer =
+        dialogs_.askText(sm::kInitialInputPrompt, sm::kInitialInputTitle, FormatSeven(place.InitialInput()));
+    if (!answer.empty()) place.SetInitialInput(ParseLenientNumber(answer));  // empty is also Cancel
+    Changed({.activitiesAlways = true});
+}
+
+// --- network protocol ------------------------------------------------------------------------------
+
+NetworkExchange Session::HandleRequestBytes(std::string_view bytes,
+                                            const std::function<void(const std::string&)>& showRequest) {
+    CommandScope command(*this);
+    return protocol_.HandleRequestBytes(bytes, showRequest);
+}
+
+}  // namespace bam

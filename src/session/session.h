@@ -1,0 +1,154 @@
+#pragma once
+// Session: the program's whole state and every command, without any window. It owns the
+// memory set (MainModule), the inference options, the status text and the host side of the
+// network protocol. The window shows a session and forwards the user's actions to it; the
+// headless server and the one-shot command line drive the same object. Plain C++.
+//
+// Every command tells the observer what it changed (SessionChange), so that whoever shows
+// the session refreshes exactly the views concerned. Loads tell the observer when they start
+// and end, so that network requests can wait until the memory set is whole again.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <functional>
+
+#include "core/dialogs.h"
+#include "memoryset/inference_options.h"
+#include "memoryset/main_module.h"
+#include "files/startup_load.h"
+#include "network/network_module.h"
+
+namespace bam {
+
+// What a command changed.
+struct SessionChange {
+    bool status = false;            // the status text was replaced
+    bool memoryList = false;        // the loaded memories, their order or the selected row
+    bool activities = false;        // activities changed: refresh the input/output view if it shows
+    bool activitiesAlways = false;  // refresh the input/output view whichever tab shows
+    bool weights = false;           // weights changed: rebuild the matrix view whichever tab shows
+    bool currentMemory = false;     // a memory was opened or closed: redraw the showing view
+
+    SessionChange& operator|=(const SessionChange& other);
+};
+
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+    virtual void SessionChanged(const SessionChange& change) = 0;
+    // A load begins and has ended (nested loads are counted by the session: the observer
+    // hears the outermost pair only). Requests that arrive in between must wait.
+    virtual void LoadStarted() {}
+    virtual void LoadEnded() {}
+};
+
+// The side of a memory a label belongs to.
+enum class Side { Row, Col };
+
+class Session : public NetworkCommandHost, private StartupLoadTarget {
+public:
+    explicit Session(Dialogs& dialogs);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void SetObserver(SessionObserver* observer) { observer_ = observer; }
+    Dialogs& dialogs() { return dialogs_; }
+
+    // --- state, for the views -----------------------------------------------------------
+    const MainModule& Memories() const { return module_; }
+    MainModule& Memories() { return module_; }
+    int LoadedMemoryCount() const { return module_.LoadedMemoryCount; }
+    int32_t LoadedLabelCount() const { return module_.LoadedLabelCount; }
+    int16_t CurrentMemory() const { return module_.CurrentMemory; }
+    const AssociativeMemoryClass& Current() const { return module_.MemorySlots_[module_.CurrentMemory]; }
+    // The slot listed at list row `row` (1 = the first listed memory), or -1 for any other row.
+    int SlotOfListRow(int row) const;
+    // The list row that carries the selection (0 until the first selection). After the last
+    // memory is closed it stays on row 1, which is then empty.
+    int SelectedListRow() const { return selectedListRow_; }
+    const std::string& StatusText() const { return status_; }
+    bool Loading() const { return loadDepth_ > 0; }
+
+    const InferenceOptions& Options() const { return options_; }
+    void SetOptions(const InferenceOptions& options) { options_ = options; }
+
+    // --- start --------------------------------------------------------------------------
+    // Loads every CSV memory of `folder`, then its word files as one more memory (a missing
+    // folder loads nothing, silently). The window's start and the headless server's.
+    void LoadStartupMemories(const std::string& folder);
+
+    // --- the memory list and the file commands -------------------------------------------
+    // The list's click handling: a listed row becomes the selected row and its memory the
+    // current one, with the selection message; any other row changes nothing.
+    void SelectListRow(int row);
+    // Opens a CSV memory (the user chooses it) or a folder of word files into the lowest
+    // free slot, lists it last and selects it.
+    void OpenFile();
+    void OpenDirectory();
+    // Opens the CSV file `path` without asking for it (for scripts and tests).
+    bool OpenFilePath(const std::string& path);
+    // Closes the current memory, the one of the selected row; nothing when no memory is
+    // listed. The first listed memory becomes the current one.
+    void CloseCurrentMemory();
+
+    // --- inference --------------------------------------------------------------------------
+    void RunInference(InferenceDirection direction);
+    void ClearIOMatrix();
+    void ResetIOMatrix();
+    void MenuClearIOMatrix_Click() override { ClearIOMatrix(); }
+    void MenuInferenceBidirection_Click() override { RunInference(InferenceDirection::Bidirection); }
+
+    // --- weights -----------------------------------------------------------------------------
+    // Noise and normalisation of every loaded memory; the matrix view is rebuilt after either.
+    void AddNoise();
+    void Normalize();
+
+    // --- initial inputs of the current memory ------------------------------------------------
+    // A click on a label: its initial input toggles between 0 and the memory's default
+    // initial input; any other value asks "値を初期化しますか？" and Yes sets 0.
+    void ToggleInitialInput(Side side, int index);
+    // The input box for one label's initial input, its default the value as the grid shows
+    // it; a non-empty answer is read leniently and set.
+    void TypeInitialInput(Side side, int index);
+
+    // --- status line ---------------------------------------------------------------------------
+    // Replaces the whole status text (the server's messages come this way too).
+    void ShowStatus(const std::string& text) override;
+
+    // --- network protocol --------------------------------------------------------------------
+    // One request of the protocol, told to the observer as one change: clear, inputs, one
+    // bidirectional step with the session's options, reply. `showRequest` gets the decoded
+    // request before the commands run.
+    NetworkExchange HandleRequestBytes(
+        std::string_view bytes, const std::function<void(const std::string&)>& showRequest = nullptr);
+    NetworkModule& Protocol() { return protocol_; }
+
+private:
+    // What the start-up load needs.
+    int16_t FindFreeMemorySlot() override { return module_.FindFreeMemorySlot(); }
+    AssociativeMemoryClass& Memory(int16_t slot) override { return module_.Memory(slot); }
+    // The common ending of every load: list entry, selection of the new last row (the
+    // selection message), label registration and label count.
+    void AddMemoryToList(int16_t slot) override;
+
+    // Marks a load under way for as long as it lives.
+    class LoadScope;
+    // Gathers the changes of one command and tells them to the observer once, at the end of
+    // the outermost command.
+    class CommandScope;
+    void Changed(const SessionChange& change);
+
+    Dialogs& dialogs_;
+    MainModule module_;
+    NetworkModule protocol_;
+    InferenceOptions options_;
+    std::string status_;
+    int selectedListRow_ = 0;
+    int loadDepth_ = 0;
+    SessionObserver* observer_ = nullptr;
+    // Changes gathered while a command runs, told to the observer once at its end.
+    SessionChange pending_;
+    int commandDepth_ = 0;
+};
+
+}  // namespace bam

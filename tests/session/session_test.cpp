@@ -1,0 +1,250 @@
+// The session: commands tell one change each, loads are marked while they run, and the
+// memory list, the current memory and the selected row never disagree.
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/temp_folder.h"
+#include "session/messages.h"
+#include "support/scripted_dialogs.h"
+
+namespace bam {
+namespace {
+
+using testing::ScriptedDialogs;
+using testing::TempFolder;
+
+// Records what the session tells, and whether a load was under way when a question came.
+class RecordingObserver : public SessionObserver {
+public:
+    void SessionChanged(const SessionChange& change) override { changes.push_back(change); }
+    void LoadStarted() override { events.push_back("start"); }
+    void LoadEnded() override { events.push_back("end"); }
+    std::vector<SessionChange> changes;
+    std::vector<std::string> events;
+};
+
+// A memory named by its file, with row labels <name>r0.. and column labels <name>c0..
+std::string Csv(const std::string& prefix, int rows, int cols) {
+    std::string text = "x";
+    for (int c = 0; c < cols; ++c) text.append(",").append(prefix).append("c").append(std::to_string(c));
+    text += "\r\n";
+    for (int r = 0; r < rows; ++r) {
+        text.append(prefix).append("r").append(std::to_string(r));
+        for (int c = 0; c < cols; ++c) text += (r + c) % 2 ? ",0.5" : ",-0.25";
+        text += "\r\n";
+    }
+    return text;
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest() { session.SetObserver(&observer); }
+
+    // Writes a memory file and opens it through the open-file command.
+    void Open(const std::string& name, int rows = 2, int cols = 3) {
+        const std::string path = folder.write(name, Csv(name.substr(0, 1), rows, cols));
+        dialogs.chooseFileAnswer(FileChoice{path, name});
+        session.OpenFile();
+    }
+    // The names of the listed memories, in list order.
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> names;
+        for (int row = 1; row <= session.LoadedMemoryCount(); ++row) {
+            names.push_back(session.Memories().MemorySlots_[session.SlotOfListRow(row)].GetMatrixName());
+        }
+        return names;
+    }
+
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    Session session{dialogs};
+    RecordingObserver observer;
+};
+
+TEST_F(SessionTest, EveryCommandTellsOneChangeWithWhatItChanged) {
+    Open("a.csv");
+    ASSERT_EQ(observer.changes.size(), 1u);
+    EXPECT_TRUE(observer.changes[0].memoryList);
+    EXPECT_TRUE(observer.changes[0].currentMemory);
+    EXPECT_EQ(session.StatusText(), "選択中の連想マトリクスは「a.csv」です。");
+
+    struct Case {
+        const char* name;
+        void (*run)(Session&);
+        bool activities, activitiesAlways, weights;
+    };
+    const Case cases[] = {
+        {"bidirectional", [](Session& s) { s.RunInference(InferenceDirection::Bidirection); }, true, false, false},
+        {"clear", [](Session& s) { s.ClearIOMatrix(); }, false, true, false},
+        {"reset", [](Session& s) { s.ResetIOMatrix(); }, false, true, false},
+        {"noise", [](Session& s) { s.AddNoise(); }, false, false, true},
+        {"normalise", [](Session& s) { s.Normalize(); }, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        observer.changes.clear();
+        c.run(session);
+        ASSERT_EQ(observer.changes.size(), 1u);
+        EXPECT_EQ(observer.changes[0].activities, c.activities);
+        EXPECT_EQ(observer.changes[0].activitiesAlways, c.activitiesAlways);
+        EXPECT_EQ(observer.changes[0].weights, c.weights);
+        EXPECT_FALSE(observer.changes[0].memoryList);
+    }
+}
+
+TEST_F(SessionTest, ANetworkRequestIsOneChangeAndUsesTheSessionOptions) {
+    Open("a.csv");
+    InferenceOptions options;
+    options.UseRandomTerm = false;
+    options.UseSigmoid = false;
+    session.SetOptions(options);
+    observer.changes.clear();
+
+    const NetworkExchange exchange = session.HandleRequestBytes("ar0=1\r\n");
+    ASSERT_EQ(observer.changes.size(), 1u);
+    EXPECT_TRUE(observer.changes[0].status);
+    EXPECT_TRUE(observer.changes[0].activitiesAlways);
+    // Clamped, no random term: row 0 of the memory (-0.25, 0.5, -0.25) becomes the columns'
+    // activities, so ac1 = 0.5 stands out in the reply.
+    EXPECT_EQ(exchange.replyText.substr(0, 7), "ar0=1\r\n");
+    EXPECT_NE(exchange.replyText.find("ac1="), std::string::npos);
+    EXPECT_NE(session.StatusText().find("推論回数: 1 回"), std::string::npos);
+}
+
+TEST_F(SessionTest, ALoadIsMarkedWhileItAsksAndTheMarkIsToldOnce) {
+    // 102 rows bring the size question, asked while the load is under way.
+    const std::string path = folder.write("big.csv", Csv("b", 102, 2));
+    dialogs.chooseFileAnswer(FileChoice{path, "big.csv"});
+    bool loadingWhenAsked = false;
+    struct AskingDialogs : ScriptedDialogs {
+        Session* session = nullptr;
+        bool* loading = nullptr;
+        bool askYesNo(const std::string&, MessageIcon) override {
+            *loading = session->Loading();
+            return true;
+        }
+    } asking;
+    Session other(asking);
+    asking.session = &other;
+    asking.loading = &loadingWhenAsked;
+    RecordingObserver watcher;
+    other.SetObserver(&watcher);
+    asking.chooseFileAnswer(FileChoice{path, "big.csv"});
+    other.OpenFile();
+
+    EXPECT_TRUE(loadingWhenAsked);
+    EXPECT_FALSE(other.Loading());
+    EXPECT_EQ(watcher.events, (std::vector<std::string>{"start", "end"}));
+    EXPECT_EQ(other.LoadedMemoryCount(), 1);
+
+    // The start-up load, with its several loads, is one marked stretch as well.
+    folder.write("words/a.csv", Csv("a", 2, 2));
+    folder.write("words/b.csv", Csv("b", 2, 2));
+    observer.events.clear();
+    session.LoadStartupMemories(folder.path() + "/words");
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"start", "end"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"a.csv", "b.csv"}));
+}
+
+TEST_F(SessionTest, AFailedFolderLoadSaysSoAndChangesNothing) {
+    dialogs.chooseFolderAnswer(std::nullopt);
+    session.OpenDirectory();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{session_messages::kDirectoryLoadFailed}));
+    EXPECT_EQ(session.LoadedMemoryCount(), 0);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"start", "end"}));
+}
+
+// Random selections (listed rows, the heading, empty rows), loads and closes against a model
+// of the list: the list always holds exactly the loaded memories, the selected row always
+// holds the current memory, and a close always removes that memory.
+TEST_F(SessionTest, SelectionsLoadsAndClosesKeepListAndCurrentMemoryInStep) {
+    std::mt19937 random(20261220);
+    std::vector<std::string> model;
+    int next = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int action = static_cast<int>(random() % 4);
+        if (action == 0 && model.size() < 12) {
+            std::string name = "m";
+            name.append(std::to_string(next++)).append(".csv");
+            Open(name, 1 + static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 3));
+            model.push_back(name);
+        } else if (action == 1) {
+            const int row = static_cast<int>(random() % 16);  // 0: the heading; past the list: empty
+            session.SelectListRow(row);
+        } else if (action == 2 && !model.empty()) {
+            const std::string closing = session.Current().GetMatrixName();
+            session.CloseCurrentMemory();
+            model.erase(std::find(model.begin(), model.end(), closing));
+        }
+        ASSERT_EQ(Listed(), model) << "step " << step;
+        int loaded = 0;
+        for (int slot = 0; slot < kSlotCount; ++slot) loaded += session.Memories().MemorySlots_[slot].IsMatrixLoaded();
+        ASSERT_EQ(loaded, static_cast<int>(model.size())) << "step " << step;
+        if (!model.empty()) {
+            ASSERT_EQ(session.SlotOfListRow(session.SelectedListRow()), session.CurrentMemory()) << "step " << step;
+        }
+    }
+}
+
+TEST_F(SessionTest, ClickingALabelTogglesItsInitialInput) {
+    Open("a.csv");
+    const AssociativeMemoryClass& memory = session.Current();
+    struct Case {
+        double before;
+        bool answer;  // to the question, when it is asked
+        double after;
+        bool asks;
+    };
+    const Case cases[] = {
+        {0.0, false, 1.0, false}, {1.0, false, 0.0, false}, {0.3, false, 0.3, true}, {0.3, true, 0.0, true},
+        {-1.0, true, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        session.Memories().Current().SetMatrixInitialInputCol(1, c.before);
+        dialogs.clear();
+        if (c.asks) c.answer ? dialogs.answerYes() : dialogs.answerNo();
+        session.ToggleInitialInput(Side::Col, 1);
+        EXPECT_EQ(memory.GetMatrixInitialInputCol(1), c.after);
+        EXPECT_EQ(memory.GetMatrixOutputCol(1), c.after);
+        EXPECT_EQ(dialogs.log.size(), c.asks ? 1u : 0u);
+    }
+    // A label past the memory's side does nothing.
+    dialogs.clear();
+    session.ToggleInitialInput(Side::Row, 2);
+    EXPECT_TRUE(dialogs.log.empty());
+}
+
+TEST_F(SessionTest, TypingAnInitialInputReadsItLeniently) {
+    Open("a.csv");
+    const AssociativeMemoryClass& memory = session.Current();
+    session.Memories().Current().SetMatrixInitialInputRow(0, 0.123456789);
+    // In order: the default text is the value as the grid shows it; an empty answer (also
+    // Cancel) changes nothing.
+    struct Case {
+        const char* typed;
+        const char* shown;
+        double value;
+    };
+    const Case cases[] = {{"0.25", "0.1234568", 0.25}, {"abc", "0.2500000", 0.0},
+                          {"0.5abc", "0.0000000", 0.5}, {"", "0.5000000", 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.clear();
+        dialogs.answerText(c.typed);
+        session.TypeInitialInput(Side::Row, 0);
+        ASSERT_EQ(dialogs.log.size(), 1u);
+        EXPECT_EQ(dialogs.log[0].defaultText, c.shown);
+        EXPECT_EQ(memory.GetMatrixInitialInputRow(0), c.value);
+        EXPECT_EQ(memory.GetMatrixOutputRow(0), c.value);
+    }
+}
+
+}  // namespace
+}  // namespace bam
