@@ -1,23 +1,22 @@
-// Main: fills the 256 memory slots, seeds the shared generator from the clock and opens the
-// main window, whose start-up (run while it is hidden) switches the network server on and
-// loads the folder "words" beside the program. The program ends when the window closes.
-#include <QApplication>
+// Main: reads the command line and runs the window (no flags), the headless server
+// (--headless) or one request (--query). --help and --version print and stop; a bad flag
+// prints what is wrong and stops with status 2.
+#include <iostream>
 
-#include "core/random.h"
-#include "memoryset/main_module.h"
-#include "window/japanese_font.h"
-#include "window/main_window.h"
-#include "window/qt_dialogs.h"
+#include "app/command_line.h"
+#include "app/run_modes.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    bam::UseJapaneseFont();
+    const bam::CommandLine commandLine = bam::ReadCommandLine(bam::ArgumentsOf(argc, argv));
+    std::cout << commandLine.standardOutput << std::flush;
+    std::cerr << commandLine.standardError << std::flush;
+    if (!commandLine.options) return commandLine.exitStatus;
 
-    bam::QtDialogs dialogs;
-    bam::MainModule module(dialogs);  // every slot created and initialised
-    bam::SeedSharedRandomFromClock();
-
-    bam::BidirectionalAssociativeMemory window(module, dialogs);
-    window.ShowCentred();
-    return app.exec();
+    const bam::ProgramOptions& options = *commandLine.options;
+    switch (options.mode) {
+        case bam::ProgramMode::Headless: return bam::RunHeadless(argc, argv, options);
+        case bam::ProgramMode::Query: return bam::RunQueryCommand(options);
+        case bam::ProgramMode::Window: break;
+    }
+    return bam::RunWindow(argc, argv, options);
 }

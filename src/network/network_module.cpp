@@ -151,9 +151,8 @@ double NetworkModule::CalculateSendThreshold() const {
     return threshold < 0.1 ? 0.1 : threshold;
 }
 
-std::string NetworkModule::MakeSendString() const {
-    std::string reply;
-    reply.reserve(ReceivedLabels_.size() * 24);
+template <typename Emit>
+void NetworkModule::BuildReply(Emit&& emit) const {
     // The labels already in the reply; the views point into ReceivedLabels_ and the memories,
     // which do not change while the reply is built. Sized for the echo group, the table stays
     // small; the few labels of the activity group make it grow when they must.
@@ -161,9 +160,7 @@ std::string NetworkModule::MakeSendString() const {
 
     // Echo group: every piece but the last, the first line of a label wins.
     for (size_t i = 0; i + 1 < ReceivedLabels_.size(); ++i) {
-        if (present.Insert(ReceivedLabels_[i])) {
-            AppendLine(reply, ReceivedLabels_[i], ReceivedValues_[i]);
-        }
+        if (present.Insert(ReceivedLabels_[i])) emit(ReceivedLabels_[i], ReceivedValues_[i]);
     }
 
     // Activity group: loaded memories in slot order, rows then columns.
@@ -173,17 +170,31 @@ std::string NetworkModule::MakeSendString() const {
         for (int r = 0; r <= memory.GetMatrixSizeRow(); ++r) {
             const double a = memory.GetMatrixOutputRow(r);
             if (std::fabs(a) > SendThreshold_ && present.Insert(memory.GetMatrixLabelRow(r))) {
-                AppendLine(reply, memory.GetMatrixLabelRow(r), a);
+                emit(memory.GetMatrixLabelRow(r), a);
             }
         }
         for (int c = 0; c <= memory.GetMatrixSizeCol(); ++c) {
             const double a = memory.GetMatrixOutputCol(c);
             if (std::fabs(a) > SendThreshold_ && present.Insert(memory.GetMatrixLabelCol(c))) {
-                AppendLine(reply, memory.GetMatrixLabelCol(c), a);
+                emit(memory.GetMatrixLabelCol(c), a);
             }
         }
     }
+}
+
+std::string NetworkModule::MakeSendString() const {
+    std::string reply;
+    reply.reserve(ReceivedLabels_.size() * 24);
+    BuildReply([&reply](std::string_view label, double value) { AppendLine(reply, label, value); });
     return reply;
+}
+
+std::vector<NetworkModule::ReplyPair> NetworkModule::MakeSendPairs() const {
+    std::vector<ReplyPair> pairs;
+    BuildReply([&pairs](std::string_view label, double value) {
+        pairs.push_back({std::string(label), value});
+    });
+    return pairs;
 }
 
 }  // namespace bam

@@ -52,12 +52,21 @@ public:
     void SetLabelInitialInput(const std::string& label, double value);
     double CalculateSendThreshold() const;
     std::string MakeSendString() const;
+    // The lines MakeSendString writes, as labels and unrounded values, in reply order.
+    struct ReplyPair {
+        std::string label;
+        double value;
+    };
+    std::vector<ReplyPair> MakeSendPairs() const;
 
     const std::vector<std::string>& ReceivedLabels() const { return ReceivedLabels_; }
     const std::vector<double>& ReceivedValues() const { return ReceivedValues_; }
     double SendThreshold() const { return SendThreshold_; }
 
 private:
+    // Calls emit(label, value) for every reply line, in order.
+    template <typename Emit>
+    void BuildReply(Emit&& emit) const;
     // Gives the value to each of the places of one label.
     void SetPlacesInitialInput(std::span<const LabelOccurrence> places, double value);
 

@@ -1,0 +1,156 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+
+#include "core/version.h"
+
+namespace bam {
+
+namespace {
+
+struct Choice {
+    const char* text;
+    bool value;
+};
+
+// Reads a yes/no-like value; false when the text is none of the two.
+bool ReadChoice(const QString& text, const Choice (&choices)[2], bool& value) {
+    for (const Choice& choice : choices) {
+        if (text == QLatin1String(choice.text)) {
+            value = choice.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The help text with the program's own name, which a parser without an application object
+// does not know.
+QString HelpText(const QCommandLineParser& parser) {
+    return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("bam"));
+}
+
+CommandLine Failure(const QCommandLineParser& parser, const QString& error) {
+    CommandLine result;
+    result.exitStatus = 2;
+    const QString help = HelpText(parser);
+    const QString usage = help.left(help.indexOf(u'\n'));
+    result.standardError = ("bam: " + error + "\n" + usage + "\n" +
+                            QStringLiteral("詳しくは bam --help を見てください。\n"))
+                               .toStdString();
+    return result;
+}
+
+}  // namespace
+
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+CommandLine ReadCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "双方向連想メモリ BAM。フラグなしではウィンドウを開きます。"));
+    const QCommandLineOption help({"h", "help"}, QStringLiteral("このヘルプを表示して終了します。"));
+    const QCommandLineOption version("version", QStringLiteral("バージョンを表示して終了します。"));
+    const QCommandLineOption headless(
+        "headless", QStringLiteral("ウィンドウを開かずに、ネットワークサーバーとして動きます。"));
+    const QCommandLineOption query(
+        "query", QStringLiteral("要求の一行（ラベル=値）。要求を一度だけ実行し、応答を表示して終了します。繰り返して複数行の要求にできます。"),
+        QStringLiteral("ラベル=値"));
+    const QCommandLineOption json("json", QStringLiteral("--query の応答を JSON で表示します。"));
+    const QCommandLineOption words(
+        "words", QStringLiteral("起動時に読み込む連想メモリのフォルダ。"), QStringLiteral("フォルダ"));
+    const QCommandLineOption answer(
+        "answer", QStringLiteral("サイズの確認への答え: yes か no（既定 no）。"), "yes|no", "no");
+    const QCommandLineOption folderForm(
+        "folder-form", QStringLiteral("単語ファイルのフォルダの形: square か rectangular（既定 square）。"),
+        "square|rectangular", "square");
+    const QCommandLineOption diagonal(
+        "diagonal", QStringLiteral("正方行列の対角成分を +1 にするか: yes か no（既定 no）。"), "yes|no", "no");
+    const QCommandLineOption port(
+        "port", QStringLiteral("--headless のサーバーソケットポート番号（既定 8000）。"), "N", "8000");
+    const QCommandLineOption replyEncoding(
+        "reply-encoding",
+        QStringLiteral("応答の文字コード: auto、shift_jis か utf-8（既定 auto）。"),
+        "auto|shift_jis|utf-8", "auto");
+    const QCommandLineOption noSigmoid("no-sigmoid", QStringLiteral("シグモイド関数を使わず、±1 でカットオフします。"));
+    const QCommandLineOption noFilter("no-filter", QStringLiteral("強制安定フィルタを使いません。"));
+    const QCommandLineOption noRandom("no-random", QStringLiteral("ランダム項を使いません。"));
+    const QCommandLineOption noLink("no-link", QStringLiteral("同じラベル名を同一視しません。"));
+    const QCommandLineOption hold("hold", QStringLiteral("初期活性値を維持します。"));
+    parser.addOptions({help, version, headless, query, json, words, answer, folderForm, diagonal, port,
+                       replyEncoding, noSigmoid, noFilter, noRandom, noLink, hold});
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString name = unknown.first();
+            return Failure(parser, QStringLiteral("不明なフラグです: ") + (name.size() == 1 ? "-" : "--") + name);
+        }
+        return Failure(parser, parser.errorText());
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return Failure(parser, QStringLiteral("余分な引数があります: ") + parser.positionalArguments().first());
+    }
+
+    CommandLine result;
+    if (parser.isSet(help)) {
+        result.standardOutput = HelpText(parser).toStdString();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.standardOutput = std::string("bam ") + kVersion + "\n";
+        return result;
+    }
+
+    ProgramOptions options;
+    if (parser.isSet(headless) && parser.isSet(query)) {
+        return Failure(parser, QStringLiteral("--headless と --query は同時に使えません。"));
+    }
+    if (parser.isSet(headless)) options.mode = ProgramMode::Headless;
+    if (parser.isSet(query)) {
+        options.mode = ProgramMode::Query;
+        for (const QString& piece : parser.values(query)) options.queries.push_back(piece.toStdString());
+    }
+    if (parser.isSet(json) && options.mode != ProgramMode::Query) {
+        return Failure(parser, QStringLiteral("--json は --query と一緒に使います。"));
+    }
+    options.json = parser.isSet(json);
+    options.wordsFolder = parser.value(words).toStdString();
+
+    static constexpr Choice kYesNo[2] = {{"yes", true}, {"no", false}};
+    static constexpr Choice kForms[2] = {{"square", true}, {"rectangular", false}};
+    if (!ReadChoice(parser.value(answer), kYesNo, options.answers.continueLargeLoad)) {
+        return Failure(parser, "--answer: yes か no を指定してください: " + parser.value(answer));
+    }
+    if (!ReadChoice(parser.value(folderForm), kForms, options.answers.squareFolder)) {
+        return Failure(parser, "--folder-form: square か rectangular を指定してください: " + parser.value(folderForm));
+    }
+    if (!ReadChoice(parser.value(diagonal), kYesNo, options.answers.diagonalOne)) {
+        return Failure(parser, "--diagonal: yes か no を指定してください: " + parser.value(diagonal));
+    }
+    bool portOk = false;
+    const int portNumber = parser.value(port).toInt(&portOk);
+    if (!portOk || portNumber < 1 || portNumber > 65535) {
+        return Failure(parser, "--port: 1 から 65535 の番号を指定してください: " + parser.value(port));
+    }
+    options.portText = std::to_string(portNumber);
+    const QString encoding = parser.value(replyEncoding);
+    if (encoding != "auto" && encoding != "shift_jis" && encoding != "utf-8") {
+        return Failure(parser, "--reply-encoding: auto、shift_jis か utf-8 を指定してください: " + encoding);
+    }
+    options.replyEncoding = encoding.toStdString();
+
+    options.inference.UseSigmoid = !parser.isSet(noSigmoid);
+    options.inference.UseForceStabilityFilter = !parser.isSet(noFilter);
+    options.inference.UseRandomTerm = !parser.isSet(noRandom);
+    options.inference.DoubledLabelIdentify = !parser.isSet(noLink);
+    options.inference.HoldInitialInputValue = parser.isSet(hold);
+    result.options = options;
+    return result;
+}
+
+}  // namespace bam

@@ -1,0 +1,44 @@
+#pragma once
+// The command line: which way the program runs (window, headless server, one-shot query)
+// and its settings. `bam` with no flags opens the window.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QStringList>
+
+#include "memoryset/inference_options.h"
+#include "session/answered_dialogs.h"
+
+namespace bam {
+
+enum class ProgramMode { Window, Headless, Query };
+
+struct ProgramOptions {
+    ProgramMode mode = ProgramMode::Window;
+    std::string wordsFolder;  // empty: the usual start-up folder
+    LoadAnswers answers;
+    std::string portText = "8000";
+    std::string replyEncoding = "auto";  // auto, shift_jis or utf-8
+    std::vector<std::string> queries;    // the pieces of the one-shot request
+    bool json = false;
+    InferenceOptions inference;
+};
+
+// The outcome of reading the command line: the options to run with, or what to print and
+// the exit status when the program stops right away (--help, --version, a bad flag).
+struct CommandLine {
+    std::optional<ProgramOptions> options;
+    int exitStatus = 0;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Reads the arguments (the program name first, as argv gives them).
+CommandLine ReadCommandLine(const QStringList& arguments);
+
+// The arguments of main as text (bytes in the locale's encoding, UTF-8 on Linux).
+QStringList ArgumentsOf(int argc, char** argv);
+
+}  // namespace bam

@@ -1,0 +1,73 @@
+#include "session/query.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace bam {
+
+std::string JoinQueryPieces(const std::vector<std::string>& pieces) {
+    std::string request;
+    for (const std::string& piece : pieces) request.append(piece).append("\r\n");
+    return request;
+}
+
+QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces) {
+    QueryOutcome outcome;
+    NetworkModule& protocol = session.Protocol();
+    outcome.replyText = protocol.ExecuteNetworkCommand(JoinQueryPieces(pieces));
+    outcome.pairs = protocol.MakeSendPairs();
+    return outcome;
+}
+
+std::string FormatPlainReply(const QueryOutcome& outcome) {
+    std::string text;
+    text.reserve(outcome.replyText.size());
+    size_t start = 0;
+    // The reply's lines end with CR LF; the plain form ends them with LF.
+    while (start < outcome.replyText.size()) {
+        size_t end = outcome.replyText.find("\r\n", start);
+        if (end == std::string::npos) end = outcome.replyText.size();
+        text.append(outcome.replyText, start, end - start).push_back('\n');
+        start = end + 2;
+    }
+    return text;
+}
+
+std::string JsonString(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out.push_back('\\');
+            out.push_back(ch);
+        } else if (byte < 0x20) {
+            out.append("\\u00").push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 15]);
+        } else {
+            out.push_back(ch);
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string JsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FormatJsonReply(const QueryOutcome& outcome) {
+    std::string json = "{\"pairs\": [";
+    for (size_t i = 0; i < outcome.pairs.size(); ++i) {
+        if (i > 0) json.append(", ");
+        json.append("[").append(JsonString(outcome.pairs[i].label)).append(", ");
+        json.append(JsonNumber(outcome.pairs[i].value)).append("]");
+    }
+    json.append("]}\n");
+    return json;
+}
+
+}  // namespace bam

@@ -1,0 +1,35 @@
+#pragma once
+// One protocol request made from pieces given on the command line, and its reply written as
+// plain lines or as one JSON object.
+#include <string>
+#include <vector>
+
+#include "network/network_module.h"
+#include "session/session.h"
+
+namespace bam {
+
+struct QueryOutcome {
+    std::vector<NetworkModule::ReplyPair> pairs;  // the reply's lines, unrounded, in order
+    std::string replyText;                        // the reply as the network peer gets it
+};
+
+// The request the pieces make: each piece followed by CR LF.
+std::string JoinQueryPieces(const std::vector<std::string>& pieces);
+
+// Runs the request on the session as a network request runs (clear, inputs, one step with
+// the session's options) and returns the reply.
+QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces);
+
+// The reply's lines, each ended by LF.
+std::string FormatPlainReply(const QueryOutcome& outcome);
+// {"pairs": [["犬", 1], ["猫", 0.32444257138492905], ...]}: every number in the shortest form
+// that reads back to the same double; a value that is not finite is null.
+std::string FormatJsonReply(const QueryOutcome& outcome);
+
+// A JSON string literal for UTF-8 text.
+std::string JsonString(const std::string& text);
+// A JSON number: the shortest text that reads back to the same double; null when not finite.
+std::string JsonNumber(double value);
+
+}  // namespace bam

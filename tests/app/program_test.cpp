@@ -1,0 +1,216 @@
+// The real executable, run as a child process with no display: the command line, one-shot
+// queries against the protocol's own results, and the headless server over a real socket.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_runner.h"
+#include "core/dialogs.h"
+#include "core/version.h"
+#include "files/temp_folder.h"
+#include "session/answered_dialogs.h"
+#include "session/query.h"
+#include "session/session.h"
+
+namespace bam {
+namespace {
+
+using testing::ConnectWithin;
+using testing::Exchange;
+using testing::FreePort;
+using testing::RunningProgram;
+using testing::RunProgram;
+using testing::TempFolder;
+
+constexpr const char* kAnimals =
+    "x,bark,meow,fur\r\n"
+    "dog,1,-0.5,0.5\r\n"
+    "cat,-0.5,1,0.5\r\n";
+// The folder memory: two word files.
+constexpr const char* kDogWords = "bark\r\nfur,0.5\r\n";
+constexpr const char* kCatWords = "meow\r\nfur\r\n";
+
+// 102 rows bring the size question.
+std::string LargeCsv() {
+    std::string text = "x,c0\r\n";
+    for (int r = 0; r < 102; ++r) text.append("r").append(std::to_string(r)).append(",1\r\n");
+    return text;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() {
+        folder.write("words/animals.csv", kAnimals);
+        folder.write("words/dog.txt", kDogWords);
+        folder.write("words/cat.txt", kCatWords);
+    }
+    std::string Words() const { return folder.path() + "/words"; }
+
+    // The reply the protocol itself gives for `pieces` on the same folder, with the same
+    // answers and options.
+    QueryOutcome Expected(const std::vector<std::string>& pieces, LoadAnswers answers, InferenceOptions options) {
+        AnsweredDialogs dialogs(answers, log);
+        Session session(dialogs);
+        session.SetOptions(options);
+        session.LoadStartupMemories(Words());
+        return RunQuery(session, pieces);
+    }
+
+    TempFolder folder;
+    std::ostringstream log;
+};
+
+InferenceOptions Deterministic() {
+    InferenceOptions options;
+    options.UseRandomTerm = false;
+    return options;
+}
+
+TEST_F(ProgramTest, HelpNamesEveryFlagAndVersionPrintsTheProjectVersion) {
+    const auto help = RunProgram({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    for (const char* flag : {"--headless", "--query", "--json", "--words", "--answer", "--folder-form", "--diagonal",
+                             "--port", "--reply-encoding", "--no-sigmoid", "--no-filter", "--no-random",
+                             "--no-link", "--hold", "--version"}) {
+        EXPECT_NE(help.standardOutput.find(flag), std::string::npos) << flag;
+    }
+    const auto version = RunProgram({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.standardOutput, std::string("bam ") + kVersion + "\n");
+}
+
+TEST_F(ProgramTest, BadFlagsStopWithStatusTwoAndOneLineOfError) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--port", "0"},
+        {"--headless", "--port", "70000"},
+        {"--headless", "--port", "abc"},
+        {"--answer", "maybe", "--query", "a=1"},
+        {"--folder-form", "round", "--query", "a=1"},
+        {"--diagonal", "1", "--query", "a=1"},
+        {"--reply-encoding", "latin1", "--headless"},
+        {"--headless", "--query", "a=1"},
+        {"--json"},
+        {"stray"},
+        {"--port"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.front());
+        const auto run = RunProgram(arguments);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_TRUE(run.standardOutput.empty());
+        ASSERT_EQ(run.standardError.rfind("bam: ", 0), 0u) << run.standardError;
+        const size_t firstLineEnd = run.standardError.find('\n');
+        EXPECT_EQ(run.standardError.compare(firstLineEnd + 1, 6, "Usage:"), 0) << run.standardError;
+    }
+}
+
+TEST_F(ProgramTest, AQueryPrintsWhatTheProtocolAnswers) {
+    const std::vector<std::string> pieces = {"dog=1", "fur=0.5"};
+    const QueryOutcome expected = Expected(pieces, {}, Deterministic());
+    ASSERT_GE(expected.pairs.size(), 3u);
+
+    const auto plain = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--query", "fur=0.5"});
+    EXPECT_EQ(plain.exitStatus, 0) << plain.standardError;
+    EXPECT_EQ(plain.standardOutput, FormatPlainReply(expected));
+    EXPECT_EQ(plain.standardOutput.find('\r'), std::string::npos);
+
+    const auto json =
+        RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--query", "fur=0.5", "--json"});
+    EXPECT_EQ(json.exitStatus, 0);
+    EXPECT_EQ(json.standardOutput, FormatJsonReply(expected));
+    EXPECT_EQ(json.standardOutput.rfind("{\"pairs\": [[\"dog\", 1], [\"fur\", 0.5], ", 0), 0u) << json.standardOutput;
+}
+
+TEST_F(ProgramTest, InferenceFlagsReachTheStep) {
+    const std::vector<std::pair<std::string, InferenceOptions>> cases = [] {
+        std::vector<std::pair<std::string, InferenceOptions>> list;
+        InferenceOptions o = Deterministic();
+        o.UseSigmoid = false;
+        list.push_back({"--no-sigmoid", o});
+        o = Deterministic();
+        o.UseForceStabilityFilter = false;
+        list.push_back({"--no-filter", o});
+        o = Deterministic();
+        o.DoubledLabelIdentify = false;
+        list.push_back({"--no-link", o});
+        o = Deterministic();
+        o.HoldInitialInputValue = true;
+        list.push_back({"--hold", o});
+        return list;
+    }();
+    for (const auto& [flag, options] : cases) {
+        SCOPED_TRACE(flag);
+        const auto run = RunProgram({"--words", Words(), "--no-random", flag, "--query", "dog=5", "--json"});
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardOutput, FormatJsonReply(Expected({"dog=5"}, {}, options)));
+        EXPECT_NE(run.standardOutput, FormatJsonReply(Expected({"dog=5"}, {}, Deterministic())))
+            << "the flag changes nothing on this fixture";
+    }
+}
+
+TEST_F(ProgramTest, LoadQuestionsAreAnsweredFromFlagsAndWrittenToStandardError) {
+    folder.write("words/large.csv", LargeCsv());
+    // Default: No to the size question (the large memory stays out), a square folder.
+    const auto safe = RunProgram({"--words", Words(), "--no-random", "--query", "r5=1"});
+    EXPECT_EQ(safe.exitStatus, 0);
+    EXPECT_EQ(safe.standardOutput, "r5=1\n");
+    EXPECT_NE(safe.standardError.find("bam: 連想メモリのサイズが大きすぎるかもしれません。 このまま読み込みを続けますか？ → いいえ\n"),
+              std::string::npos)
+        << safe.standardError;
+    EXPECT_NE(safe.standardError.find("bam: 連想マトリクスを正方行列にしますか？ → はい\n"), std::string::npos);
+
+    const auto yes = RunProgram({"--words", Words(), "--no-random", "--answer", "yes", "--query", "r5=1", "--json"});
+    EXPECT_EQ(yes.standardOutput, FormatJsonReply(Expected({"r5=1"}, {.continueLargeLoad = true}, Deterministic())));
+    EXPECT_NE(yes.standardOutput.find("[\"c0\", "), std::string::npos);
+
+    // The folder's form and diagonal decide what the folder memory holds.
+    for (const LoadAnswers answers : {LoadAnswers{.squareFolder = false}, LoadAnswers{.diagonalOne = true}}) {
+        const auto run = RunProgram({"--words", Words(), "--no-random", "--folder-form",
+                                     answers.squareFolder ? "square" : "rectangular", "--diagonal",
+                                     answers.diagonalOne ? "yes" : "no", "--query", "dog.txt=1", "--query", "dog=1",
+                                     "--json"});
+        EXPECT_EQ(run.standardOutput, FormatJsonReply(Expected({"dog.txt=1", "dog=1"}, answers, Deterministic())));
+    }
+    EXPECT_NE(FormatJsonReply(Expected({"dog=1"}, {.squareFolder = false}, Deterministic())),
+              FormatJsonReply(Expected({"dog=1"}, {}, Deterministic())));
+}
+
+TEST_F(ProgramTest, TheHeadlessServerAnswersOverASocketAndStopsOnSignals) {
+    for (const int stopSignal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(stopSignal);
+        const int port = FreePort();
+        RunningProgram server({"--headless", "--words", Words(), "--no-random", "--port", std::to_string(port)});
+        const int socket = ConnectWithin(port, 20);
+        ASSERT_GE(socket, 0) << server.StandardError();
+        const QueryOutcome expected = Expected({"dog=1", "fur=0.5"}, {}, Deterministic());
+        const std::string reply = Exchange(socket, "dog=1\r\nfur=0.5\r\n", static_cast<int>(expected.pairs.size()), 10);
+        EXPECT_EQ(reply, expected.replyText);
+        ::close(socket);
+        EXPECT_EQ(server.Stop(stopSignal), 0);
+        EXPECT_NE(server.StandardError().find("bam: サーバーソケットを開きました。\n"), std::string::npos);
+    }
+}
+
+TEST_F(ProgramTest, TheHeadlessServerStopsWithStatusOneWhenThePortIsTaken) {
+    const int port = FreePort();
+    RunningProgram first({"--headless", "--words", Words(), "--port", std::to_string(port)});
+    const int socket = ConnectWithin(port, 20);
+    ASSERT_GE(socket, 0);
+    ::close(socket);
+
+    RunningProgram second({"--headless", "--words", Words(), "--port", std::to_string(port)});
+    EXPECT_EQ(second.WaitForExit(20), 1);
+    EXPECT_NE(second.StandardError().find("bam: サーバーソケットで利用するポートは既に利用されています。\n"),
+              std::string::npos)
+        << second.StandardError();
+    EXPECT_EQ(first.Stop(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace bam
