@@ -81,8 +81,18 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     const QCommandLineOption noRandom("no-random", QStringLiteral("ランダム項を使いません。"));
     const QCommandLineOption noLink("no-link", QStringLiteral("同じラベル名を同一視しません。"));
     const QCommandLineOption hold("hold", QStringLiteral("初期活性値を維持します。"));
+    const QCommandLineOption untilStable(
+        "until-stable", QStringLiteral("要求ごとに、安定するまで推論します（既定は一回）。"));
+    const QCommandLineOption epsilon(
+        "epsilon", QStringLiteral("安定とみなす活性値の変化の上限（既定 1e-6）。"), "E", "1e-6");
+    const QCommandLineOption maxSteps(
+        "max-steps", QStringLiteral("安定するまで推論するときの最大回数（既定 100）。"), "N", "100");
+    const QCommandLineOption pass(
+        "pass", QStringLiteral("要求で行う推論: bidirectional（双方向、既定）か hopfield（ホップフィールド）。"),
+        "bidirectional|hopfield", "bidirectional");
     parser.addOptions({help, version, headless, query, json, words, answer, folderForm, diagonal, port,
-                       replyEncoding, noSigmoid, noFilter, noRandom, noLink, hold});
+                       replyEncoding, noSigmoid, noFilter, noRandom, noLink, hold, untilStable, epsilon,
+                       maxSteps, pass});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -149,6 +159,23 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     options.inference.UseRandomTerm = !parser.isSet(noRandom);
     options.inference.DoubledLabelIdentify = !parser.isSet(noLink);
     options.inference.HoldInitialInputValue = parser.isSet(hold);
+
+    options.untilStable = parser.isSet(untilStable);
+    bool epsilonOk = false;
+    options.recall.epsilon = parser.value(epsilon).toDouble(&epsilonOk);
+    if (!epsilonOk || !(options.recall.epsilon >= 0.0)) {
+        return Failure(parser, "--epsilon: 0 以上の数を指定してください: " + parser.value(epsilon));
+    }
+    bool stepsOk = false;
+    options.recall.maxSteps = parser.value(maxSteps).toInt(&stepsOk);
+    if (!stepsOk || options.recall.maxSteps < 1 || options.recall.maxSteps > 32767) {
+        return Failure(parser, "--max-steps: 1 から 32767 の回数を指定してください: " + parser.value(maxSteps));
+    }
+    const QString passName = parser.value(pass);
+    if (passName != "bidirectional" && passName != "hopfield") {
+        return Failure(parser, "--pass: bidirectional か hopfield を指定してください: " + passName);
+    }
+    options.recall.pass = passName == "hopfield" ? RecallPass::Hopfield : RecallPass::Bidirectional;
     result.options = options;
     return result;
 }

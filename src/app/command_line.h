@@ -10,6 +10,7 @@
 
 #include "memoryset/inference_options.h"
 #include "session/answered_dialogs.h"
+#include "session/recall.h"
 
 namespace bam {
 
@@ -24,6 +25,8 @@ struct ProgramOptions {
     std::vector<std::string> queries;    // the pieces of the one-shot request
     bool json = false;
     InferenceOptions inference;
+    bool untilStable = false;  // requests recall until stable instead of one step
+    RecallSettings recall;     // the pass, epsilon and step limit
 };
 
 // The outcome of reading the command line: the options to run with, or what to print and

@@ -76,6 +76,8 @@ int RunHeadless(int argc, char** argv, const ProgramOptions& options) {
     SeedSharedRandomFromClock();
     Session session(dialogs);
     session.SetOptions(options.inference);
+    session.SetRecall(options.recall);
+    session.SetNetworkUntilStable(options.untilStable);
 
     if (!CatchStopSignals()) {
         dialogs.WriteLine("シグナルを受け付けられません。");

@@ -13,6 +13,8 @@ int RunQueryCommand(const ProgramOptions& options) {
     SeedSharedRandomFromClock();
     Session session(dialogs);
     session.SetOptions(options.inference);
+    session.SetRecall(options.recall);
+    session.SetNetworkUntilStable(options.untilStable);
     session.LoadStartupMemories(StartupFolderOf(options));
     const QueryOutcome outcome = RunQuery(session, options.queries);
     std::cout << (options.json ? FormatJsonReply(outcome) : FormatPlainReply(outcome)) << std::flush;

@@ -101,6 +101,11 @@ public:
     void MatrixAssociativeMemoryAddNoise();
     void MatrixAssociativeMemoryNormalization(Dialogs& dialogs);
 
+    // The energy of the current state, E = -sum_i a_i (sum_j M_ij b_j) with a the row and b
+    // the column activities, both sums in ascending index (the same value on every machine).
+    // Low energy: the state fits what the memory holds. 0 on a memory that is not loaded.
+    double MatrixEnergy() const;
+
     // Direct read access for fast views and tests: row r of the weights, ColumnCount() values.
     const double* WeightRow(int r) const {
         return MatrixAssociativeMemory.data() + static_cast<size_t>(r) * ColumnCount();

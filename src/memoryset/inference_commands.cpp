@@ -35,6 +35,10 @@ CommandResult MainModule::RunInference(InferenceDirection direction, const Infer
                 memory.MatrixCalculationBidirection(t, options.UseSigmoid, options.UseForceStabilityFilter,
                                                     options.UseRandomTerm);
                 break;
+            case InferenceDirection::Hopfield:
+                memory.MatrixCalculationHopfield(dialogs_, t, options.UseSigmoid, options.UseForceStabilityFilter,
+                                                 options.UseRandomTerm);
+                break;
         }
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;

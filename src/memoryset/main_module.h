@@ -24,7 +24,9 @@ struct CommandResult {
     ViewRefresh refresh;
 };
 
-enum class InferenceDirection { RowToCol, ColToRow, Bidirection };
+// Hopfield: a square memory's rows onto themselves; a memory that is not square shows its
+// message and stays as it is.
+enum class InferenceDirection { RowToCol, ColToRow, Bidirection, Hopfield };
 
 class MainModule {
 public:

@@ -16,6 +16,11 @@ QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces) 
     NetworkModule& protocol = session.Protocol();
     outcome.replyText = protocol.ExecuteNetworkCommand(JoinQueryPieces(pieces));
     outcome.pairs = protocol.MakeSendPairs();
+    outcome.run = session.LastRequestRun();
+    for (const auto& [slot, energy] : session.MemoryEnergies()) {
+        outcome.energies.emplace_back(session.Memories().MemorySlots_[slot].GetMatrixName(), energy);
+        outcome.energy += energy;
+    }
     return outcome;
 }
 
@@ -65,6 +70,16 @@ std::string FormatJsonReply(const QueryOutcome& outcome) {
         if (i > 0) json.append(", ");
         json.append("[").append(JsonString(outcome.pairs[i].label)).append(", ");
         json.append(JsonNumber(outcome.pairs[i].value)).append("]");
+    }
+    json.append("], \"steps\": ").append(std::to_string(outcome.run.steps));
+    json.append(", \"stable\": ").append(outcome.run.end == RecallEnd::Stable ? "true" : "false");
+    json.append(", \"cycle\": ").append(std::to_string(outcome.run.cycle));
+    json.append(", \"energy\": ").append(JsonNumber(outcome.energy));
+    json.append(", \"energies\": [");
+    for (size_t i = 0; i < outcome.energies.size(); ++i) {
+        if (i > 0) json.append(", ");
+        json.append("[").append(JsonString(outcome.energies[i].first)).append(", ");
+        json.append(JsonNumber(outcome.energies[i].second)).append("]");
     }
     json.append("]}\n");
     return json;

@@ -12,6 +12,9 @@ namespace bam {
 struct QueryOutcome {
     std::vector<NetworkModule::ReplyPair> pairs;  // the reply's lines, unrounded, in order
     std::string replyText;                        // the reply as the network peer gets it
+    RecallRun run;                                // how the step or steps ended
+    double energy = 0.0;                          // total energy of the end state
+    std::vector<std::pair<std::string, double>> energies;  // per memory name, slot ascending
 };
 
 // The request the pieces make: each piece followed by CR LF.
@@ -23,8 +26,9 @@ QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces);
 
 // The reply's lines, each ended by LF.
 std::string FormatPlainReply(const QueryOutcome& outcome);
-// {"pairs": [["犬", 1], ["猫", 0.32444257138492905], ...]}: every number in the shortest form
-// that reads back to the same double; a value that is not finite is null.
+// {"pairs": [["犬", 1], ["猫", 0.32444257138492905], ...], "steps": 1, "stable": false,
+//  "cycle": 0, "energy": -1.5, "energies": [["animals.csv", -1.5], ...]}: every number in the
+// shortest form that reads back to the same double; a value that is not finite is null.
 std::string FormatJsonReply(const QueryOutcome& outcome);
 
 // A JSON string literal for UTF-8 text.

@@ -6,6 +6,7 @@
 #include "files/csv_memory_file.h"
 #include "files/word_file_folder.h"
 #include "session/messages.h"
+#include "session/session_scopes.h"
 
 namespace bam {
 
@@ -20,36 +21,6 @@ SessionChange& SessionChange::operator|=(const SessionChange& other) {
     currentMemory |= other.currentMemory;
     return *this;
 }
-
-class Session::LoadScope {
-public:
-    explicit LoadScope(Session& session) : session_(session) {
-        if (session_.loadDepth_++ == 0 && session_.observer_) session_.observer_->LoadStarted();
-    }
-    ~LoadScope() {
-        if (--session_.loadDepth_ == 0 && session_.observer_) session_.observer_->LoadEnded();
-    }
-    LoadScope(const LoadScope&) = delete;
-    LoadScope& operator=(const LoadScope&) = delete;
-
-private:
-    Session& session_;
-};
-
-class Session::CommandScope {
-public:
-    explicit CommandScope(Session& session) : session_(session) { ++session_.commandDepth_; }
-    ~CommandScope() {
-        if (--session_.commandDepth_ > 0) return;
-        const SessionChange change = std::exchange(session_.pending_, SessionChange{});
-        if (session_.observer_) session_.observer_->SessionChanged(change);
-    }
-    CommandScope(const CommandScope&) = delete;
-    CommandScope& operator=(const CommandScope&) = delete;
-
-private:
-    Session& session_;
-};
 
 Session::Session(Dialogs& dialogs) : dialogs_(dialogs), module_(dialogs), protocol_(module_, *this) {}
 

@@ -7,6 +7,7 @@
 // Every command tells the observer what it changed (SessionChange), so that whoever shows
 // the session refreshes exactly the views concerned. Loads tell the observer when they start
 // and end, so that network requests can wait until the memory set is whole again.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "memoryset/main_module.h"
 #include "files/startup_load.h"
 #include "network/network_module.h"
+#include "session/recall.h"
 
 namespace bam {
 
@@ -28,6 +30,7 @@ struct SessionChange {
     bool activitiesAlways = false;  // refresh the input/output view whichever tab shows
     bool weights = false;           // weights changed: rebuild the matrix view whichever tab shows
     bool currentMemory = false;     // a memory was opened or closed: redraw the showing view
+    bool recall = false;            // a recall run ended: its picture is new
 
     SessionChange& operator|=(const SessionChange& other);
 };
@@ -96,7 +99,30 @@ public:
     void ClearIOMatrix();
     void ResetIOMatrix();
     void MenuClearIOMatrix_Click() override { ClearIOMatrix(); }
-    void MenuInferenceBidirection_Click() override { RunInference(InferenceDirection::Bidirection); }
+    // The network protocol's step: the recall pass, once or until stable (see above).
+    void MenuInferenceBidirection_Click() override;
+
+    // --- recall until stable ---------------------------------------------------------------
+    const RecallSettings& Recall() const { return recall_; }
+    void SetRecall(const RecallSettings& settings) { recall_ = settings; }
+    // Repeats the recall pass over every loaded memory, with linking and hold as every
+    // inference command, until the state is stable, cycles or reaches the step limit. A run
+    // past half a second shows progress and can be cancelled; the state reached is kept.
+    void RecallUntilStable();
+    // The last run of RecallUntilStable, for its picture and its CSV.
+    const RecallRun& LastRecall() const { return lastRecall_; }
+    // How long a run goes before it shows progress (half a second; tests shorten it).
+    void SetRecallProgressDelay(std::chrono::milliseconds delay) { recallProgressDelay_ = delay; }
+
+    // Network requests: one step of the recall pass (as before), or recall until stable.
+    bool NetworkUntilStable() const { return networkUntilStable_; }
+    void SetNetworkUntilStable(bool on) { networkUntilStable_ = on; }
+    // How the last network request's step or steps ended (energies not kept).
+    const RecallRun& LastRequestRun() const { return lastRequestRun_; }
+
+    // The energy of every loaded memory, slot ascending, and their sum.
+    std::vector<std::pair<int16_t, double>> MemoryEnergies() const;
+    double TotalEnergy() const;
 
     // --- weights -----------------------------------------------------------------------------
     // Noise and normalisation of every loaded memory; the matrix view is rebuilt after either.
@@ -137,12 +163,25 @@ private:
     // the outermost command.
     class CommandScope;
     void Changed(const SessionChange& change);
+    // What a run keeps and shows.
+    struct RecallMode {
+        bool keepEnergies = false;
+        bool keepStates = false;
+        bool showProgress = false;
+        bool recallStatus = false;  // the run's own status text; else the last step's
+    };
+    RecallRun RunRecall(const RecallSettings& settings, const RecallMode& mode);
 
     Dialogs& dialogs_;
     MainModule module_;
     NetworkModule protocol_;
     InferenceOptions options_;
     std::string status_;
+    RecallSettings recall_;
+    RecallRun lastRecall_;
+    RecallRun lastRequestRun_;
+    bool networkUntilStable_ = false;
+    std::chrono::milliseconds recallProgressDelay_{500};
     int selectedListRow_ = 0;
     int loadDepth_ = 0;
     SessionObserver* observer_ = nullptr;

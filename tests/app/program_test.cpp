@@ -53,10 +53,13 @@ protected:
 
     // The reply the protocol itself gives for `pieces` on the same folder, with the same
     // answers and options.
-    QueryOutcome Expected(const std::vector<std::string>& pieces, LoadAnswers answers, InferenceOptions options) {
+    QueryOutcome Expected(const std::vector<std::string>& pieces, LoadAnswers answers, InferenceOptions options,
+                          bool untilStable = false, RecallSettings recall = {}) {
         AnsweredDialogs dialogs(answers, log);
         Session session(dialogs);
         session.SetOptions(options);
+        session.SetNetworkUntilStable(untilStable);
+        session.SetRecall(recall);
         session.LoadStartupMemories(Words());
         return RunQuery(session, pieces);
     }
@@ -76,7 +79,7 @@ TEST_F(ProgramTest, HelpNamesEveryFlagAndVersionPrintsTheProjectVersion) {
     EXPECT_EQ(help.exitStatus, 0);
     for (const char* flag : {"--headless", "--query", "--json", "--words", "--answer", "--folder-form", "--diagonal",
                              "--port", "--reply-encoding", "--no-sigmoid", "--no-filter", "--no-random",
-                             "--no-link", "--hold", "--version"}) {
+                             "--no-link", "--hold", "--version", "--until-stable", "--epsilon", "--max-steps", "--pass"}) {
         EXPECT_NE(help.standardOutput.find(flag), std::string::npos) << flag;
     }
     const auto version = RunProgram({"--version"});
@@ -98,6 +101,9 @@ TEST_F(ProgramTest, BadFlagsStopWithStatusTwoAndOneLineOfError) {
         {"--json"},
         {"stray"},
         {"--port"},
+        {"--epsilon", "-1", "--query", "a=1"},
+        {"--max-steps", "0", "--query", "a=1"},
+        {"--pass", "sideways", "--query", "a=1"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.front());
@@ -152,6 +158,39 @@ TEST_F(ProgramTest, InferenceFlagsReachTheStep) {
         EXPECT_NE(run.standardOutput, FormatJsonReply(Expected({"dog=5"}, {}, Deterministic())))
             << "the flag changes nothing on this fixture";
     }
+}
+
+TEST_F(ProgramTest, RecallFlagsReachTheRequest) {
+    struct Case {
+        std::vector<std::string> flags;
+        bool untilStable;
+        RecallSettings recall;
+    };
+    const Case cases[] = {
+        {{"--until-stable"}, true, {}},
+        {{"--until-stable", "--max-steps", "2"}, true, {.maxSteps = 2}},
+        {{"--until-stable", "--epsilon", "0.5"}, true, {.epsilon = 0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags.back());
+        std::vector<std::string> arguments = {"--words", Words(), "--no-random", "--query", "dog=1", "--json"};
+        arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+        const auto run = RunProgram(arguments);
+        EXPECT_EQ(run.exitStatus, 0);
+        const QueryOutcome expected = Expected({"dog=1"}, {}, Deterministic(), c.untilStable, c.recall);
+        EXPECT_EQ(run.standardOutput, FormatJsonReply(expected));
+        EXPECT_GT(expected.run.steps, 1);
+    }
+    const QueryOutcome oneStep = Expected({"dog=1"}, {}, Deterministic());
+    EXPECT_EQ(oneStep.run.steps, 1);
+    EXPECT_NE(FormatJsonReply(oneStep).find("\"steps\": 1, \"stable\": false, \"cycle\": 0, \"energy\": "),
+              std::string::npos);
+
+    // The fixture's memories are not square: a Hopfield request says so and takes no step.
+    const auto hopfield = RunProgram({"--words", Words(), "--pass", "hopfield", "--query", "dog=1", "--json"});
+    EXPECT_EQ(hopfield.exitStatus, 0);
+    EXPECT_NE(hopfield.standardError.find("ホップフィールドネットワークとして計算できません。"), std::string::npos);
+    EXPECT_NE(hopfield.standardOutput.find("\"steps\": 0"), std::string::npos);
 }
 
 TEST_F(ProgramTest, LoadQuestionsAreAnsweredFromFlagsAndWrittenToStandardError) {

@@ -1,0 +1,64 @@
+#include "session/recall.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/numbers.h"
+
+namespace bam {
+
+std::vector<double> ActivityState(const MainModule& module) {
+    std::vector<double> state;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const AssociativeMemoryClass& memory = module.MemorySlots_[slot];
+        if (!memory.IsMatrixLoaded()) continue;
+        for (int16_t r = 0; r <= memory.GetMatrixSizeRow(); ++r) state.push_back(memory.GetMatrixOutputRow(r));
+        for (int16_t c = 0; c <= memory.GetMatrixSizeCol(); ++c) state.push_back(memory.GetMatrixOutputCol(c));
+    }
+    return state;
+}
+
+std::vector<StatePlace> StatePlaces(const MainModule& module) {
+    std::vector<StatePlace> places;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const AssociativeMemoryClass& memory = module.MemorySlots_[slot];
+        if (!memory.IsMatrixLoaded()) continue;
+        const auto s = static_cast<int16_t>(slot);
+        for (int16_t r = 0; r <= memory.GetMatrixSizeRow(); ++r) places.push_back({s, true, r});
+        for (int16_t c = 0; c <= memory.GetMatrixSizeCol(); ++c) places.push_back({s, false, c});
+    }
+    return places;
+}
+
+double LargestChange(const std::vector<double>& a, const std::vector<double>& b) {
+    double largest = 0.0;
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const double change = std::fabs(a[i] - b[i]);
+        // A change that is not a number (an activity gone to NaN) never counts as settled.
+        if (!(change <= largest)) largest = std::isnan(change) ? HUGE_VAL : change;
+    }
+    return largest;
+}
+
+double TotalEnergy(const MainModule& module) {
+    double total = 0.0;
+    for (int slot = 0; slot < kSlotCount; ++slot) total += module.MemorySlots_[slot].MatrixEnergy();
+    return total;
+}
+
+std::string RecallStatusText(const RecallRun& run, double energy) {
+    const std::string steps = std::to_string(run.steps) + " 回";
+    const std::string energyText = "  エネルギー " + FormatSeven(energy);
+    switch (run.end) {
+        case RecallEnd::Stable: return "安定しました: " + steps + energyText;
+        case RecallEnd::Cycle:
+            return "周期 " + std::to_string(run.cycle) + " で振動しています: " + steps + energyText;
+        case RecallEnd::StepLimit: return steps + "で打ち切りました" + energyText;
+        case RecallEnd::Cancelled: return "中止しました: " + steps + energyText;
+        case RecallEnd::NotSquare: break;
+    }
+    return {};
+}
+
+}  // namespace bam

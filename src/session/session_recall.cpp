@@ -1,0 +1,121 @@
+// The session's recall: a pass repeated until the state settles, and the energies.
+#include <chrono>
+#include <deque>
+
+#include "memory/messages.h"
+#include "session/session.h"
+#include "session/session_scopes.h"
+
+namespace bam {
+
+namespace {
+
+// States kept for a run's picture: beyond this many values (256 MiB) only energies are kept.
+constexpr size_t kMostKeptValues = size_t{32} << 20;
+// Cycles of 2 to this many steps are recognised.
+constexpr int kLongestCycle = 8;
+
+bool EverySquare(const MainModule& module) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const AssociativeMemoryClass& memory = module.MemorySlots_[slot];
+        if (memory.IsMatrixLoaded() && memory.GetMatrixSizeRow() != memory.GetMatrixSizeCol()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& mode) {
+    RecallRun run;
+    if (settings.pass == RecallPass::Hopfield && !EverySquare(module_)) {
+        // Once for the run, not once per memory and step.
+        dialogs_.showError(memory_messages::kNotSquare);
+        run.end = RecallEnd::NotSquare;
+        return run;
+    }
+    const InferenceDirection direction =
+        settings.pass == RecallPass::Hopfield ? InferenceDirection::Hopfield : InferenceDirection::Bidirection;
+
+    std::vector<double> current = ActivityState(module_);
+    const size_t steps = static_cast<size_t>(std::max(settings.maxSteps, 0));
+    const bool keepStates = mode.keepStates && current.size() * (steps + 1) <= kMostKeptValues;
+    if (keepStates) {
+        run.places = StatePlaces(module_);
+        run.states.push_back(current);
+    }
+    if (mode.keepEnergies) run.energies.push_back(bam::TotalEnergy(module_));
+
+    // The states of 1, 2, ... steps before the current one, newest first.
+    std::deque<std::vector<double>> before;
+    const auto start = std::chrono::steady_clock::now();
+    bool progressShown = false;
+    std::string stepStatus;
+    run.end = RecallEnd::StepLimit;
+    for (int step = 1; step <= settings.maxSteps; ++step) {
+        before.push_front(std::move(current));
+        if (before.size() > kLongestCycle) before.pop_back();
+
+        stepStatus = module_.RunInference(direction, options_).statusText;
+        run.steps = step;
+        current = ActivityState(module_);
+        if (keepStates) run.states.push_back(current);
+        if (mode.keepEnergies) run.energies.push_back(bam::TotalEnergy(module_));
+
+        if (LargestChange(current, before[0]) <= settings.epsilon) {
+            run.end = RecallEnd::Stable;
+            break;
+        }
+        for (size_t k = 2; k <= before.size(); ++k) {
+            if (LargestChange(current, before[k - 1]) <= settings.epsilon) {
+                run.end = RecallEnd::Cycle;
+                run.cycle = static_cast<int>(k);
+                break;
+            }
+        }
+        if (run.end == RecallEnd::Cycle) break;
+
+        if (mode.showProgress && (progressShown || std::chrono::steady_clock::now() - start >= recallProgressDelay_)) {
+            progressShown = true;
+            if (dialogs_.progressCancelled(static_cast<double>(step) / settings.maxSteps)) {
+                run.end = RecallEnd::Cancelled;
+                break;
+            }
+        }
+    }
+    if (progressShown) dialogs_.progressDone();
+
+    if (mode.recallStatus) {
+        ShowStatus(RecallStatusText(run, mode.keepEnergies ? run.energies.back() : bam::TotalEnergy(module_)));
+    } else if (!stepStatus.empty()) {
+        ShowStatus(stepStatus);
+    }
+    Changed({.activities = true});
+    return run;
+}
+
+void Session::RecallUntilStable() {
+    CommandScope command(*this);
+    lastRecall_ = RunRecall(recall_, {.keepEnergies = true, .keepStates = true, .showProgress = true,
+                                      .recallStatus = true});
+    Changed({.recall = true});
+}
+
+void Session::MenuInferenceBidirection_Click() {
+    CommandScope command(*this);
+    RecallSettings settings = recall_;
+    if (!networkUntilStable_) settings.maxSteps = 1;
+    lastRequestRun_ = RunRecall(settings, {.recallStatus = networkUntilStable_});
+}
+
+std::vector<std::pair<int16_t, double>> Session::MemoryEnergies() const {
+    std::vector<std::pair<int16_t, double>> energies;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const AssociativeMemoryClass& memory = module_.MemorySlots_[slot];
+        if (memory.IsMatrixLoaded()) energies.emplace_back(static_cast<int16_t>(slot), memory.MatrixEnergy());
+    }
+    return energies;
+}
+
+double Session::TotalEnergy() const { return bam::TotalEnergy(module_); }
+
+}  // namespace bam
