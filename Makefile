@@ -1,5 +1,5 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
-.PHONY: all deps build run test bench fuzz fuzz-quick screenshot clean
+.PHONY: all deps build run test package bench fuzz fuzz-quick screenshot clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
@@ -18,7 +18,12 @@ run: deps build
 
 test: deps build
 	ctest --preset default -j $(JOBS)
+	scripts/test-package
 	scripts/run-fuzz $(FUZZ_SECONDS)
+
+# The Debian package, build/bam_<version>_<arch>.deb (CPack).
+package: deps build
+	cmake --build --preset default --target package
 
 bench: deps build
 	scripts/run-bench

@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "app/run_modes.h"
+#include "files/startup_folder.h"
 
 namespace bam {
 
@@ -17,8 +18,9 @@ std::string ExecutableFolder() {
 }  // namespace
 
 std::string StartupFolderOf(const ProgramOptions& options) {
-    if (!options.wordsFolder.empty()) return options.wordsFolder;
-    return ExecutableFolder() + "/words";
+    std::optional<std::string> given;
+    if (!options.wordsFolder.empty()) given = options.wordsFolder;
+    return files::FindStartupFolder(given, ExecutableFolder(), files::ProcessEnvironment());
 }
 
 }  // namespace bam

@@ -16,6 +16,7 @@
 
 #include "core/dialogs.h"
 #include "files/csv_memory_file.h"
+#include "files/startup_folder.h"
 #include "files/word_file_folder.h"
 #include "memoryset/main_module.h"
 #include "window/grid_setup.h"
@@ -58,7 +59,8 @@ QString AsDisplayedLines(const std::string& text) {
 }  // namespace
 
 std::string DefaultStartupFolder() {
-    return QCoreApplication::applicationDirPath().toStdString() + "/words";
+    return files::FindStartupFolder(std::nullopt, QCoreApplication::applicationDirPath().toStdString(),
+                                    files::ProcessEnvironment());
 }
 
 BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(MainModule& module,

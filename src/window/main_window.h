@@ -43,13 +43,14 @@ enum WindowTab : int {
 };
 
 struct WindowSettings {
-    // The folder loaded at start; empty means the folder "words" beside the executable.
+    // The folder loaded at start; empty means DefaultStartupFolder().
     std::string startupFolder;
     // The initial text of ServerPort.
     std::string serverPortText = "8000";
 };
 
-// The folder "words" beside the executable.
+// The start-up folder found from the executable's folder and the process environment
+// (files/startup_folder.h): "words" beside the executable, then the XDG data folders.
 std::string DefaultStartupFolder();
 
 class BidirectionalAssociativeMemory : public QMainWindow,

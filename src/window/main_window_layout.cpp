@@ -16,7 +16,9 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <string>
 
+#include "core/version.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
 #include "window/main_window.h"
@@ -304,11 +306,12 @@ QWidget* BidirectionalAssociativeMemory::BuildVersionTab() {
     lines->setColumnMinimumWidth(0, TwipsToPixels(8055));
     lines->setColumnStretch(1, 1);
     lines->setRowMinimumHeight(0, TwipsToPixels(2880 - 360));
+    const std::string label1 = std::string(wm::kLabel1Lead) + kVersion;
     const struct {
         const char* name;
         const char* text;
         int gapAbove;
-    } texts[] = {{"Label1", wm::kLabel1, 0},
+    } texts[] = {{"Label1", label1.c_str(), 0},
                  {"Label2", wm::kLabel2, TwipsToPixels(3120 - 2880 - 255)},
                  {"Label3", wm::kLabel3, TwipsToPixels(3600 - 3120 - 255)}};
     int row = 1;

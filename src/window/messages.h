@@ -69,7 +69,8 @@ inline constexpr const char* kReceivedFrame = "受信データ";
 inline constexpr const char* kSentFrame = "送信データ";
 
 inline constexpr const char* kVersionFrame = "バージョン情報";
-inline constexpr const char* kLabel1 = "双方向連想メモリ BAM (Bidirectional Associative Memory) Version 1.0";
+// Followed by the version number (core/version.h).
+inline constexpr const char* kLabel1Lead = "双方向連想メモリ BAM (Bidirectional Associative Memory) Version ";
 inline constexpr const char* kLabel2 = "Qt 6 / C++20 による Linux 版";
 inline constexpr const char* kLabel3 = "ソースと説明は同梱の README をご覧ください";
 
