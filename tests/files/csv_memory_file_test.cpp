@@ -29,6 +29,14 @@ namespace msg = files_messages;
 
 const std::string kGeneral = msg::kReadFailedPrefix;  // followed by the path
 
+// `head`, then `zeros` zeros, then `tail`: a value whose long mantissa moves the point far.
+std::string WithZeros(const char* head, size_t zeros, const char* tail) {
+    std::string text(head);
+    text.append(zeros, '0');
+    text.append(tail);
+    return text;
+}
+
 struct LoadCase {
     const char* name;
     std::string bytes;
@@ -86,7 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Invalid bytes never fail the load; they read as U+FFFD.
         LoadCase{"InvalidBytes", "x,a\xFF\r\nr\xFE,1\r\n", {"r\xEF\xBF\xBD"}, {"a\xEF\xBF\xBD"}, {1}},
         // A value beyond the smallest double reads as 0.
-        LoadCase{"Underflow", "x,a\r\nr,1e-400\r\n", {"r"}, {"a"}, {0}}),
+        LoadCase{"Underflow", "x,a\r\nr,1e-400\r\n", {"r"}, {"a"}, {0}},
+        // About 1e-396 and -1e-396 written with a positive exponent still read as 0, and a
+        // long mantissa that stays in range is read as its value.
+        LoadCase{"LongMantissaUnderflow",
+                 std::string("x,a,b,c\r\nr,").append(WithZeros("0.", 400, "1e5,")).append(WithZeros("-0.", 400, "1e5,"))
+                     .append(WithZeros("1", 400, "e-400\r\n")),
+                 {"r"}, {"a", "b", "c"}, {0, 0, 1}}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -148,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotANumber", "x,a\r\nr,abc\r\n", {}},
         FailureCase{"HexIsNotANumber", "x,a\r\nr,0x10\r\n", {}},
         FailureCase{"Overflow", "x,a\r\nr,1e400\r\n", {}},
+        // About 1e395 and -1e395, written with a negative exponent.
+        FailureCase{"LongMantissaOverflow", std::string("x,a\r\nr,").append(WithZeros("1", 400, "e-5\r\n")), {}},
+        FailureCase{"LongMantissaNegativeOverflow", std::string("x,a,b\r\nr,0,").append(WithZeros("-1", 400, "e-5\r\n")), {}},
         FailureCase{"Infinity", "x,a\r\nr,inf\r\n", {}},
         // The last data line has no comma: its values would come from a line that is not there.
         FailureCase{"LastLineWithoutComma", "x,a\r\nr1,1\r\nr2\r\n", {}},
