@@ -38,9 +38,9 @@
 // there (such a file runs out of lines before its last row and never loads).
 //
 // The header is the one line the load holds whole. It may hold at most 32767 labels, and no
-// header of real labels comes near 64 MiB, so a longer one (a file with no line end, say)
-// fails like a read error as soon as the first pass has gone past that size: a load never
-// holds more than the table and that much.
+// header of real labels comes near 64 MiB, so a longer one fails like a read error; when
+// line 1 itself is that long (a file with no line end, say) the first pass stops as soon as
+// it has gone past that size, instead of reading the file to its end and the line whole.
 
 namespace bam {
 
