@@ -3,6 +3,15 @@
 
 namespace bam {
 
+namespace {
+
+// Kept out of the loops below: the registry never makes a malformed place by itself.
+[[gnu::cold, gnu::noinline]] void ShowBadLabelData(Dialogs& dialogs) {
+    dialogs.showError(memoryset_messages::kBadLabelData);
+}
+
+}  // namespace
+
 // Every doubled label's places take the mean of their activities: all places are read
 // (summed in their order) before any is written. A malformed place shows its message once
 // while the sum is taken and once while the mean is written, and adds and takes nothing;
@@ -12,20 +21,26 @@ void MainModule::LinkLabelActivities() {
         if (places.empty()) return;
         double sum = 0.0;
         for (const LabelOccurrence& p : places) {
-            const AssociativeMemoryClass& memory = MemorySlots_[p.slot];
-            switch (SideOf(p)) {
-                case PlaceSide::Row: sum = sum + memory.GetMatrixOutputRow(p.row); break;
-                case PlaceSide::Col: sum = sum + memory.GetMatrixOutputCol(p.col); break;
-                case PlaceSide::Malformed: dialogs_.showError(memoryset_messages::kBadLabelData); break;
+            const PlaceSide side = SideOf(p);
+            if (side == PlaceSide::Malformed) [[unlikely]] {
+                ShowBadLabelData(dialogs_);
+                continue;
             }
+            const AssociativeMemoryClass& memory = MemorySlots_[p.slot];
+            sum = sum + (side == PlaceSide::Row ? memory.GetMatrixOutputRow(p.row) : memory.GetMatrixOutputCol(p.col));
         }
         const double mean = sum / static_cast<double>(places.size());
         for (const LabelOccurrence& p : places) {
+            const PlaceSide side = SideOf(p);
+            if (side == PlaceSide::Malformed) [[unlikely]] {
+                ShowBadLabelData(dialogs_);
+                continue;
+            }
             AssociativeMemoryClass& memory = MemorySlots_[p.slot];
-            switch (SideOf(p)) {
-                case PlaceSide::Row: memory.SetMatrixOutputRow(p.row, mean); break;
-                case PlaceSide::Col: memory.SetMatrixOutputCol(p.col, mean); break;
-                case PlaceSide::Malformed: dialogs_.showError(memoryset_messages::kBadLabelData); break;
+            if (side == PlaceSide::Row) {
+                memory.SetMatrixOutputRow(p.row, mean);
+            } else {
+                memory.SetMatrixOutputCol(p.col, mean);
             }
         }
     });
