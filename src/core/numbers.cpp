@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,44 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// For a decimal number without sign ("digits[.digits][e[sign]digits]") that has a non-zero
+// digit: the power of ten of that first significant digit, the written exponent included.
+// "1" + 400 zeros + "e-5" gives 395, "0." + 400 zeros + "1e5" gives -396. The written
+// exponent is capped far beyond any double, so that no sum can overflow.
+int64_t LeadingDigitPower(std::string_view number) {
+    constexpr int64_t kCap = int64_t{1} << 50;
+    size_t i = 0;
+    int64_t integerDigits = 0;
+    int64_t leadingIntegerZeros = 0;
+    bool significant = false;
+    for (; i < number.size() && IsDigit(number[i]); ++i) {
+        ++integerDigits;
+        if (number[i] != '0') significant = true;
+        if (!significant) ++leadingIntegerZeros;
+    }
+    int64_t power = integerDigits - leadingIntegerZeros - 1;
+    if (!significant) {
+        // The first significant digit is in the fraction: 0.001 has power -3.
+        power = 0;
+        if (i < number.size() && number[i] == '.') {
+            for (size_t k = i + 1; k < number.size() && IsDigit(number[k]); ++k) {
+                --power;
+                if (number[k] != '0') break;
+            }
+        }
+    }
+    const size_t e = number.find_first_of("eE", i);
+    if (e == std::string_view::npos) return power;
+    size_t k = e + 1;
+    const bool negative = k < number.size() && number[k] == '-';
+    if (k < number.size() && (number[k] == '+' || number[k] == '-')) ++k;
+    int64_t exponent = 0;
+    for (; k < number.size() && IsDigit(number[k]); ++k) {
+        exponent = std::min(kCap, exponent * 10 + (number[k] - '0'));
+    }
+    return power + (negative ? -exponent : exponent);
+}
 
 // Converts "[sign]number" with from_chars (decimal forms only; "d" exponents already turned
 // into "e"). True when the whole text was read. A value beyond the double range comes back as
@@ -26,10 +65,11 @@ bool ConvertWhole(std::string_view text, double& value) {
     const char* const last = text.data() + text.size();
     const auto [stop, ec] = std::from_chars(text.data(), last, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
-        // Tell overflow from underflow by the exponent's sign.
-        const auto e = text.find_first_of("eE");
-        const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
-        value = tiny ? 0.0 : HUGE_VAL;
+        // Out of range means beyond about 1.8e308 or below about 2.5e-324; which of the two
+        // follows from the size of the value, not from the written exponent's sign alone
+        // (a long mantissa moves the point as far as any exponent).
+        value = LeadingDigitPower(text.substr(0, static_cast<size_t>(stop - text.data()))) >= 0
+                    ? HUGE_VAL : 0.0;
     } else if (ec != std::errc()) {
         return false;
     }

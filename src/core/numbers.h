@@ -21,7 +21,10 @@ std::string FormatGeneral15(double value);
 // Strict conversion: the whole text, blanks (spaces, tabs) around it allowed, must be a decimal
 // number: optional sign, digits with an optional "." (digits may be missing on one side),
 // optional exponent (E or e, optional sign, digits). Anything else, the empty text included,
-// and a value beyond the double range, gives nothing. The value is correctly rounded.
+// and a value beyond the double range, gives nothing; a value too small for a double reads as
+// 0 with its sign. Which of the two a number is follows from its value, so "1" followed by
+// 400 zeros and "e-5" gives nothing and "0." followed by 400 zeros and "1e5" reads as 0.
+// The value is correctly rounded.
 inline std::optional<double> ParseStrictNumber(std::string_view text);
 
 namespace numbers_detail {
@@ -52,7 +55,9 @@ inline std::optional<double> ParseStrictNumber(std::string_view text) {
 // optional sign, digits) are read up to the first character that cannot continue the number.
 // "&H" and "&O" introduce a hexadecimal or octal integer. A text that does not begin with a
 // number reads as 0. A value beyond the double range saturates at the largest finite double
-// with its sign. "2x" -> 2, "1 2" -> 12, "1,5" -> 1, "&H10" -> 16, "x" -> 0.
+// with its sign, and one too small for a double reads as 0 with its sign; both are told by
+// the value, however long its mantissa. "2x" -> 2, "1 2" -> 12, "1,5" -> 1, "&H10" -> 16,
+// "x" -> 0.
 double ParseLenientNumber(std::string_view text);
 
 }  // namespace bam

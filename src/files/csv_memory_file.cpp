@@ -36,6 +36,11 @@
 // A row label with no comma after it takes the whole next line as its values; the rows then
 // no longer match the lines one to one, and the rest of the file is read line by line from
 // there (such a file runs out of lines before its last row and never loads).
+//
+// The header is the one line the load holds whole. It may hold at most 32767 labels, and no
+// header of real labels comes near 64 MiB, so a longer one fails like a read error; when
+// line 1 itself is that long (a file with no line end, say) the first pass stops as soon as
+// it has gone past that size, instead of reading the file to its end and the line whole.
 
 namespace bam {
 
@@ -53,6 +58,7 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);  // with worke
 constexpr uint64_t kBytesPerThread = uint64_t{8} << 20;  // less than this: one thread
 constexpr unsigned kMaxThreads = 8;
 constexpr double kScanShare = 0.1;  // the first pass's share of the progress bar
+constexpr uint64_t kMaxHeaderBytes = uint64_t{64} << 20;  // line 1, with line 2 when it holds the labels
 
 // A line's text in the file, line end excluded.
 struct LineSpan {
@@ -70,6 +76,7 @@ struct FileLines {
 
 enum class PassEnd { Done, ReadError, Cancelled };
 
+// Ends as a read error once line 1 is known to be longer than kMaxHeaderBytes.
 PassEnd ScanLines(const InputFile& file, ProgressPhase& progress, size_t maxIndexed, FileLines& out) {
     // A small file needs no full chunk (the loop still reads to the real end).
     std::vector<char> buffer(static_cast<size_t>(std::clamp<uint64_t>(file.Size(), 4096, kChunkBytes)));
@@ -90,6 +97,7 @@ PassEnd ScanLines(const InputFile& file, ProgressPhase& progress, size_t maxInde
         utf8.Feed(buffer.data(), size);
         scanner.Feed(offset, buffer.data(), size, onLine);
         offset += size;
+        if (out.lineCount == 0 && offset > kMaxHeaderBytes) return PassEnd::ReadError;
         if (offset >= nextReport) {
             nextReport = offset + kProgressBytes;
             if (progress.Cancelled(kScanShare * std::min(1.0, static_cast<double>(offset) / total))) {
@@ -231,7 +239,7 @@ public:
     CsvLoad(Dialogs& dialogs, const files::CsvLoadOptions& options) : dialogs_(dialogs), options_(options) {}
 
     bool Run(AssociativeMemoryClass& memory, const std::string& directory, const std::string& fileName) {
-        // Step 1 and 2: which file, its path and its name.
+        // Which file: the one named, or the one the user picks; then its path and its name.
         if (!directory.empty() && !fileName.empty()) {
             openPath_ = files::WithTrailingSlash(directory) + fileName;
             contents_.name = files::DecodePath(fileName);
@@ -253,7 +261,8 @@ public:
     }
 
 private:
-    // Steps 3 to 11; false after a failure (its messages shown) or a refusal.
+    // The load from opening the file to the last row; false after a failure (its messages
+    // shown), a cancel or a No to the size question.
     bool Load() {
         // Each pass hides its progress before anything is shown or asked.
         InputFile file;
@@ -270,52 +279,28 @@ private:
         if (scan == PassEnd::ReadError) return FailGeneral();
         encoding_ = lines.encoding;
 
-        // The header: the corner field, then the column labels from the rest of its line.
-        if (lines.lineCount == 0) return FailGeneral();
-        std::string headerLine;
-        if (!ReadSpan(file, lines.lines[0], headerLine)) return FailGeneral();
-        const CsvField corner = files::ReadCsvField(headerLine);
         size_t headerLines = 1;
-        std::string nextLine;
-        std::string_view rest = corner.rest;
-        if (corner.endsLine) {
-            if (lines.lineCount < 2) return FailGeneral();
-            if (!ReadSpan(file, lines.lines[1], nextLine)) return FailGeneral();
-            rest = nextLine;
-            headerLines = 2;
-        }
+        if (!ReadHeader(file, lines, headerLines)) return false;
         file.Close();
+        const size_t columns = contents_.colLabels.size();
 
-        const std::vector<std::string_view> pieces = files::SplitCsvPieces(rest);
-        const size_t columns = files::CsvColumnCount(pieces);
-        if (columns == 0 || columns > static_cast<size_t>(kMaxLabelsPerSide)) return FailGeneral();
-        {
-            std::unordered_set<std::string> seen;
-            seen.reserve(columns);
-            contents_.colLabels.reserve(columns);
-            for (size_t i = 0; i < columns; ++i) {
-                std::string label = DecodeAs(pieces[i], encoding_);
-                if (label.empty()) return FailWith(msg::kBlankColumnLabel);
-                if (!seen.insert(label).second) return FailWith(msg::kDuplicateColumnLabel);
-                contents_.colLabels.push_back(std::move(label));
-            }
-        }
-
-        // Step 6 and 7: the rows, and the question before a large table.
+        // The rows: every line after the header. A table taller than the row index allows
+        // fails before the size question, as a read error would; then the question.
         const uint64_t rows = lines.lineCount - headerLines;
+        if (rows > static_cast<uint64_t>(kMaxLabelsPerSide)) return FailGeneral();
         if (rows > 101 || columns > 101) {
             if (!dialogs_.askYesNo(msg::kTooLarge, MessageIcon::Information)) return false;
         }
 
-        // Step 8: every array at its final size before any value is read.
-        if (rows == 0 || rows > static_cast<uint64_t>(kMaxLabelsPerSide)) return FailGeneral();
+        // Every array at its final size before any value is read.
+        if (rows == 0) return FailGeneral();
         contents_.weights = files::AllocateWeights(static_cast<size_t>(rows) * columns);
         rowLines_.assign(lines.lines.begin() + static_cast<std::ptrdiff_t>(headerLines), lines.lines.end());
         allLines_ = std::move(lines.lines);
         headerLines_ = headerLines;
         columns_ = columns;
 
-        // Steps 9 and 10.
+        // The values, row by row, then the checks of every row in order.
         if (!file.Open(openPath_)) return FailGeneral();
         std::vector<RowResult> results(static_cast<size_t>(rows));
         PassEnd convert = PassEnd::Cancelled;
@@ -326,6 +311,49 @@ private:
         if (convert == PassEnd::Cancelled) return false;
         if (convert == PassEnd::ReadError) return FailGeneral();
         return CheckRows(file, results);
+    }
+
+    // The corner field, then the column labels from the rest of its line (or from line 2
+    // when the corner field has no comma after it), checked and stored in colLabels.
+    // `headerLines` becomes the number of lines the header takes. The header's bytes are
+    // released before the table is allocated. False after a failure (its messages shown).
+    bool ReadHeader(const InputFile& file, const FileLines& lines, size_t& headerLines) {
+        if (lines.lineCount == 0) return FailGeneral();
+        const auto length = [&](size_t k) { return lines.lines[k].end - lines.lines[k].begin; };
+        if (length(0) > kMaxHeaderBytes) return FailGeneral();
+        std::string headerLine;
+        if (!ReadSpan(file, lines.lines[0], headerLine)) return FailGeneral();
+        const CsvField corner = files::ReadCsvField(headerLine);
+        headerLines = 1;
+        std::string nextLine;
+        std::string_view rest = corner.rest;
+        if (corner.endsLine) {
+            if (lines.lineCount < 2 || length(0) + length(1) > kMaxHeaderBytes) return FailGeneral();
+            if (!ReadSpan(file, lines.lines[1], nextLine)) return FailGeneral();
+            rest = nextLine;
+            headerLines = 2;
+        }
+
+        // More pieces than a header of 32767 labels and one trailing comma can have: fail
+        // before the pieces themselves are listed.
+        const size_t commas = static_cast<size_t>(std::count(rest.begin(), rest.end(), ','));
+        if (commas > static_cast<size_t>(kMaxLabelsPerSide)) return FailGeneral();
+        const std::vector<std::string_view> pieces = files::SplitCsvPieces(rest);
+        const size_t columns = files::CsvColumnCount(pieces);
+        if (columns == 0 || columns > static_cast<size_t>(kMaxLabelsPerSide)) return FailGeneral();
+
+        // The labels seen so far are views of the stored labels (no second copy): the list
+        // is reserved at its final size, so no label moves while the views are in use.
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(columns);
+        contents_.colLabels.reserve(columns);
+        for (size_t i = 0; i < columns; ++i) {
+            contents_.colLabels.push_back(DecodeAs(pieces[i], encoding_));
+            const std::string& label = contents_.colLabels.back();
+            if (label.empty()) return FailWith(msg::kBlankColumnLabel);
+            if (!seen.insert(label).second) return FailWith(msg::kDuplicateColumnLabel);
+        }
+        return true;
     }
 
     unsigned ThreadCount(size_t rows) const {

@@ -4,7 +4,7 @@
 namespace bam {
 
 // One place of a label. A row occurrence has col == -1, a column occurrence row == -1
-// (a place whose col is negative is read as a row, any other as a column).
+// (SideOf in label_registry.h tells them apart, and from a malformed place).
 struct LabelOccurrence {
     int16_t slot;
     int16_t row;

@@ -16,6 +16,18 @@
 
 namespace bam {
 
+// What a place names: a row (column -1, row >= 0) or a column (row -1, column >= 0). Any
+// other place (both indices >= 0, or both negative) is malformed: every reader shows
+// "ラベルデータが異常です。" for it and skips it, so no negative index is ever used. The
+// registry's own loads and closes never make such a place; only a direct AddLabelOccurrence can.
+enum class PlaceSide { Row, Col, Malformed };
+
+inline PlaceSide SideOf(const LabelOccurrence& place) {
+    if (place.col < 0 && place.row >= 0) return PlaceSide::Row;
+    if (place.row < 0 && place.col >= 0) return PlaceSide::Col;
+    return PlaceSide::Malformed;
+}
+
 class LabelRegistry {
 public:
     // Appends the place to the label's list, creating the label when it was not registered.

@@ -118,13 +118,13 @@ void NetworkModule::SetLabelInitialInput(const std::string& label, double value)
 }
 
 void NetworkModule::SetPlacesInitialInput(std::span<const LabelOccurrence> places, double value) {
+    // A malformed place (both indices >= 0, or both negative) shows its message and is
+    // skipped; in particular a place with both at -1 never reaches row -1.
     for (const LabelOccurrence& place : places) {
-        if (place.col < 0) {
-            module_.Memory(place.slot).SetMatrixInitialInputRow(place.row, value);
-        } else if (place.row < 0) {
-            module_.Memory(place.slot).SetMatrixInitialInputCol(place.col, value);
-        } else {
-            module_.dialogs().showError(memoryset_messages::kBadLabelData);
+        switch (SideOf(place)) {
+            case PlaceSide::Row: module_.Memory(place.slot).SetMatrixInitialInputRow(place.row, value); break;
+            case PlaceSide::Col: module_.Memory(place.slot).SetMatrixInitialInputCol(place.col, value); break;
+            case PlaceSide::Malformed: module_.dialogs().showError(memoryset_messages::kBadLabelData); break;
         }
     }
 }

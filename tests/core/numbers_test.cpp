@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,71 @@ TEST(ParseLenientNumber, SaturatesBeyondTheDoubleRange) {
     EXPECT_EQ(ParseLenientNumber("1e999"), DBL_MAX);
     EXPECT_EQ(ParseLenientNumber("-1e999"), -DBL_MAX);
     EXPECT_EQ(ParseLenientNumber("1e-999"), 0.0);
+}
+
+// `head`, then `zeros` zeros, then `tail`: numbers whose mantissa moves the point far.
+std::string WithZeros(const char* head, size_t zeros, const char* tail) {
+    std::string text(head);
+    text.append(zeros, '0');
+    text.append(tail);
+    return text;
+}
+
+bool SameDouble(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+// Out of range is decided by the value: a huge one gives nothing strictly and saturates
+// leniently, a tiny one reads as 0 (keeping its sign) in both, whatever the exponent's sign.
+TEST(Numbers, RangeFollowsTheValueNotTheWrittenExponent) {
+    constexpr double kMin = std::numeric_limits<double>::denorm_min();
+    const std::optional<double> kFails;
+    struct Case {
+        std::string text;
+        std::optional<double> strict;  // nothing: the strict conversion refuses it
+        double lenient;
+    };
+    const Case cases[] = {
+        // About 1e395 written with a negative exponent, and about 1e-396 with a positive one.
+        {WithZeros("1", 400, "e-5"), kFails, DBL_MAX},
+        {WithZeros("-1", 400, "e-5"), kFails, -DBL_MAX},
+        {WithZeros("0.", 400, "1e5"), 0.0, 0.0},
+        {WithZeros("-0.", 400, "1e5"), -0.0, -0.0},
+        {WithZeros("0.", 400, "1e+75"), 0.0, 0.0},        // about 1e-326
+        {WithZeros("-1", 400, "E-85"), kFails, -DBL_MAX},  // about -1e315
+        // Long mantissas that stay in range are read exactly.
+        {WithZeros("1", 400, "e-400"), 1.0, 1.0},
+        {WithZeros("-0.", 400, "25e401"), -2.5, -2.5},
+        {WithZeros("1", 400, "e-92"), 1e308, 1e308},
+        {WithZeros("", 400, "4.9e-324"), kMin, kMin},
+        // Exponents far beyond any double.
+        {WithZeros("0.", 400, "1e99999999999999999999"), kFails, DBL_MAX},
+        {"-1e-99999999999999999999", -0.0, -0.0},
+        {"1e99999999999999999999", kFails, DBL_MAX},
+        // Around the largest double (1.7976931348623157e308; ...158e308 still rounds to it).
+        {"1.7976931348623157e308", DBL_MAX, DBL_MAX},
+        {"-1.7976931348623158e308", -DBL_MAX, -DBL_MAX},
+        {"1.7976931348623159e308", kFails, DBL_MAX},
+        {"-1.8e308", kFails, -DBL_MAX},
+        // Around the smallest (4.9406564584124654e-324; below half of it the value is 0).
+        {"4.9e-324", kMin, kMin},
+        {"-2.5e-324", -kMin, -kMin},
+        {"2.4e-324", 0.0, 0.0},
+        {"-2.4e-324", -0.0, -0.0},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.text.size() > 40 ? c.text.substr(0, 12) + "..." + c.text.substr(c.text.size() - 24)
+                                                     : c.text;
+        const std::optional<double> strict = ParseStrictNumber(c.text);
+        EXPECT_EQ(strict.has_value(), c.strict.has_value()) << shown;
+        if (strict && c.strict) {
+            EXPECT_TRUE(SameDouble(*strict, *c.strict)) << shown << " gave " << *strict;
+        }
+        const double lenient = ParseLenientNumber(c.text);
+        EXPECT_TRUE(SameDouble(lenient, c.lenient)) << shown << " gave " << lenient;
+    }
+    // The lenient reader's other exponent letter and blanks inside the number change nothing.
+    EXPECT_EQ(ParseLenientNumber(WithZeros("1", 400, "d-5")), DBL_MAX);
+    EXPECT_EQ(ParseLenientNumber(WithZeros(" - 0 . ", 400, "1 D 5")), 0.0);
+    EXPECT_TRUE(std::signbit(ParseLenientNumber(WithZeros(" - 0 . ", 400, "1 D 5"))));
 }
 
 TEST(Numbers, LocaleChangesNothing) {

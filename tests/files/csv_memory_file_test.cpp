@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +31,14 @@ using testing::Weights;
 namespace msg = files_messages;
 
 const std::string kGeneral = msg::kReadFailedPrefix;  // followed by the path
+
+// `head`, then `zeros` zeros, then `tail`: a value whose long mantissa moves the point far.
+std::string WithZeros(const char* head, size_t zeros, const char* tail) {
+    std::string text(head);
+    text.append(zeros, '0');
+    text.append(tail);
+    return text;
+}
 
 struct LoadCase {
     const char* name;
@@ -86,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Invalid bytes never fail the load; they read as U+FFFD.
         LoadCase{"InvalidBytes", "x,a\xFF\r\nr\xFE,1\r\n", {"r\xEF\xBF\xBD"}, {"a\xEF\xBF\xBD"}, {1}},
         // A value beyond the smallest double reads as 0.
-        LoadCase{"Underflow", "x,a\r\nr,1e-400\r\n", {"r"}, {"a"}, {0}}),
+        LoadCase{"Underflow", "x,a\r\nr,1e-400\r\n", {"r"}, {"a"}, {0}},
+        // About 1e-396 and -1e-396 written with a positive exponent still read as 0, and a
+        // long mantissa that stays in range is read as its value.
+        LoadCase{"LongMantissaUnderflow",
+                 std::string("x,a,b,c\r\nr,").append(WithZeros("0.", 400, "1e5,")).append(WithZeros("-0.", 400, "1e5,"))
+                     .append(WithZeros("1", 400, "e-400\r\n")),
+                 {"r"}, {"a", "b", "c"}, {0, 0, 1}}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -148,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotANumber", "x,a\r\nr,abc\r\n", {}},
         FailureCase{"HexIsNotANumber", "x,a\r\nr,0x10\r\n", {}},
         FailureCase{"Overflow", "x,a\r\nr,1e400\r\n", {}},
+        // About 1e395 and -1e395, written with a negative exponent.
+        FailureCase{"LongMantissaOverflow", std::string("x,a\r\nr,").append(WithZeros("1", 400, "e-5\r\n")), {}},
+        FailureCase{"LongMantissaNegativeOverflow", std::string("x,a,b\r\nr,0,").append(WithZeros("-1", 400, "e-5\r\n")), {}},
         FailureCase{"Infinity", "x,a\r\nr,inf\r\n", {}},
         // The last data line has no comma: its values would come from a line that is not there.
         FailureCase{"LastLineWithoutComma", "x,a\r\nr1,1\r\nr2\r\n", {}},
@@ -269,18 +289,87 @@ TEST(CsvFile, MoreThan32767ColumnsFailLikeAReadError) {
     EXPECT_EQ(memory.GetMatrixSizeCol(), 32766);
 }
 
-TEST(CsvFile, MoreThan32767RowsFailLikeAReadError) {
+// Too many rows fail like a read error, before the size question is asked; the column
+// checks still come first.
+TEST(CsvFile, MoreThan32767RowsFailLikeAReadErrorBeforeTheQuestion) {
     TempFolder folder;
     folder.write("tall.csv", Table(32768, 1));
+    std::string duplicate = Table(32768, 2);
+    duplicate.replace(duplicate.find("c1"), 2, "c0");
+    folder.write("tall_duplicate.csv", duplicate);
     folder.write("tallest.csv", Table(32767, 1));
     ScriptedDialogs dialogs;
-    dialogs.answerYes().answerYes();
     AssociativeMemoryClass memory = FreeMemory();
     EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), "tall.csv"));
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kTooLarge, kGeneral + folder.path() + "/tall.csv"}));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kGeneral + folder.path() + "/tall.csv"});
+    EXPECT_EQ(dialogs.unanswered, 0);
     dialogs.clear();
+    EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), "tall_duplicate.csv"));
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kDuplicateColumnLabel,
+                                                         kGeneral + folder.path() + "/tall_duplicate.csv"}));
+    dialogs.clear();
+    dialogs.answerYes();
     EXPECT_TRUE(LoadFile(memory, dialogs, folder.path(), "tallest.csv"));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kTooLarge});
     EXPECT_EQ(memory.GetMatrixSizeRow(), 32766);
+}
+
+// The header is held whole, so it may take at most 64 MiB (line 1, with line 2 when the
+// corner field stands alone on line 1); one byte more fails like a read error.
+TEST(CsvFile, AHeaderOver64MiBFailsLikeAReadError) {
+    constexpr size_t kLimit = size_t{64} << 20;
+    struct Case {
+        const char* name;
+        const char* head;     // the header up to its long label
+        size_t headerBytes;   // the header's bytes, line ends excluded
+        const char* between;  // the line end inside a two-line header, if any
+        bool loads;
+    };
+    const Case cases[] = {
+        {"at_the_limit", "x,", kLimit, "", true},
+        {"one_byte_over", "x,", kLimit + 1, "", false},
+        {"two_lines_at_the_limit", "x", kLimit, "\r\n", true},
+        {"two_lines_one_byte_over", "x", kLimit + 1, "\r\n", false},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The long label is a run of NUL bytes left by growing the file (nothing is written
+        // for it, which keeps the test fast); NUL is an ordinary byte to the loader.
+        const size_t labelBytes = c.headerBytes - std::strlen(c.head);
+        const std::string path = folder.write("wide.csv", std::string(c.head).append(c.between));
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) + labelBytes);
+        std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nr,1\r\n";
+        ScriptedDialogs dialogs;
+        AssociativeMemoryClass memory = FreeMemory();
+        EXPECT_EQ(LoadFile(memory, dialogs, folder.path(), "wide.csv"), c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(dialogs.texts().empty());
+            EXPECT_EQ(memory.GetMatrixLabelCol(0), std::string(labelBytes, '\0'));
+            EXPECT_EQ(RowLabels(memory), std::vector<std::string>{"r"});
+        } else {
+            EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kGeneral + folder.path() + "/wide.csv"});
+            EXPECT_FALSE(memory.IsMatrixLoaded());
+        }
+    }
+}
+
+// A file with no line end at all (4 GiB, sparse) is given up once its first line has passed
+// the limit, long before its end.
+TEST(CsvFile, ALineEndlessFileStopsBeingReadPastTheHeaderLimit) {
+    TempFolder folder;
+    const std::string path = folder.write("endless.csv", "x,a");
+    std::error_code error;
+    std::filesystem::resize_file(path, uint64_t{4} << 30, error);
+    if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+    ScriptedDialogs dialogs;
+    AssociativeMemoryClass memory = FreeMemory();
+    EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), "endless.csv"));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kGeneral + path});
+    // The first pass reports what share of the file it has read (a tenth of the bar in all):
+    // 65 MiB of 4 GiB, where reading on to the end would report the whole tenth.
+    ASSERT_FALSE(dialogs.progressFractions.empty());
+    EXPECT_LT(*std::max_element(dialogs.progressFractions.begin(), dialogs.progressFractions.end()), 0.01);
 }
 
 TEST(CsvFile, MissingFileOrFolderShowsTheGeneralMessage) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "memory_set_fixture.h"
+#include "memoryset/messages.h"
 
 namespace bam::testing {
 namespace {
@@ -120,6 +122,78 @@ TEST_F(MemorySetTest, LinkingFollowsLoadsAndCloses) {
     EXPECT_EQ(Slot(2).GetMatrixOutputCol(0), 0.125);
     EXPECT_TRUE(dialogs.log.empty());
 }
+
+// Records, with every message, the activity that the label's first place holds at that
+// moment: whether the message came while the places were read or while they were written.
+class WatchingDialogs : public ScriptedDialogs {
+public:
+    std::function<double()> watch;
+    std::vector<double> seen;
+    void showError(const std::string& text) override {
+        seen.push_back(watch());
+        ScriptedDialogs::showError(text);
+    }
+};
+
+struct MalformedCase {
+    const char* what;
+    std::vector<LabelOccurrence> extra;  // malformed places added to "L" after its two real ones
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.what; }
+
+class MalformedPlaces : public ::testing::TestWithParam<MalformedCase> {};
+
+// L is row 0 of slot 0 (0.8) and column 0 of slot 1 (-0.2); each malformed place shows the
+// message once while summing and once while writing, adds nothing, is written nowhere (row
+// 1 and column 1 of slot 0 stand for the places a malformed one could be mistaken for), and
+// still counts in N.
+TEST_P(MalformedPlaces, ShowTheirMessageTwiceAndTakeNoPart) {
+    const MalformedCase& c = GetParam();
+    WatchingDialogs dialogs;
+    MainModule module(dialogs);
+    const auto load = [&](std::vector<std::string> rows, std::vector<std::string> cols) {
+        const int16_t slot = module.FindFreeMemorySlot();
+        std::vector<double> weights(rows.size() * cols.size(), 0.0);
+        ASSERT_TRUE(module.Memory(slot).TakeMatrix({std::move(rows), std::move(cols), std::move(weights), "m", "/m.csv"}));
+        module.AddLoadedMemory(slot);
+    };
+    load({"L", "r1"}, {"c0", "c1"});
+    load({"x"}, {"L"});
+    for (const LabelOccurrence& p : c.extra) module.Registry.AddLabelOccurrence("L", p.slot, p.row, p.col);
+    ASSERT_TRUE(module.Registry.IsDoubled("L"));
+    AssociativeMemoryClass& first = module.Memory(0);
+    AssociativeMemoryClass& second = module.Memory(1);
+    first.SetMatrixOutputRow(0, 0.8);
+    first.SetMatrixOutputRow(1, 0.5);
+    first.SetMatrixOutputCol(0, -0.5);
+    first.SetMatrixOutputCol(1, 0.25);
+    second.SetMatrixOutputRow(0, 0.125);
+    second.SetMatrixOutputCol(0, -0.2);
+    dialogs.watch = [&] { return first.GetMatrixOutputRow(0); };
+
+    module.LinkLabelActivities();
+
+    const double mean = (0.8 + -0.2) / static_cast<double>(2 + c.extra.size());
+    EXPECT_EQ(first.GetMatrixOutputRow(0), mean);
+    EXPECT_EQ(second.GetMatrixOutputCol(0), mean);
+    EXPECT_EQ(first.GetMatrixOutputRow(1), 0.5);
+    EXPECT_EQ(first.GetMatrixOutputCol(0), -0.5);
+    EXPECT_EQ(first.GetMatrixOutputCol(1), 0.25);
+    EXPECT_EQ(second.GetMatrixOutputRow(0), 0.125);
+    std::vector<double> expectedSeen(c.extra.size(), 0.8);  // summing: nothing written yet
+    expectedSeen.insert(expectedSeen.end(), c.extra.size(), mean);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>(2 * c.extra.size(), memoryset_messages::kBadLabelData));
+    EXPECT_EQ(dialogs.seen, expectedSeen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedPlaces,
+    ::testing::Values(MalformedCase{"both_indices_valid", {{0, 1, 1}}},
+                      MalformedCase{"both_minus_one", {{0, -1, -1}}},
+                      MalformedCase{"both_negative", {{1, -2, -1}}},
+                      MalformedCase{"two_of_them", {{0, 1, 0}, {1, -1, -1}}}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace bam::testing

@@ -164,6 +164,31 @@ TEST_F(NetworkProtocol, MalformedRegistryEntryShowsItsMessageAndTheOthersApply) 
     EXPECT_EQ(memory(0).GetMatrixInitialInputRow(1), 0.0);
 }
 
+// Every shape that names neither a row nor a column shows the message once and is skipped;
+// in particular both indices at -1 never reach row -1.
+TEST_F(NetworkProtocol, EveryMalformedRegistryShapeIsSkippedWithItsMessage) {
+    set.LoadWorkedExample();
+    memory(0).SetMatrixInitialInputCol(1, 0.25);  // changed by nothing below but the clear
+    const LabelOccurrence shapes[] = {{0, -1, -1}, {0, 0, 0}, {0, -2, -1}, {0, 1, -5}};
+    for (const LabelOccurrence& p : shapes) set.module.Registry.AddLabelOccurrence("dog", p.slot, p.row, p.col);
+    set.module.Registry.AddLabelOccurrence("cat", 0, -1, -1);  // after cat's own row 1
+    set.protocol.SetLabelInitialInput("dog", 0.7);
+    // Three malformed shapes, three messages. The value reaches dog's own row 0, and row 1
+    // through the last extra place, a row place since its column is negative.
+    EXPECT_EQ(set.dialogs.texts(), std::vector<std::string>(3, memoryset_messages::kBadLabelData));
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 0.7);
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(1), 0.7);
+    EXPECT_EQ(memory(0).GetMatrixInitialInputCol(0), 0.0);
+    EXPECT_EQ(memory(0).GetMatrixInitialInputCol(1), 0.25);
+
+    // The same through a whole request: one message for cat's malformed place, and its row applied.
+    set.dialogs.clear();
+    set.protocol.ExecuteNetworkCommand("cat=0.5\r\n");
+    EXPECT_EQ(set.dialogs.texts(), std::vector<std::string>{memoryset_messages::kBadLabelData});
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(1), 0.5);
+    EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 0.0);
+}
+
 TEST_F(NetworkProtocol, LargeRequestEchoesEveryDistinctLabel) {
     std::string request;
     std::string expected;
