@@ -214,7 +214,10 @@ void BidirectionalAssociativeMemory::MenuCloseMatrix_Click() {
     if (module_.LoadedMemoryCount <= 0) return;
     const int row = ListGridRow();
     if (row < 1 || row > module_.LoadedMemoryCount) return;
-    module_.CloseCurrentMemory(row - 1);
+    // The entry removed is that of the light blue row, the one that holds CurrentMemory, the
+    // memory being unloaded; the current row (the same row, see ListGridRow) only says
+    // whether a listed memory is chosen.
+    module_.CloseCurrentMemory(SelectedListRow_ - 1);
     MakeAssociativeMemoryList();
     SetListGridRow(1);
     AssociativeMemoryListFlexGrid_Click();
@@ -240,12 +243,9 @@ void BidirectionalAssociativeMemory::RefreshShowingView() {
 
 void BidirectionalAssociativeMemory::MakeAssociativeMemoryList() { listModel_->Rebuild(); }
 
-int BidirectionalAssociativeMemory::ListGridRow() const {
-    const QModelIndex current = listGrid_->selectionModel()->currentIndex();
-    return current.isValid() ? current.row() : 0;
-}
-
 void BidirectionalAssociativeMemory::SetListGridRow(int row) {
+    ListGridRow_ = static_cast<int16_t>(row);
+    // The view's own current cell follows, so that it marks the same row.
     const QModelIndex current = listGrid_->selectionModel()->currentIndex();
     const int col = current.isValid() && current.column() > 0 ? current.column()
                                                               : MemoryListModel::kNameColumn;
