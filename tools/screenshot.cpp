@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "memoryset/main_module.h"
 #include "window/japanese_font.h"
+#include "window/japanese_translation.h"
 #include "window/main_window.h"
 
 namespace {
@@ -84,6 +85,7 @@ bool Save(bam::BidirectionalAssociativeMemory& window, int tab, const QString& f
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    bam::UseJapaneseTranslation();
     if (argc < 3) {
         std::fprintf(stderr, "usage: bam_screenshot <memory folder> <output folder> [label]\n");
         return 2;
