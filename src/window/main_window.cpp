@@ -1,5 +1,7 @@
 #include "window/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -119,7 +121,10 @@ void BidirectionalAssociativeMemory::Form_Load() {
     QHeaderView* header = listGrid_->horizontalHeader();
     header->resizeSection(MemoryListModel::kNumberColumn, TwipsToPixels(500));
     header->resizeSection(MemoryListModel::kNameColumn, TwipsToPixels(2500));
-    header->resizeSection(MemoryListModel::kSizeColumn, TwipsToPixels(1000));
+    // The size column holds the largest size a memory can have, whatever the font.
+    header->resizeSection(MemoryListModel::kSizeColumn,
+                          std::max(TwipsToPixels(1000),
+                                   CellWidthFor(listGrid_, QStringLiteral("32767×32767"))));
     // The path column (7550 twips in the design) reaches to the grid's right edge.
     SetListGridRow(1);
 
