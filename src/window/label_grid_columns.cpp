@@ -22,20 +22,23 @@ constexpr int kEmptyColumn = LabelListModel::kColumnCount - 1;
 // resized (a grid gets its first size when it is first shown).
 class LabelColumnFit : public QObject {
 public:
-    explicit LabelColumnFit(QTableView* grid) : QObject(grid), grid_(grid) {
-        grid->viewport()->installEventFilter(this);
+    explicit LabelColumnFit(QTableView* grid)
+        : QObject(grid), grid_(grid), viewport_(grid->viewport()) {
+        viewport_->installEventFilter(this);
     }
 
 protected:
+    // Compares with the viewport kept at the start: the grid may be half destroyed when
+    // its viewport's last events arrive.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == grid_->viewport() && event->type() == QEvent::Resize) Fit();
+        if (watched == viewport_ && event->type() == QEvent::Resize) Fit();
         return QObject::eventFilter(watched, event);
     }
 
 private:
     void Fit() {
         // The fifth column keeps at least one pixel, the least width of a column.
-        const int width = grid_->viewport()->width();
+        const int width = viewport_->width();
         const int room = std::max(3, width - 1);
         int value = kValueWidth;
         int name = std::min(kNameWidth, room - 2 * value);
@@ -55,6 +58,7 @@ private:
     }
 
     QTableView* grid_;
+    QWidget* viewport_;
 };
 
 }  // namespace
