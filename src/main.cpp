@@ -6,11 +6,13 @@
 #include "core/random.h"
 #include "memoryset/main_module.h"
 #include "window/japanese_font.h"
+#include "window/japanese_translation.h"
 #include "window/main_window.h"
 #include "window/qt_dialogs.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    bam::UseJapaneseTranslation();
     bam::UseJapaneseFont();
 
     bam::QtDialogs dialogs;
