@@ -1,29 +1,43 @@
-// Writes a PNG of the main window for each of its six tabs: the real window started on a
-// folder of memories, with one bidirectional inference run from a label given an initial
-// input before tabs 1 and 2 are taken, and one network request answered before tab 4.
+// Writes PNGs of the main window and its standard dialogs: one for each of the six tabs (the
+// real window started on a folder of memories, with one bidirectional inference run from a
+// label given an initial input before tabs 1 and 2 are taken, and one network request
+// answered before tab 4); tabs 1 and 2 again for a generated memory of many labels with long
+// names (tab1_long.png, tab2_long.png); and the open-file dialog and a question as the
+// program shows them (dialog_open_file.png, dialog_question.png).
 //
 //   bam_screenshot <memory folder> <output folder> [label]
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "core/dialogs.h"
 #include "core/random.h"
+#include "files/messages.h"
 #include "memoryset/main_module.h"
 #include "window/japanese_font.h"
+#include "window/japanese_translation.h"
 #include "window/main_window.h"
+#include "window/qt_dialogs.h"
 
 namespace {
 
-// Shows every message on the standard error and answers every question with No, so that
-// nothing waits for a person.
+// Shows every message on the standard error, answers every question with No and the file
+// chooser with the files queued for it, so that nothing waits for a person.
 class LoggingDialogs : public bam::SilentDialogs {
 public:
     void showError(const std::string& text) override {
@@ -33,7 +47,59 @@ public:
         std::fprintf(stderr, "bam_screenshot: question answered No: %s\n", text.c_str());
         return false;
     }
+    std::optional<bam::FileChoice> chooseFile(const std::string&) override {
+        if (files.empty()) return std::nullopt;
+        bam::FileChoice choice = files.front();
+        files.pop_front();
+        return choice;
+    }
+    std::deque<bam::FileChoice> files;
 };
+
+// A memory of 40 row labels and 12 column labels, some of them long, with weights between
+// -1 and 1.
+QByteArray ManyLabelsCsv() {
+    const char* rows[] = {"犬", "猫", "ペンギン", "シロナガスクジラ", "コモドオオトカゲ", "ハシビロコウ"};
+    const char* cols[] = {"毛", "羽", "鱗", "四本足", "泳ぐ", "飛ぶ", "夜行性で昼間は眠っている",
+                          "群れで暮らす", "肉食", "草食", "とても大きな体を持つ", "卵を産む"};
+    QByteArray csv = "x";
+    for (const char* col : cols) csv += QByteArray(",") + col;
+    csv += "\n";
+    for (int r = 0; r < 40; ++r) {
+        csv += QByteArray(rows[r % 6]) + QByteArray::number(r / 6 + 1);
+        for (int c = 0; c < 12; ++c) csv += "," + QByteArray::number(((r * 7 + c * 5) % 21 - 10) / 10.0);
+        csv += "\n";
+    }
+    return csv;
+}
+
+// Waits (at most 10 s) for the next modal dialog, gives it 0.8 s to draw itself and fill its
+// lists, saves its picture to `path`, and then closes it with `close`. Call before the code
+// that opens the dialog; should none appear, whatever modal window there is gets closed.
+void SaveNextDialog(const QString& path, std::function<void(QDialog*)> close, bool* ok) {
+    auto* poll = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || waited->elapsed() < 800) {
+            if (waited->elapsed() < 10000) return;
+            std::fprintf(stderr, "bam_screenshot: no dialog for %s\n", qPrintable(path));
+            *ok = false;
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        } else if (dialog->grab().save(path)) {
+            std::printf("%s\n", qPrintable(path));
+        } else {
+            std::fprintf(stderr, "bam_screenshot: cannot write %s\n", qPrintable(path));
+            *ok = false;
+        }
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        if (dialog != nullptr && dialog->isVisible()) close(dialog);
+    });
+    poll->start(50);
+}
 
 // Gives `label` the initial input `value` wherever it occurs.
 void GiveInitialInput(bam::MainModule& module, const std::string& label, double value) {
@@ -68,10 +134,11 @@ void AskOverNetwork(bam::BidirectionalAssociativeMemory& window, QTcpSocket& pee
     }
 }
 
-bool Save(bam::BidirectionalAssociativeMemory& window, int tab, const QString& folder) {
+bool Save(bam::BidirectionalAssociativeMemory& window, int tab, const QString& folder,
+          const QString& suffix = QString()) {
     window.tabs()->setCurrentIndex(tab);
     QTest::qWait(100);  // let the tab draw itself
-    const QString path = QDir(folder).filePath(QStringLiteral("tab%1.png").arg(tab));
+    const QString path = QDir(folder).filePath(QStringLiteral("tab%1%2.png").arg(tab).arg(suffix));
     if (!window.grab().save(path)) {
         std::fprintf(stderr, "bam_screenshot: cannot write %s\n", qPrintable(path));
         return false;
@@ -84,6 +151,7 @@ bool Save(bam::BidirectionalAssociativeMemory& window, int tab, const QString& f
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    bam::UseJapaneseTranslation();
     if (argc < 3) {
         std::fprintf(stderr, "usage: bam_screenshot <memory folder> <output folder> [label]\n");
         return 2;
@@ -121,5 +189,31 @@ int main(int argc, char** argv) {
     AskOverNetwork(window, peer, QByteArray::fromStdString(label + "=1\r\n"));
     ok = Save(window, bam::kNetworkTab, output) && ok;
     ok = Save(window, bam::kVersionTab, output) && ok;
+
+    // Many labels with long names, opened through the file menu: the label grids with their
+    // scroll bar, the matrix with long headings.
+    QTemporaryDir scratch;
+    const QString many = QDir(scratch.path()).filePath(QStringLiteral("many_labels.csv"));
+    QFile file(many);
+    if (file.open(QIODevice::WriteOnly)) file.write(ManyLabelsCsv());
+    file.close();
+    dialogs.files.push_back({many.toStdString(), "many_labels.csv"});
+    window.tabs()->setCurrentIndex(bam::kMemoryListTab);
+    window.MenuOpenFile_Click();
+    GiveInitialInput(module, "犬1", 1.0);
+    window.MenuInferenceBidirection_Click();
+    ok = Save(window, bam::kInputOutputTab, output, QStringLiteral("_long")) && ok;
+    ok = Save(window, bam::kMatrixTab, output, QStringLiteral("_long")) && ok;
+
+    // The standard dialogs as the program's dialog port shows them, over the window.
+    bam::QtDialogs shown;
+    window.activateWindow();
+    QDir::setCurrent(QString::fromStdString(folder));
+    SaveNextDialog(QDir(output).filePath(QStringLiteral("dialog_open_file.png")),
+                   [](QDialog* dialog) { dialog->reject(); }, &ok);
+    shown.chooseFile(bam::files_messages::kCsvFilter);
+    SaveNextDialog(QDir(output).filePath(QStringLiteral("dialog_question.png")),
+                   [](QDialog* dialog) { dialog->done(QMessageBox::No); }, &ok);
+    shown.askYesNo(bam::files_messages::kSquareQuestion, bam::MessageIcon::Information);
     return ok ? 0 : 1;
 }

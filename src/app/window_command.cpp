@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "memoryset/main_module.h"
 #include "window/japanese_font.h"
+#include "window/japanese_translation.h"
 #include "window/main_window.h"
 #include "window/qt_dialogs.h"
 
@@ -11,6 +12,7 @@ namespace bam {
 
 int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     QApplication app(argc, argv);
+    UseJapaneseTranslation();
     UseJapaneseFont();
 
     QtDialogs dialogs;

@@ -6,8 +6,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QStyle>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace bam {
@@ -63,6 +65,18 @@ protected:
         return {width, height};
     }
 
+    // A heading longer than its section ends in an ellipsis. The stock header hands the style
+    // a copy of the option without its elide mode, so the text would be drawn centred and
+    // cut off at both ends.
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader section = *option;
+        section.rect = orientation() == Qt::Horizontal ? QRect(0, 0, sectionSize(logicalIndex), height())
+                                                       : QRect(0, 0, width(), sectionSize(logicalIndex));
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
+        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+    }
+
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
             lineHeight_ = -1;
@@ -109,6 +123,17 @@ QTableView* MakeHeadedGrid(QAbstractItemModel* model, const char* objectName, QW
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, hideHeadings);
     hideHeadings();
     return grid;
+}
+
+int CellWidthFor(const QTableView* grid, const QString& text) {
+    QStyleOptionViewItem cell;
+    cell.initFrom(grid->viewport());
+    cell.font = grid->font();
+    cell.fontMetrics = QFontMetrics(grid->font());
+    cell.features = QStyleOptionViewItem::HasDisplay;
+    cell.text = text;
+    const QSize size = grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), grid);
+    return size.width() + (grid->showGrid() ? 1 : 0);  // a cell gives one pixel to the grid line
 }
 
 void LayOutGridNow(QTableView* grid) {

@@ -4,6 +4,7 @@
 // view's own headers instead, so that they are drawn apart and never scroll away, while the
 // model keeps the grid's full row and column counts.
 class QAbstractItemModel;
+class QString;
 class QTableView;
 class QWidget;
 
@@ -13,8 +14,13 @@ namespace bam {
 constexpr int TwipsToPixels(int twips) { return (twips + 7) / 15; }
 
 // A read-only grid over `model` with its heading row and column shown as headers. Values
-// keep their colours: cells are not selected, only the current cell is marked.
+// keep their colours: cells are not selected, only the current cell is marked. A heading
+// longer than its section shows its beginning and an ellipsis.
 QTableView* MakeHeadedGrid(QAbstractItemModel* model, const char* objectName, QWidget* parent);
+
+// The width a cell of `grid` needs to show `text` whole, grid line included, as the grid's
+// style lays a cell out.
+int CellWidthFor(const QTableView* grid, const QString& text);
 
 // Lays a shown grid and its headers out at once after its model changed. Left to the event
 // loop, the layout would run during the first paint and ask for a second paint of every cell

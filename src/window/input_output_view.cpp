@@ -15,6 +15,7 @@
 #include "memory/associative_memory.h"
 #include "memoryset/main_module.h"
 #include "window/grid_setup.h"
+#include "window/label_grid_columns.h"
 #include "window/label_list_model.h"
 #include "window/messages.h"
 
@@ -38,19 +39,13 @@ SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, Lab
 
     QTableView* grid = MakeHeadedGrid(model, gridName, frame);
     // Column 0 (the number) is the vertical header: 500 twips wide, or wider when the font
-    // needs more room for the five digits of the highest label number. Columns 1 to 3 have
-    // fixed widths; the empty column 4 takes whatever room is left, so that the three value
-    // columns fit the frame without a horizontal scroll bar.
+    // needs more room for the five digits of the highest label number. Columns 1 to 4 fit
+    // the rest of the frame, with or without the vertical scroll bar.
     QHeaderView* numbers = grid->verticalHeader();
     const int margin = numbers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
     const int digits = numbers->fontMetrics().horizontalAdvance(QString::number(kMaxLabelsPerSide));
     numbers->setFixedWidth(std::max(TwipsToPixels(500), digits + 2 * margin + 2));
-    grid->horizontalHeader()->resizeSection(LabelListModel::kNameColumn, TwipsToPixels(2000));
-    grid->horizontalHeader()->resizeSection(LabelListModel::kInitialInputColumn, TwipsToPixels(1300));
-    grid->horizontalHeader()->resizeSection(LabelListModel::kActivityColumn, TwipsToPixels(1300));
-    grid->horizontalHeader()->setMinimumSectionSize(1);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KeepLabelColumnsInFrame(grid);
 
     auto* notice = new QLabel(QString::fromUtf8(window_messages::kMatrixTooBig), frame);
     notice->setObjectName(noticeName);

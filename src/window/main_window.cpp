@@ -1,5 +1,7 @@
 #include "window/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -121,7 +123,10 @@ void BidirectionalAssociativeMemory::Form_Load() {
     QHeaderView* header = listGrid_->horizontalHeader();
     header->resizeSection(MemoryListModel::kNumberColumn, TwipsToPixels(500));
     header->resizeSection(MemoryListModel::kNameColumn, TwipsToPixels(2500));
-    header->resizeSection(MemoryListModel::kSizeColumn, TwipsToPixels(1000));
+    // The size column holds the largest size a memory can have, whatever the font.
+    header->resizeSection(MemoryListModel::kSizeColumn,
+                          std::max(TwipsToPixels(1000),
+                                   CellWidthFor(listGrid_, QStringLiteral("32767×32767"))));
     // The path column (7550 twips in the design) reaches to the grid's right edge.
     SetListGridRow(1);
 
@@ -216,7 +221,10 @@ void BidirectionalAssociativeMemory::MenuCloseMatrix_Click() {
     if (module_.LoadedMemoryCount <= 0) return;
     const int row = ListGridRow();
     if (row < 1 || row > module_.LoadedMemoryCount) return;
-    module_.CloseCurrentMemory(row - 1);
+    // The entry removed is that of the light blue row, the one that holds CurrentMemory, the
+    // memory being unloaded; the current row (the same row, see ListGridRow) only says
+    // whether a listed memory is chosen.
+    module_.CloseCurrentMemory(SelectedListRow_ - 1);
     MakeAssociativeMemoryList();
     SetListGridRow(1);
     AssociativeMemoryListFlexGrid_Click();
@@ -242,12 +250,9 @@ void BidirectionalAssociativeMemory::RefreshShowingView() {
 
 void BidirectionalAssociativeMemory::MakeAssociativeMemoryList() { listModel_->Rebuild(); }
 
-int BidirectionalAssociativeMemory::ListGridRow() const {
-    const QModelIndex current = listGrid_->selectionModel()->currentIndex();
-    return current.isValid() ? current.row() : 0;
-}
-
 void BidirectionalAssociativeMemory::SetListGridRow(int row) {
+    ListGridRow_ = static_cast<int16_t>(row);
+    // The view's own current cell follows, so that it marks the same row.
     const QModelIndex current = listGrid_->selectionModel()->currentIndex();
     const int col = current.isValid() && current.column() > 0 ? current.column()
                                                               : MemoryListModel::kNameColumn;

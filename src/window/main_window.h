@@ -94,9 +94,13 @@ public:
     void MakeAssociativeMemoryList();
     // Selects the memory of the list grid's current row (a click's handling).
     void AssociativeMemoryListFlexGrid_Click();
-    // The list grid's current row (its Row), and setting it as a command does.
-    int ListGridRow() const;
+    // The list grid's current row (its Row), and setting it as a command does. Only a click
+    // on a list cell (just before its click handling runs) and the commands change it; a
+    // click on a heading, or a press let go over another cell, leaves it where it was. So
+    // whenever it names a listed row, that row is SelectedListRow and holds CurrentMemory.
+    int ListGridRow() const { return ListGridRow_; }
     void SetListGridRow(int row);
+    // The light blue row, whose memory is CurrentMemory; 0 until the first selection.
     int16_t SelectedListRow() const { return SelectedListRow_; }
 
     // The five option check boxes as the inference commands read them.
@@ -174,6 +178,7 @@ private:
     QPlainTextEdit* ReceivedStringTextBox_ = nullptr;
     QPlainTextEdit* SendStringTextBox_ = nullptr;
 
+    int16_t ListGridRow_ = 0;
     int16_t SelectedListRow_ = 0;
 };
 

@@ -203,10 +203,14 @@ QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
     listGrid_->verticalHeader()->setDefaultSectionSize(listGrid_->fontMetrics().height() + 6);
     listGrid_->horizontalHeader()->setHighlightSections(false);
     listGrid_->horizontalHeader()->setStretchLastSection(true);
-    // Only the mouse selects a memory, so the grid's current row always names CurrentMemory
-    // when it lies inside the list.
+    // A heading click selects nothing and does not move the current cell.
+    listGrid_->horizontalHeader()->setSectionsClickable(false);
+    // Only a mouse click on a cell selects a memory: the click makes its row the grid's
+    // current row and runs the click handling, so the current row names CurrentMemory
+    // whenever it lies inside the list.
     listGrid_->setFocusPolicy(Qt::NoFocus);
-    connect(listGrid_, &QTableView::clicked, this, [this](const QModelIndex&) {
+    connect(listGrid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        SetListGridRow(index.row());
         AssociativeMemoryListFlexGrid_Click();
     });
 

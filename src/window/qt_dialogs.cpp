@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 
 #include "window/messages.h"
 
@@ -34,7 +35,12 @@ QString QtFileDialogFilter(const std::string& filter) {
     const QString text = FromUtf8(filter);
     const qsizetype bar = text.indexOf(u'|');
     if (bar < 0) return text;
-    return text.left(bar) + QStringLiteral(" (") + text.mid(bar + 1) + QStringLiteral(")");
+    const QString description = text.left(bar);
+    const QString inParentheses = QStringLiteral("(") + text.mid(bar + 1) + QStringLiteral(")");
+    // The dialog reads the pattern from the parentheses at the end of the entry, so a
+    // description that already ends with its own pattern is given alone and shows it once.
+    if (description.endsWith(inParentheses)) return description;
+    return description + QStringLiteral(" ") + inParentheses;
 }
 
 QtDialogs::QtDialogs() = default;
@@ -93,8 +99,16 @@ bool QtDialogs::progressCancelled(double fractionDone) {
     }
     if (!progress_ && started_.elapsed() >= kProgressDelayMs) {
         progress_ = new QProgressDialog(QString::fromUtf8(window_messages::kProgressLabel),
-                                        QString::fromUtf8(window_messages::kProgressCancel), 0,
-                                        kProgressSteps, QApplication::activeWindow());
+                                        QString(), 0, kProgressSteps,
+                                        QApplication::activeWindow());
+        // Only Esc or a click on the button cancels: the button is never the default and
+        // never takes the keyboard focus, so Enter or Space meant for the next question
+        // cannot throw the load away.
+        auto* cancel = new QPushButton(QString::fromUtf8(window_messages::kProgressCancel));
+        cancel->setAutoDefault(false);
+        cancel->setDefault(false);
+        cancel->setFocusPolicy(Qt::NoFocus);
+        progress_->setCancelButton(cancel);
         progress_->setWindowTitle(Caption());
         progress_->setWindowModality(Qt::ApplicationModal);
         progress_->setMinimumDuration(0);

@@ -1,7 +1,8 @@
 #pragma once
 // The dialog port drawn with Qt: QMessageBox for errors and questions, QInputDialog for the
 // input box, QFileDialog for the open-file dialog and the folder chooser, and a
-// QProgressDialog with a cancel button for long work. Every dialog is modal and is placed
+// QProgressDialog with a cancel button for long work (Esc or a click on the button
+// cancels; Enter does not). Every dialog is modal and is placed
 // over the program's active window.
 #include <QElapsedTimer>
 #include <QPointer>
@@ -13,8 +14,9 @@ class QProgressDialog;
 
 namespace bam {
 
-// The port's one-entry filter "description|pattern" in Qt's form "description (pattern)".
-// A filter without "|" is taken as a pattern alone.
+// The port's one-entry filter "description|pattern" in Qt's form "description (pattern)";
+// a description that already ends with "(pattern)" is taken alone, so that the dialog shows
+// the pattern once. A filter without "|" is taken as a pattern alone.
 QString QtFileDialogFilter(const std::string& filter);
 
 class QtDialogs : public Dialogs {
