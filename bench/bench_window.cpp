@@ -33,6 +33,7 @@
 #include "core/random.h"
 #include "memory/associative_memory.h"
 #include "memoryset/main_module.h"
+#include "session/session.h"
 #include "window/input_output_view.h"
 #include "window/matrix_view.h"
 
@@ -175,7 +176,8 @@ BENCHMARK(BM_PaintMatrixView)->Arg(501)->Unit(benchmark::kMillisecond);
 // the input/output benchmarks.
 struct InputOutputSetup {
     bam::SilentDialogs dialogs;
-    MainModule module{dialogs};
+    bam::Session session{dialogs};
+    MainModule& module = session.Memories();
     int16_t other = LoadRandomMemory(module, 500, 1000);
     int16_t slot = LoadRandomMemory(module, 501, bam::kMaxLabelsPerSide);
 };
@@ -187,7 +189,7 @@ InputOutputSetup& Setup() {
 
 void BM_ShowInputOutputMatrixValue(benchmark::State& state) {
     InputOutputSetup& setup = Setup();
-    bam::InputOutputView view(setup.module, setup.dialogs);
+    bam::InputOutputView view(setup.session);
     view.resize(kPageWidth, kPageHeight);
     view.show();
     PaintCounter counter;
@@ -213,7 +215,7 @@ BENCHMARK(BM_ShowInputOutputMatrixValue)->Unit(benchmark::kMillisecond);
 void BM_PaintInputOutputView(benchmark::State& state) {
     InputOutputSetup& setup = Setup();
     setup.module.CurrentMemory = setup.slot;
-    bam::InputOutputView view(setup.module, setup.dialogs);
+    bam::InputOutputView view(setup.session);
     view.resize(kPageWidth, kPageHeight);
     view.show();
     view.ShowInputOutputMatrixValue();
@@ -233,7 +235,7 @@ BENCHMARK(BM_PaintInputOutputView)->Unit(benchmark::kMillisecond);
 void BM_InputOutputClick(benchmark::State& state) {
     InputOutputSetup& setup = Setup();
     setup.module.CurrentMemory = setup.slot;
-    bam::InputOutputView view(setup.module, setup.dialogs);
+    bam::InputOutputView view(setup.session);
     view.resize(kPageWidth, kPageHeight);
     view.show();
     view.ShowInputOutputMatrixValue();

@@ -163,12 +163,14 @@ int main(int argc, char** argv) {
 
     bam::UseJapaneseFont();
     LoggingDialogs dialogs;
-    bam::MainModule module(dialogs);
+    bam::Session session(dialogs);
+    bam::MainModule& module = session.Memories();
     bam::SharedRandom().Seed(1);  // the same pictures on every run
 
     bam::WindowSettings settings;
     settings.startupFolder = folder;
-    bam::BidirectionalAssociativeMemory window(module, dialogs, settings);
+    bam::BidirectionalAssociativeMemory window(session, dialogs, settings);
+    window.Start();
     window.ShowCentred();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
 

@@ -2,7 +2,7 @@
 
 #include "app/run_modes.h"
 #include "core/random.h"
-#include "memoryset/main_module.h"
+#include "session/session.h"
 #include "window/japanese_font.h"
 #include "window/japanese_translation.h"
 #include "window/main_window.h"
@@ -16,13 +16,17 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     UseJapaneseFont();
 
     QtDialogs dialogs;
-    MainModule module(dialogs);  // every slot created and initialised
+    Session session(dialogs);  // every memory slot created and initialised
     SeedSharedRandomFromClock();
+    session.SetOptions(options.inference);
+    session.SetRecall(options.recall);
+    session.SetNetworkUntilStable(options.untilStable);
 
     WindowSettings settings;
     settings.startupFolder = StartupFolderOf(options);
     settings.serverPortText = options.portText;
-    BidirectionalAssociativeMemory window(module, dialogs, settings);
+    BidirectionalAssociativeMemory window(session, dialogs, settings);
+    window.Start();  // the server, then the start-up memories, while the window is hidden
     window.ShowCentred();
     return app.exec();
 }

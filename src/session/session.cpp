@@ -26,6 +26,11 @@ Session::Session(Dialogs& dialogs) : dialogs_(dialogs), module_(dialogs), protoc
 
 void Session::Changed(const SessionChange& change) { pending_ |= change; }
 
+void Session::TellNow() {
+    const SessionChange change = std::exchange(pending_, SessionChange{});
+    if (observer_) observer_->SessionChanged(change);
+}
+
 void Session::ShowStatus(const std::string& text) {
     CommandScope command(*this);
     status_ = text;
@@ -56,6 +61,9 @@ void Session::SelectListRow(int row) {
     ShowStatus(std::string(sm::kSelectedMatrixBefore) + Current().GetMatrixName() +
                sm::kSelectedMatrixAfter);
     Changed({.memoryList = true});
+    // Every selection is shown as it happens, also inside a longer command (the start-up
+    // load selects each memory it lists): a row that loses the selection is drawn white.
+    TellNow();
 }
 
 void Session::AddMemoryToList(int16_t slot) {

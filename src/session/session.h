@@ -163,6 +163,8 @@ private:
     // the outermost command.
     class CommandScope;
     void Changed(const SessionChange& change);
+    // Tells the observer what has changed so far, before the command ends.
+    void TellNow();
     // What a run keeps and shows.
     struct RecallMode {
         bool keepEnergies = false;

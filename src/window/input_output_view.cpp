@@ -13,7 +13,7 @@
 #include "core/dialogs.h"
 #include "core/numbers.h"
 #include "memory/associative_memory.h"
-#include "memoryset/main_module.h"
+#include "session/session.h"
 #include "window/grid_setup.h"
 #include "window/label_grid_columns.h"
 #include "window/label_list_model.h"
@@ -64,10 +64,9 @@ SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, Lab
 
 }  // namespace
 
-InputOutputView::InputOutputView(MainModule& module, Dialogs& dialogs, QWidget* parent)
+InputOutputView::InputOutputView(Session& session, QWidget* parent)
     : QWidget(parent),
-      module_(module),
-      dialogs_(dialogs),
+      session_(session),
       rowModel_(new LabelListModel(LabelSide::Row, this)),
       colModel_(new LabelListModel(LabelSide::Col, this)) {
     auto* row = new QHBoxLayout(this);
@@ -100,7 +99,7 @@ InputOutputView::InputOutputView(MainModule& module, Dialogs& dialogs, QWidget* 
 }
 
 void InputOutputView::ShowInputOutputMatrixValue() {
-    const AssociativeMemoryClass& memory = module_.Current();
+    const AssociativeMemoryClass& memory = session_.Current();
     if (!memory.IsMatrixLoaded()) {
         // The heading rows only; visibility of grids and notices stays as it was.
         rowModel_->ShowNothing();
@@ -137,37 +136,13 @@ void InputOutputView::MatrixOutputColFlexGrid_Click(int k, int j) { EditInitialI
 
 void InputOutputView::EditInitialInput(LabelSide side, int k, int j) {
     if (k <= 0) return;  // the heading row: nothing, not even a rebuild
-    AssociativeMemoryClass& memory = module_.Current();
-    if (!memory.IsMatrixLoaded()) return;
-    const bool rows = side == LabelSide::Row;
-    const int count = (rows ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol()) + 1;
-    if (k > count) return;  // no such label: the grid holds no such row either
-
-    const auto i = static_cast<int16_t>(k - 1);
-    const double u = rows ? memory.GetMatrixInitialInputRow(i) : memory.GetMatrixInitialInputCol(i);
-    auto set = [&](double value) {
-        if (rows) {
-            memory.SetMatrixInitialInputRow(i, value);
-        } else {
-            memory.SetMatrixInitialInputCol(i, value);
-        }
-    };
-
+    const Side labels = side == LabelSide::Row ? Side::Row : Side::Col;
+    // The session rebuilds this view afterwards, whatever was chosen.
     if (j == LabelListModel::kInitialInputColumn) {
-        const std::string answer = dialogs_.askText(window_messages::kInitialInputPrompt,
-                                                    window_messages::kInitialInputTitle, FormatSeven(u));
-        if (!answer.empty()) set(ParseLenientNumber(answer));  // empty is also Cancel
+        session_.TypeInitialInput(labels, k - 1);
     } else {
-        const double d = memory.GetInitialInputValue();
-        if (u == d) {
-            set(0.0);
-        } else if (u == 0.0) {
-            set(d);
-        } else if (dialogs_.askYesNo(window_messages::kResetValueQuestion, MessageIcon::Question)) {
-            set(0.0);
-        }
+        session_.ToggleInitialInput(labels, k - 1);
     }
-    ShowInputOutputMatrixValue();
 }
 
 }  // namespace bam

@@ -10,17 +10,16 @@ class QTableView;
 
 namespace bam {
 
-class Dialogs;
-class MainModule;
+class Session;
 class LabelListModel;
 enum class LabelSide;
 
 class InputOutputView : public QWidget {
     Q_OBJECT
 public:
-    InputOutputView(MainModule& module, Dialogs& dialogs, QWidget* parent = nullptr);
+    explicit InputOutputView(Session& session, QWidget* parent = nullptr);
 
-    // Rebuilds both grids from the memory in slot CurrentMemory.
+    // Rebuilds both grids from the session's current memory.
     void ShowInputOutputMatrixValue();
 
     QTableView* rowGrid() const;     // object name "MatrixOutputRowFlexGrid"
@@ -37,8 +36,7 @@ private:
     // The click handling of either grid; `side` names the labels the grid lists.
     void EditInitialInput(LabelSide side, int k, int j);
 
-    MainModule& module_;
-    Dialogs& dialogs_;
+    Session& session_;
     QTableView* rowGrid_;
     QTableView* colGrid_;
     QLabel* rowNotice_;

@@ -17,10 +17,7 @@
 #include <QToolBar>
 
 #include "core/dialogs.h"
-#include "files/csv_memory_file.h"
 #include "files/startup_folder.h"
-#include "files/word_file_folder.h"
-#include "memoryset/main_module.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
 #include "window/matrix_view.h"
@@ -65,16 +62,13 @@ std::string DefaultStartupFolder() {
                                     files::ProcessEnvironment());
 }
 
-BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(MainModule& module,
-                                                               Dialogs& dialogs,
-                                                               WindowSettings settings,
-                                                               QWidget* parent)
+BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session, Dialogs& dialogs,
+                                                               WindowSettings settings, QWidget* parent)
     : QMainWindow(parent),
-      module_(module),
+      session_(session),
       dialogs_(dialogs),
       settings_(WithDefaults(std::move(settings))),
-      network_(module, *this),
-      server_(*this, dialogs, network_) {
+      server_(*this, dialogs, session.Protocol()) {
     setObjectName("BidirectionalAssociativeMemory");
     setWindowTitle(QString::fromUtf8(wm::kWindowCaption));
     // A fixed single border: no resizing and no maximise button.
@@ -89,15 +83,21 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(MainModule& modul
     BuildTabs();
 
     // Every change of the selected tab, by the user or by a command, runs its handling; every
-    // change of the network check box, also by the program, opens or closes the server.
+    // change of the network check box, also by the program, opens or closes the server; the
+    // option boxes are the session's options.
     connect(SSTab_, &QTabWidget::currentChanged, this, [this](int) { SSTab_Click(); });
     connect(EnableNetworkServer_, &QCheckBox::toggled, this,
             [this](bool checked) { server_.EnableNetworkServer_Click(checked); });
+    for (QCheckBox* box : {UseSigmoidCheckBox_, UseForceStabilityFilterCheckBox_, UseRandomTermCheckBox_,
+                           HoldInitialInputValue_, DoubledLabelIdentify_}) {
+        connect(box, &QCheckBox::toggled, this, [this] { session_.SetOptions(CurrentInferenceOptions()); });
+    }
 
+    session_.SetObserver(this);
     Form_Load();
 }
 
-BidirectionalAssociativeMemory::~BidirectionalAssociativeMemory() = default;
+BidirectionalAssociativeMemory::~BidirectionalAssociativeMemory() { session_.SetObserver(nullptr); }
 
 void BidirectionalAssociativeMemory::ShowCentred() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -131,19 +131,48 @@ void BidirectionalAssociativeMemory::Form_Load() {
     SetListGridRow(1);
 
     // 5. The matrix grid starts with no rows and no columns (its model is empty).
-    // 6. LoadedMemoryList holds one entry per slot, all 0, from the start.
-
-    // 7. Switch the network server on: the change opens it on the port of ServerPort.
-    EnableNetworkServer_->setChecked(true);
-
-    // 8. The memories of the start-up folder.
-    LoadStartupMemories(*this, dialogs_, settings_.startupFolder);
+    // 6. The session's list of loaded memories holds one entry per slot from the start.
+    // 7 and 8, the server and the start-up memories, are Start's.
 }
+
+void BidirectionalAssociativeMemory::Start() {
+    // Switch the network server on: the change opens it on the port of ServerPort.
+    EnableNetworkServer_->setChecked(true);
+    // The memories of the start-up folder.
+    session_.LoadStartupMemories(settings_.startupFolder);
+}
+
+// --- what the session changed ---------------------------------------------------------------
+
+void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change) {
+    if (change.status) statusLabel_->setText(QString::fromStdString(session_.StatusText()));
+    if (change.memoryList) {
+        MakeAssociativeMemoryList();
+        // The light blue row follows the selection; a row that loses it turns white.
+        const int selected = session_.SelectedListRow();
+        if (selected > 0 && selected != coloredListRow_) {
+            if (coloredListRow_ != 0) ColorListRow(coloredListRow_, ValueColor(0.0));
+            ColorListRow(selected, ValueColor(-0.2));
+            coloredListRow_ = static_cast<int16_t>(selected);
+        }
+        if (selected > 0) SetListGridRow(selected);
+    }
+    const int tab = SSTab_->currentIndex();
+    const bool activities = change.activitiesAlways || (change.activities && tab == kInputOutputTab) ||
+                            (change.currentMemory && tab == kInputOutputTab);
+    const bool weights = change.weights || (change.currentMemory && tab == kMatrixTab);
+    if (activities) inputOutputView_->ShowInputOutputMatrixValue();
+    if (weights) matrixView_->ShowAssociativeMemoryValue();
+}
+
+void BidirectionalAssociativeMemory::LoadStarted() {}
+
+void BidirectionalAssociativeMemory::LoadEnded() {}
 
 // --- tab change ---------------------------------------------------------------------------
 
 void BidirectionalAssociativeMemory::SSTab_Click() {
-    const bool loaded = module_.LoadedMemoryCount > 0;
+    const bool loaded = session_.LoadedMemoryCount() > 0;
     switch (SSTab_->currentIndex()) {
     case kMemoryListTab:
         SetStatusText(loaded ? wm::kTab0SelectMemory : wm::kTab0NoMemory);
@@ -155,7 +184,7 @@ void BidirectionalAssociativeMemory::SSTab_Click() {
     case kMatrixTab:
         matrixView_->ShowAssociativeMemoryValue();
         if (loaded) {
-            const AssociativeMemoryClass& memory = module_.Current();
+            const AssociativeMemoryClass& memory = session_.Current();
             SetStatusText(std::string(wm::kMatrixSizeBefore) +
                           SignedPlace(memory.GetMatrixSizeRow() + 1) + wm::kTimesSign +
                           SignedPlace(memory.GetMatrixSizeCol() + 1) + wm::kMatrixSizeAfter);
@@ -172,7 +201,7 @@ void BidirectionalAssociativeMemory::SSTab_Click() {
         break;
     case kVersionTab:
         SetStatusText(std::string(wm::kLabelCountBefore) +
-                      std::to_string(module_.LoadedLabelCount) + wm::kLabelCountAfter);
+                      std::to_string(session_.LoadedLabelCount()) + wm::kLabelCountAfter);
         break;
     default:
         break;
@@ -196,50 +225,19 @@ void BidirectionalAssociativeMemory::ToolBar_ButtonClick(int index) {
 
 // --- file commands --------------------------------------------------------------------------
 
-void BidirectionalAssociativeMemory::MenuOpenFile_Click() {
-    const int16_t slot = module_.FindFreeMemorySlot();
-    if (slot < 0) return;
-    if (!LoadFile(module_.Memory(slot), dialogs_, std::string(), std::string())) return;
-    SetStatusText(wm::kFileLoaded);
-    AddMemoryToList(slot);
-    RefreshShowingView();
-}
+void BidirectionalAssociativeMemory::MenuOpenFile_Click() { session_.OpenFile(); }
 
-void BidirectionalAssociativeMemory::MenuOpenDirectory_Click() {
-    const int16_t slot = module_.FindFreeMemorySlot();
-    if (slot < 0) return;
-    if (!LoadDirectory(module_.Memory(slot), dialogs_, std::string(), false)) {
-        dialogs_.showError(wm::kDirectoryLoadFailed);
-        return;
-    }
-    SetStatusText(wm::kDirectoryLoaded);
-    AddMemoryToList(slot);
-    RefreshShowingView();
-}
+void BidirectionalAssociativeMemory::MenuOpenDirectory_Click() { session_.OpenDirectory(); }
 
 void BidirectionalAssociativeMemory::MenuCloseMatrix_Click() {
-    if (module_.LoadedMemoryCount <= 0) return;
+    // The current row only says whether a listed memory is chosen: the heading or an empty
+    // row chooses none. The memory closed is the session's current one, whose row it is.
     const int row = ListGridRow();
-    if (row < 1 || row > module_.LoadedMemoryCount) return;
-    // The entry removed is that of the light blue row, the one that holds CurrentMemory, the
-    // memory being unloaded; the current row (the same row, see ListGridRow) only says
-    // whether a listed memory is chosen.
-    module_.CloseCurrentMemory(SelectedListRow_ - 1);
-    MakeAssociativeMemoryList();
-    SetListGridRow(1);
-    AssociativeMemoryListFlexGrid_Click();
-    RefreshShowingView();
-    SetStatusText(wm::kMatrixErased);
+    if (row < 1 || row > session_.LoadedMemoryCount()) return;
+    session_.CloseCurrentMemory();
 }
 
 void BidirectionalAssociativeMemory::MenuEndApp_Click() { close(); }
-
-void BidirectionalAssociativeMemory::AddMemoryToList(int16_t slot) {
-    module_.AddLoadedMemory(slot);
-    MakeAssociativeMemoryList();
-    SetListGridRow(module_.LoadedMemoryCount);
-    AssociativeMemoryListFlexGrid_Click();
-}
 
 void BidirectionalAssociativeMemory::RefreshShowingView() {
     if (SSTab_->currentIndex() == kInputOutputTab) inputOutputView_->ShowInputOutputMatrixValue();
@@ -267,14 +265,7 @@ void BidirectionalAssociativeMemory::ColorListRow(int row, uint32_t color) {
 }
 
 void BidirectionalAssociativeMemory::AssociativeMemoryListFlexGrid_Click() {
-    const int row = ListGridRow();
-    if (row <= 0 || row > module_.LoadedMemoryCount) return;
-    if (SelectedListRow_ != 0) ColorListRow(SelectedListRow_, ValueColor(0.0));
-    ColorListRow(row, ValueColor(-0.2));
-    module_.CurrentMemory = module_.LoadedMemoryList[static_cast<size_t>(row - 1)];
-    SetStatusText(std::string(wm::kSelectedMatrixBefore) + module_.Current().GetMatrixName() +
-                  wm::kSelectedMatrixAfter);
-    SelectedListRow_ = static_cast<int16_t>(row);
+    session_.SelectListRow(ListGridRow());
 }
 
 // --- inference and matrix commands ------------------------------------------------------------
@@ -289,48 +280,25 @@ InferenceOptions BidirectionalAssociativeMemory::CurrentInferenceOptions() const
     return options;
 }
 
-void BidirectionalAssociativeMemory::RunInferenceCommand(InferenceDirection direction) {
-    ApplyCommandResult(module_.RunInference(direction, CurrentInferenceOptions()));
-}
-
-void BidirectionalAssociativeMemory::ApplyCommandResult(const CommandResult& result) {
-    SetStatusText(result.statusText);
-    if (result.refresh == ViewRefresh::Always || SSTab_->currentIndex() == kInputOutputTab) {
-        inputOutputView_->ShowInputOutputMatrixValue();
-    }
-}
-
 void BidirectionalAssociativeMemory::MenuInferenceRowToCol_Click() {
-    RunInferenceCommand(InferenceDirection::RowToCol);
+    session_.RunInference(InferenceDirection::RowToCol);
 }
 
 void BidirectionalAssociativeMemory::MenuInferenceBidirection_Click() {
-    RunInferenceCommand(InferenceDirection::Bidirection);
+    session_.RunInference(InferenceDirection::Bidirection);
 }
 
 void BidirectionalAssociativeMemory::MenuInferenceColToRow_Click() {
-    RunInferenceCommand(InferenceDirection::ColToRow);
+    session_.RunInference(InferenceDirection::ColToRow);
 }
 
-void BidirectionalAssociativeMemory::MenuClearIOMatrix_Click() {
-    ApplyCommandResult(module_.ClearIOMatrix());
-}
+void BidirectionalAssociativeMemory::MenuClearIOMatrix_Click() { session_.ClearIOMatrix(); }
 
-void BidirectionalAssociativeMemory::MenuResetIOMatrix_Click() {
-    ApplyCommandResult(module_.ResetIOMatrix());
-}
+void BidirectionalAssociativeMemory::MenuResetIOMatrix_Click() { session_.ResetIOMatrix(); }
 
-void BidirectionalAssociativeMemory::MenuAddNoise_Click() {
-    for (int slot = 0; slot < kSlotCount; ++slot) module_.Memory(slot).MatrixAssociativeMemoryAddNoise();
-    matrixView_->ShowAssociativeMemoryValue();
-}
+void BidirectionalAssociativeMemory::MenuAddNoise_Click() { session_.AddNoise(); }
 
-void BidirectionalAssociativeMemory::MenuNormalization_Click() {
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        module_.Memory(slot).MatrixAssociativeMemoryNormalization(dialogs_);
-    }
-    matrixView_->ShowAssociativeMemoryValue();
-}
+void BidirectionalAssociativeMemory::MenuNormalization_Click() { session_.Normalize(); }
 
 void BidirectionalAssociativeMemory::MenuVersionInformation_Click() {
     SSTab_->setCurrentIndex(kVersionTab);
@@ -340,9 +308,7 @@ void BidirectionalAssociativeMemory::MenuVersionInformation_Click() {
 
 QString BidirectionalAssociativeMemory::StatusText() const { return statusLabel_->text(); }
 
-void BidirectionalAssociativeMemory::SetStatusText(const std::string& text) {
-    statusLabel_->setText(QString::fromStdString(text));
-}
+void BidirectionalAssociativeMemory::SetStatusText(const std::string& text) { session_.ShowStatus(text); }
 
 // --- network controls ---------------------------------------------------------------------------
 
@@ -362,14 +328,6 @@ void BidirectionalAssociativeMemory::showRequest(const std::string& text) {
 
 void BidirectionalAssociativeMemory::showReply(const std::string& text) {
     SendStringTextBox_->setPlainText(AsDisplayedLines(text));
-}
-
-// --- start-up load ------------------------------------------------------------------------------
-
-int16_t BidirectionalAssociativeMemory::FindFreeMemorySlot() { return module_.FindFreeMemorySlot(); }
-
-AssociativeMemoryClass& BidirectionalAssociativeMemory::Memory(int16_t slot) {
-    return module_.Memory(slot);
 }
 
 }  // namespace bam

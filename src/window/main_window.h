@@ -1,19 +1,18 @@
 #pragma once
 // The main window BidirectionalAssociativeMemory: menu bar, tool bar, status line and the six
 // tabs (memory list, initial inputs and activities, association matrix, inference settings,
-// network settings, version information). It runs the commands of the menus and the tool bar
-// over MainModule, owns the network server and the memory list, and loads the start-up
-// folder. The constructor builds the controls and runs the start-up while the window is still
-// hidden; the caller then shows it.
+// network settings, version information). It shows a Session and forwards the user's actions
+// to it; the session tells it what each command changed. It owns the network server's
+// sockets. The constructor builds the controls and does no input or output; Start switches
+// the server on and loads the start-up folder, while the window is still hidden.
 #include <cstdint>
 #include <string>
 
 #include <QMainWindow>
 
-#include "files/startup_load.h"
 #include "memoryset/inference_options.h"
-#include "network/network_module.h"
 #include "network/qt/network_server.h"
+#include "session/session.h"
 
 class QAction;
 class QCheckBox;
@@ -28,7 +27,6 @@ namespace bam {
 
 class Dialogs;
 class InputOutputView;
-class MainModule;
 class MatrixView;
 class MemoryListModel;
 
@@ -54,30 +52,34 @@ struct WindowSettings {
 std::string DefaultStartupFolder();
 
 class BidirectionalAssociativeMemory : public QMainWindow,
-                                       public NetworkCommandHost,
-                                       public ServerControls,
-                                       public StartupLoadTarget {
+                                       public SessionObserver,
+                                       public ServerControls {
     Q_OBJECT
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 601;
 
-    BidirectionalAssociativeMemory(MainModule& module, Dialogs& dialogs,
-                                   WindowSettings settings = {}, QWidget* parent = nullptr);
+    // Builds the controls and shows the session; nothing is opened or loaded until Start.
+    BidirectionalAssociativeMemory(Session& session, Dialogs& dialogs, WindowSettings settings = {},
+                                   QWidget* parent = nullptr);
     ~BidirectionalAssociativeMemory() override;
+
+    // The start-up's input and output, while the window is still hidden: switches the network
+    // server on (its check box) and loads the memories of the start-up folder.
+    void Start();
 
     // Shows the window in the middle of its screen.
     void ShowCentred();
 
-    // --- menu commands -----------------------------------------------------------------
+    // --- menu commands: each forwards to the session ----------------------------------------
     void MenuOpenFile_Click();
     void MenuOpenDirectory_Click();
     void MenuCloseMatrix_Click();
     void MenuEndApp_Click();
     void MenuInferenceRowToCol_Click();
-    void MenuInferenceBidirection_Click() override;
+    void MenuInferenceBidirection_Click();
     void MenuInferenceColToRow_Click();
-    void MenuClearIOMatrix_Click() override;
+    void MenuClearIOMatrix_Click();
     void MenuResetIOMatrix_Click();
     void MenuAddNoise_Click();
     void MenuNormalization_Click();
@@ -90,7 +92,7 @@ public:
     void SSTab_Click();
 
     // --- memory list -------------------------------------------------------------------
-    // Rewrites the texts of every list row from LoadedMemoryList.
+    // Rewrites the texts of every list row from the loaded memories.
     void MakeAssociativeMemoryList();
     // Selects the memory of the list grid's current row (a click's handling).
     void AssociativeMemoryListFlexGrid_Click();
@@ -101,12 +103,13 @@ public:
     int ListGridRow() const { return ListGridRow_; }
     void SetListGridRow(int row);
     // The light blue row, whose memory is CurrentMemory; 0 until the first selection.
-    int16_t SelectedListRow() const { return SelectedListRow_; }
+    int16_t SelectedListRow() const { return static_cast<int16_t>(session_.SelectedListRow()); }
 
     // The five option check boxes as the inference commands read them.
     InferenceOptions CurrentInferenceOptions() const;
 
     QString StatusText() const;
+    // Shows a status message: the session's status text, replaced as a whole.
     void SetStatusText(const std::string& text);
 
     // --- controls, for the program's tools and tests -------------------------------------
@@ -117,6 +120,13 @@ public:
     InputOutputView* inputOutputView() const { return inputOutputView_; }
     NetworkServer& server() { return server_; }
     QToolBar* toolBar() const { return toolBar_; }
+    Session& session() { return session_; }
+
+    // --- SessionObserver -----------------------------------------------------------------
+    // Shows what a command changed: the status line, the list, and the views it concerns.
+    void SessionChanged(const SessionChange& change) override;
+    void LoadStarted() override;
+    void LoadEnded() override;
 
     // --- ServerControls ------------------------------------------------------------------
     std::string portText() const override;
@@ -125,14 +135,6 @@ public:
     void showStatus(const std::string& text) override { SetStatusText(text); }
     void showRequest(const std::string& text) override;
     void showReply(const std::string& text) override;
-
-    // --- StartupLoadTarget ---------------------------------------------------------------
-    int16_t FindFreeMemorySlot() override;
-    AssociativeMemoryClass& Memory(int16_t slot) override;
-    // The common ending of every load: list entry, list rebuild, selection of the new last
-    // row, label registration and label count.
-    void AddMemoryToList(int16_t slot) override;
-    void ShowStatus(const std::string& text) override { SetStatusText(text); }
 
 private:
     // Layout (main_window_layout.cpp).
@@ -145,19 +147,16 @@ private:
     QWidget* BuildNetworkTab();
     QWidget* BuildVersionTab();
 
-    // The start-up, in its order, while the window is hidden.
+    // The start-up's set-up of the controls, in its order (no input or output).
     void Form_Load();
 
-    void RunInferenceCommand(InferenceDirection direction);
-    void ApplyCommandResult(const CommandResult& result);
-    // After an open or a close: redraw the view of tab 1 or tab 2 when it is the one showing.
+    // Redraws the view of tab 1 or tab 2 when it is the one showing.
     void RefreshShowingView();
     void ColorListRow(int row, uint32_t color);
 
-    MainModule& module_;
+    Session& session_;
     Dialogs& dialogs_;
     WindowSettings settings_;
-    NetworkModule network_;
     NetworkServer server_;
 
     QToolBar* toolBar_ = nullptr;
@@ -178,8 +177,9 @@ private:
     QPlainTextEdit* ReceivedStringTextBox_ = nullptr;
     QPlainTextEdit* SendStringTextBox_ = nullptr;
 
+    // What the grids show of the session: the list's current row and its light blue row.
     int16_t ListGridRow_ = 0;
-    int16_t SelectedListRow_ = 0;
+    int16_t coloredListRow_ = 0;
 };
 
 }  // namespace bam

@@ -175,10 +175,10 @@ void BidirectionalAssociativeMemory::BuildTabs() {
 
     SSTab_->addTab(BuildMemoryListTab(), Utf8(wm::kTabMemoryList));
 
-    inputOutputView_ = new InputOutputView(module_, dialogs_);
+    inputOutputView_ = new InputOutputView(session_);
     SSTab_->addTab(inputOutputView_, Utf8(wm::kTabInputOutput));
 
-    matrixView_ = new MatrixView(module_);
+    matrixView_ = new MatrixView(session_.Memories());
     SSTab_->addTab(matrixView_, Utf8(wm::kTabMatrix));
 
     SSTab_->addTab(BuildInferenceSettingsTab(), Utf8(wm::kTabInferenceSettings));
@@ -188,7 +188,7 @@ void BidirectionalAssociativeMemory::BuildTabs() {
 
 QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
     auto* page = new QWidget;
-    listModel_ = new MemoryListModel(module_, this);
+    listModel_ = new MemoryListModel(session_.Memories(), this);
     listGrid_ = new QTableView(page);
     listGrid_->setObjectName("AssociativeMemoryListFlexGrid");
     listGrid_->setModel(listModel_);
@@ -223,13 +223,16 @@ QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
 
 QWidget* BidirectionalAssociativeMemory::BuildInferenceSettingsTab() {
     auto* page = new QWidget;
-    UseSigmoidCheckBox_ = CheckBox("UseSigmoidCheckBox", wm::kUseSigmoid, true, page);
-    UseForceStabilityFilterCheckBox_ =
-        CheckBox("UseForceStabilityFilterCheckBox", wm::kUseForceStabilityFilter, true, page);
-    UseRandomTermCheckBox_ = CheckBox("UseRandomTermCheckBox", wm::kUseRandomTerm, true, page);
+    // The boxes start as the session's options (by default: all set but the hold).
+    const InferenceOptions& options = session_.Options();
+    UseSigmoidCheckBox_ = CheckBox("UseSigmoidCheckBox", wm::kUseSigmoid, options.UseSigmoid, page);
+    UseForceStabilityFilterCheckBox_ = CheckBox("UseForceStabilityFilterCheckBox", wm::kUseForceStabilityFilter,
+                                                options.UseForceStabilityFilter, page);
+    UseRandomTermCheckBox_ = CheckBox("UseRandomTermCheckBox", wm::kUseRandomTerm, options.UseRandomTerm, page);
     HoldInitialInputValue_ =
-        CheckBox("HoldInitialInputValue", wm::kHoldInitialInputValue, false, page);
-    DoubledLabelIdentify_ = CheckBox("DoubledLabelIdentify", wm::kDoubledLabelIdentify, true, page);
+        CheckBox("HoldInitialInputValue", wm::kHoldInitialInputValue, options.HoldInitialInputValue, page);
+    DoubledLabelIdentify_ =
+        CheckBox("DoubledLabelIdentify", wm::kDoubledLabelIdentify, options.DoubledLabelIdentify, page);
 
     struct Row {
         QCheckBox* box;

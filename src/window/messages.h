@@ -9,9 +9,6 @@ inline constexpr const char* kColFrameCaption = "列";
 inline constexpr const char* kLabelNameHeading = "ラベルの名前";
 inline constexpr const char* kInitialInputHeading = "初期入力値";
 inline constexpr const char* kActivityHeading = "現在の活性値";
-inline constexpr const char* kInitialInputPrompt = "初期入力値を入力してください";
-inline constexpr const char* kInitialInputTitle = "初期入力値";
-inline constexpr const char* kResetValueQuestion = "値を初期化しますか？";
 
 // The main window: caption, menus, tool bar, tabs and the controls of tabs 3 to 5.
 inline constexpr const char* kWindowCaption = "双方向連想メモリ BAM (Bidirectional Associative Memory)";
@@ -80,8 +77,6 @@ inline constexpr const char* kListNameHeading = "マトリクスの名前";
 inline constexpr const char* kListSizeHeading = "サイズ";
 inline constexpr const char* kListPathHeading = "保存場所";
 inline constexpr const char* kTimesSign = "×";  // U+00D7, in the size column and on tab 2
-inline constexpr const char* kSelectedMatrixBefore = "選択中の連想マトリクスは「";
-inline constexpr const char* kSelectedMatrixAfter = "」です。";
 
 // Status messages of the tab changes.
 inline constexpr const char* kTab0NoMemory = "連想メモリを開くには、「ファイル」から「連想メモリファイルを開く」を選択してください。";
@@ -95,12 +90,6 @@ inline constexpr const char* kServerRunning = "ネットワークサーバーは
 inline constexpr const char* kServerNotRunning = "ネットワークサーバーは起動していません。";
 inline constexpr const char* kLabelCountBefore = "現在ロードしているラベルの個数は、";
 inline constexpr const char* kLabelCountAfter = "個です。";
-
-// The file commands.
-inline constexpr const char* kFileLoaded = "連想メモリファイルを読み込みました。";
-inline constexpr const char* kDirectoryLoaded = "連想メモリディレクトリを読み込みました。";
-inline constexpr const char* kDirectoryLoadFailed = "連想メモリディレクトリの読み込みに失敗しました。";
-inline constexpr const char* kMatrixErased = "連想マトリクスを消去しました。";
 
 // The Qt dialogs.
 inline constexpr const char* kDialogCaption = "双方向連想メモリ BAM";

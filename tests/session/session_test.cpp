@@ -68,10 +68,11 @@ protected:
 };
 
 TEST_F(SessionTest, EveryCommandTellsOneChangeWithWhatItChanged) {
+    // An open tells its selection as it happens, then the rest at its end.
     Open("a.csv");
-    ASSERT_EQ(observer.changes.size(), 1u);
+    ASSERT_EQ(observer.changes.size(), 2u);
     EXPECT_TRUE(observer.changes[0].memoryList);
-    EXPECT_TRUE(observer.changes[0].currentMemory);
+    EXPECT_TRUE(observer.changes[1].currentMemory);
     EXPECT_EQ(session.StatusText(), "選択中の連想マトリクスは「a.csv」です。");
 
     struct Case {

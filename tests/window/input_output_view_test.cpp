@@ -3,6 +3,8 @@
 // both through the click handling and through real mouse clicks on the grids.
 #include "window/input_output_view.h"
 
+#include "session/session.h"
+
 #include <cfloat>
 
 #include <QGroupBox>
@@ -36,9 +38,24 @@ protected:
     }
     AssociativeMemoryClass& Memory() { return module.Current(); }
 
+    // Rebuilds the view after every edit, as the window does when the session tells it.
+    struct Rebuilder : SessionObserver {
+        InputOutputView* view = nullptr;
+        void SessionChanged(const SessionChange& change) override {
+            if (change.activitiesAlways && view) view->ShowInputOutputMatrixValue();
+        }
+    };
+    InputOutputViewTest() {
+        rebuilder.view = &view;
+        session.SetObserver(&rebuilder);
+    }
+    ~InputOutputViewTest() override { session.SetObserver(nullptr); }
+
     testing::ScriptedDialogs dialogs;
-    MainModule module{dialogs};
-    InputOutputView view{module, dialogs};
+    Session session{dialogs};
+    MainModule& module = session.Memories();
+    InputOutputView view{session};
+    Rebuilder rebuilder;
 };
 
 TEST_F(InputOutputViewTest, GridsHaveHeadingsWidthsAlignmentsAndFrames) {

@@ -37,7 +37,8 @@ std::string CsvMemory(int rows, int cols, double weight) {
 
 void WindowTest::TearDown() {
     window.reset();
-    module.reset();
+    module = nullptr;
+    session.reset();
 }
 
 std::string WindowTest::StartupFolder() const { return dir_.path().toStdString() + "/words"; }
@@ -54,11 +55,13 @@ std::string WindowTest::WriteOtherFile(const std::string& name, const std::strin
 }
 
 void WindowTest::Start(std::string portText) {
-    module = std::make_unique<MainModule>(dialogs);
+    session = std::make_unique<Session>(dialogs);
+    module = &session->Memories();
     WindowSettings settings;
     settings.startupFolder = StartupFolder();
     settings.serverPortText = std::move(portText);
-    window = std::make_unique<BidirectionalAssociativeMemory>(*module, dialogs, settings);
+    window = std::make_unique<BidirectionalAssociativeMemory>(*session, dialogs, settings);
+    window->Start();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "memoryset/main_module.h"
+#include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "window/main_window.h"
 
@@ -31,7 +32,7 @@ protected:
     // Writes a file outside the start-up folder and returns its full path.
     std::string WriteOtherFile(const std::string& name, const std::string& content);
 
-    // Builds the memory set and the window (which runs its start-up) and shows the window.
+    // Builds the session and the window, runs the window's start and shows the window.
     void Start(std::string portText = FreePortText());
 
     std::string StartupFolder() const;
@@ -50,7 +51,8 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedDialogs dialogs;
-    std::unique_ptr<MainModule> module;
+    std::unique_ptr<Session> session;
+    MainModule* module = nullptr;  // the session's memory set
     std::unique_ptr<BidirectionalAssociativeMemory> window;
 };
 
