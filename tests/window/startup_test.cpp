@@ -27,6 +27,22 @@ TEST_F(StartupTest, WithAnEmptyFolderListsOnlyRowNumbersAndReportsTheServer) {
     EXPECT_TRUE(dialogs.log.empty());
 }
 
+TEST_F(StartupTest, BuildingTheWindowOpensNothingAndLoadsNothingUntilStart) {
+    WriteStartupFile("a.csv", CsvMemory(3, 4));
+    Session quiet(dialogs);
+    WindowSettings settings;
+    settings.startupFolder = StartupFolder();
+    settings.serverPortText = FreePortText();
+    BidirectionalAssociativeMemory idle(quiet, dialogs, settings);
+    EXPECT_FALSE(idle.server().isListening());
+    EXPECT_EQ(quiet.LoadedMemoryCount(), 0);
+    EXPECT_TRUE(dialogs.log.empty());
+
+    idle.Start();
+    EXPECT_TRUE(idle.server().isListening());
+    EXPECT_EQ(quiet.LoadedMemoryCount(), 1);
+}
+
 TEST_F(StartupTest, WithoutAFolderStartsEmptyAndSilent) {
     Start();
     EXPECT_EQ(module->LoadedMemoryCount, 0);
