@@ -50,6 +50,10 @@ public:
 
     // The long work has ended (finished, failed or cancelled): hide any progress shown.
     virtual void progressDone() = 0;
+
+    // What the progress of the coming piece of long work says, until progressDone; the
+    // port's own text (that of a load) otherwise.
+    virtual void describeProgress(const std::string& text) { (void)text; }
 };
 
 // A port that shows nothing and answers every question with No and every chooser with

@@ -87,6 +87,12 @@ std::string FormatSeven(double value) {
     return std::string(buffer, end);
 }
 
+std::string FormatShortest(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 std::string FormatGeneral15(double value) {
     if (value == 0.0) return "0";
     if (std::isnan(value)) return "NaN";

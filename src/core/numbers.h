@@ -18,6 +18,10 @@ std::string FormatSeven(double value);
 // exponent is below -4 or at least 15. Negative zero -> "0".
 std::string FormatGeneral15(double value);
 
+// The shortest text that reads back to the same double ("1e-06", "0.1", "-3"), for texts
+// that must keep a value exactly. Infinity and NaN: "inf", "-inf", "nan".
+std::string FormatShortest(double value);
+
 // Strict conversion: the whole text, blanks (spaces, tabs) around it allowed, must be a decimal
 // number: optional sign, digits with an optional "." (digits may be missing on one side),
 // optional exponent (E or e, optional sign, digits). Anything else, the empty text included,

@@ -10,4 +10,5 @@ inline constexpr const char* kMatrixErased = "連想マトリクスを消去し�
 inline constexpr const char* kInitialInputPrompt = "初期入力値を入力してください";
 inline constexpr const char* kInitialInputTitle = "初期入力値";
 inline constexpr const char* kResetValueQuestion = "値を初期化しますか？";
+inline constexpr const char* kRecallProgress = "推論しています...";
 }  // namespace bam::session_messages

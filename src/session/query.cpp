@@ -1,7 +1,8 @@
 #include "session/query.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "core/numbers.h"
 
 namespace bam {
 
@@ -58,10 +59,7 @@ std::string JsonString(const std::string& text) {
 }
 
 std::string JsonNumber(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return std::isfinite(value) ? FormatShortest(value) : "null";
 }
 
 std::string FormatJsonReply(const QueryOutcome& outcome) {

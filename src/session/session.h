@@ -106,13 +106,12 @@ public:
     const RecallSettings& Recall() const { return recall_; }
     void SetRecall(const RecallSettings& settings) { recall_ = settings; }
     // Repeats the recall pass over every loaded memory, with linking and hold as every
-    // inference command, until the state is stable, cycles or reaches the step limit. A run
-    // past half a second shows progress and can be cancelled; the state reached is kept.
+    // inference command, until the state is stable, cycles or reaches the step limit. Every
+    // step reports progress to the dialog port, which shows it once the run takes long; a
+    // cancel keeps the state reached.
     void RecallUntilStable();
     // The last run of RecallUntilStable, for its picture and its CSV.
     const RecallRun& LastRecall() const { return lastRecall_; }
-    // How long a run goes before it shows progress (half a second; tests shorten it).
-    void SetRecallProgressDelay(std::chrono::milliseconds delay) { recallProgressDelay_ = delay; }
 
     // Network requests: one step of the recall pass (as before), or recall until stable.
     bool NetworkUntilStable() const { return networkUntilStable_; }
@@ -183,7 +182,6 @@ private:
     RecallRun lastRecall_;
     RecallRun lastRequestRun_;
     bool networkUntilStable_ = false;
-    std::chrono::milliseconds recallProgressDelay_{500};
     int selectedListRow_ = 0;
     int loadDepth_ = 0;
     SessionObserver* observer_ = nullptr;

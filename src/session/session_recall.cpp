@@ -1,8 +1,8 @@
 // The session's recall: a pass repeated until the state settles, and the energies.
-#include <chrono>
 #include <deque>
 
 #include "memory/messages.h"
+#include "session/messages.h"
 #include "session/session.h"
 #include "session/session_scopes.h"
 
@@ -47,8 +47,7 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
 
     // The states of 1, 2, ... steps before the current one, newest first.
     std::deque<std::vector<double>> before;
-    const auto start = std::chrono::steady_clock::now();
-    bool progressShown = false;
+    if (mode.showProgress) dialogs_.describeProgress(session_messages::kRecallProgress);
     std::string stepStatus;
     run.end = RecallEnd::StepLimit;
     for (int step = 1; step <= settings.maxSteps; ++step) {
@@ -74,15 +73,12 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
         }
         if (run.end == RecallEnd::Cycle) break;
 
-        if (mode.showProgress && (progressShown || std::chrono::steady_clock::now() - start >= recallProgressDelay_)) {
-            progressShown = true;
-            if (dialogs_.progressCancelled(static_cast<double>(step) / settings.maxSteps)) {
-                run.end = RecallEnd::Cancelled;
-                break;
-            }
+        if (mode.showProgress && dialogs_.progressCancelled(static_cast<double>(step) / settings.maxSteps)) {
+            run.end = RecallEnd::Cancelled;
+            break;
         }
     }
-    if (progressShown) dialogs_.progressDone();
+    if (mode.showProgress) dialogs_.progressDone();
 
     if (mode.recallStatus) {
         ShowStatus(RecallStatusText(run, mode.keepEnergies ? run.energies.back() : bam::TotalEnergy(module_)));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -12,11 +13,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 
 #include "core/dialogs.h"
+#include "core/numbers.h"
 #include "files/startup_folder.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
@@ -290,6 +293,18 @@ void BidirectionalAssociativeMemory::MenuInferenceBidirection_Click() {
 
 void BidirectionalAssociativeMemory::MenuInferenceColToRow_Click() {
     session_.RunInference(InferenceDirection::ColToRow);
+}
+
+void BidirectionalAssociativeMemory::MenuInferenceUntilStable_Click() { session_.RecallUntilStable(); }
+
+void BidirectionalAssociativeMemory::ApplyRecallSettings() {
+    RecallSettings recall = session_.Recall();
+    recall.pass = RecallPassComboBox_->currentIndex() == 1 ? RecallPass::Hopfield : RecallPass::Bidirectional;
+    recall.maxSteps = RecallMaxStepsSpinBox_->value();
+    const std::optional<double> epsilon = ParseStrictNumber(RecallEpsilonTextBox_->text().toStdString());
+    if (epsilon && *epsilon >= 0.0) recall.epsilon = *epsilon;
+    RecallEpsilonTextBox_->setText(QString::fromStdString(FormatShortest(recall.epsilon)));
+    session_.SetRecall(recall);
 }
 
 void BidirectionalAssociativeMemory::MenuClearIOMatrix_Click() { session_.ClearIOMatrix(); }

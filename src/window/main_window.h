@@ -16,9 +16,11 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QToolBar;
@@ -79,6 +81,7 @@ public:
     void MenuInferenceRowToCol_Click();
     void MenuInferenceBidirection_Click();
     void MenuInferenceColToRow_Click();
+    void MenuInferenceUntilStable_Click();
     void MenuClearIOMatrix_Click();
     void MenuResetIOMatrix_Click();
     void MenuAddNoise_Click();
@@ -86,6 +89,7 @@ public:
     void MenuVersionInformation_Click();
 
     // Runs the command of tool bar button `index` (1 to 9); 4, 8 and any other index do nothing.
+    // The recall button beside the passes runs MenuInferenceUntilStable_Click itself.
     void ToolBar_ButtonClick(int index);
 
     // The tab-change handling: the work and the status message of the selected tab.
@@ -144,12 +148,16 @@ private:
     void BuildTabs();
     QWidget* BuildMemoryListTab();
     QWidget* BuildInferenceSettingsTab();
+    QWidget* BuildRecallSettings(QWidget* page);
     QWidget* BuildNetworkTab();
     QWidget* BuildVersionTab();
 
     // The start-up's set-up of the controls, in its order (no input or output).
     void Form_Load();
 
+    // The recall settings of the inference settings tab, given to the session; an epsilon
+    // that is not a number of 0 or more goes back to the session's.
+    void ApplyRecallSettings();
     // Redraws the view of tab 1 or tab 2 when it is the one showing.
     void RefreshShowingView();
     void ColorListRow(int row, uint32_t color);
@@ -172,6 +180,9 @@ private:
     QCheckBox* UseRandomTermCheckBox_ = nullptr;
     QCheckBox* HoldInitialInputValue_ = nullptr;
     QCheckBox* DoubledLabelIdentify_ = nullptr;
+    QComboBox* RecallPassComboBox_ = nullptr;
+    QLineEdit* RecallEpsilonTextBox_ = nullptr;
+    QSpinBox* RecallMaxStepsSpinBox_ = nullptr;
     QLineEdit* ServerPort_ = nullptr;
     QCheckBox* EnableNetworkServer_ = nullptr;
     QPlainTextEdit* ReceivedStringTextBox_ = nullptr;

@@ -3,6 +3,7 @@
 // sit in layouts so that they are never clipped whatever the font's line height.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -18,6 +20,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "core/numbers.h"
 #include "core/version.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
@@ -25,6 +28,7 @@
 #include "window/matrix_view.h"
 #include "window/memory_list_model.h"
 #include "window/messages.h"
+#include "window/toolbar_icons.h"
 
 namespace bam {
 
@@ -110,6 +114,8 @@ void BidirectionalAssociativeMemory::BuildMenus() {
             &QAction::triggered, this, [this] { MenuInferenceBidirection_Click(); });
     connect(AddMenuItem(inference, "MenuInferenceColToRow", wm::kMenuInferenceColToRow),
             &QAction::triggered, this, [this] { MenuInferenceColToRow_Click(); });
+    connect(AddMenuItem(inference, "MenuInferenceUntilStable", wm::kMenuInferenceUntilStable),
+            &QAction::triggered, this, [this] { MenuInferenceUntilStable_Click(); });
     AddMenuSeparator(inference, "MenuSeparator2");
     connect(AddMenuItem(inference, "MenuClearIOMatrix", wm::kMenuClearIOMatrix),
             &QAction::triggered, this, [this] { MenuClearIOMatrix_Click(); });
@@ -155,6 +161,13 @@ void BidirectionalAssociativeMemory::BuildToolBar() {
         button->setObjectName(QStringLiteral("ToolBarButton%1").arg(index));
         toolButtons_[i] = button;
     }
+    // Recall until stable stands beside the three passes, before separator 8. It is no
+    // numbered button: the nine keep their numbers.
+    QAction* recall = new QAction(RecallToolBarIcon(), QString(), toolBar_);
+    recall->setToolTip(Utf8(wm::kToolUntilStable));
+    recall->setObjectName(QStringLiteral("ToolBarButtonUntilStable"));
+    connect(recall, &QAction::triggered, this, [this] { MenuInferenceUntilStable_Click(); });
+    toolBar_->insertAction(toolButtons_[7], recall);
 }
 
 void BidirectionalAssociativeMemory::BuildStatusBar() {
@@ -258,9 +271,53 @@ QWidget* BidirectionalAssociativeMemory::BuildInferenceSettingsTab() {
         grid->addWidget(WrappedLabel(row.labelName, row.text, page), r, 1, Qt::AlignTop);
         ++r;
     }
+    grid->addWidget(BuildRecallSettings(page), r, 0, 1, 2);
+    ++r;
     grid->setRowStretch(r, 1);
     grid->setColumnStretch(1, 1);
     return page;
+}
+
+QWidget* BidirectionalAssociativeMemory::BuildRecallSettings(QWidget* page) {
+    // One line under the option boxes: the pass, the largest change that counts as none and
+    // the step limit of 安定するまで推論.
+    auto* line = new QWidget(page);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(Utf8(wm::kRecallSettings), line);
+    title->setObjectName("RecallSettingsLabel");
+    title->setMinimumWidth(TwipsToPixels(2415) + TwipsToPixels(3240 - 480 - 2415));
+    layout->addWidget(title);
+
+    const RecallSettings& recall = session_.Recall();
+    RecallPassComboBox_ = new QComboBox(line);
+    RecallPassComboBox_->setObjectName("RecallPassComboBox");
+    RecallPassComboBox_->addItem(Utf8(wm::kRecallPassBidirectional));
+    RecallPassComboBox_->addItem(Utf8(wm::kRecallPassHopfield));
+    RecallPassComboBox_->setCurrentIndex(recall.pass == RecallPass::Hopfield ? 1 : 0);
+    RecallEpsilonTextBox_ = new QLineEdit(QString::fromStdString(FormatShortest(recall.epsilon)), line);
+    RecallEpsilonTextBox_->setObjectName("RecallEpsilonTextBox");
+    RecallEpsilonTextBox_->setFixedWidth(TwipsToPixels(1200));
+    RecallEpsilonTextBox_->setAlignment(Qt::AlignRight);
+    RecallMaxStepsSpinBox_ = new QSpinBox(line);
+    RecallMaxStepsSpinBox_->setObjectName("RecallMaxStepsSpinBox");
+    RecallMaxStepsSpinBox_->setRange(1, 32767);
+    RecallMaxStepsSpinBox_->setValue(recall.maxSteps);
+    for (auto [text, field] : {std::pair<const char*, QWidget*>{wm::kRecallPassLabel, RecallPassComboBox_},
+                               {wm::kRecallEpsilonLabel, RecallEpsilonTextBox_},
+                               {wm::kRecallMaxStepsLabel, RecallMaxStepsSpinBox_}}) {
+        auto* label = new QLabel(Utf8(text), line);
+        label->setBuddy(field);
+        layout->addWidget(label);
+        layout->addWidget(field);
+        layout->addSpacing(TwipsToPixels(240));
+    }
+    layout->addStretch(1);
+
+    connect(RecallPassComboBox_, &QComboBox::currentIndexChanged, this, [this] { ApplyRecallSettings(); });
+    connect(RecallMaxStepsSpinBox_, &QSpinBox::valueChanged, this, [this] { ApplyRecallSettings(); });
+    connect(RecallEpsilonTextBox_, &QLineEdit::editingFinished, this, [this] { ApplyRecallSettings(); });
+    return line;
 }
 
 QWidget* BidirectionalAssociativeMemory::BuildNetworkTab() {

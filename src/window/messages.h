@@ -37,6 +37,8 @@ inline constexpr const char* kToolColToRow = "列から行に推論を行う";
 inline constexpr const char* kToolBidirection = "双方向に推論を行う";
 inline constexpr const char* kToolRowToCol = "行から列に推論を行う";
 inline constexpr const char* kToolResetIOMatrix = "入出力行列をリセット";
+inline constexpr const char* kMenuInferenceUntilStable = "安定するまで推論(&S)";
+inline constexpr const char* kToolUntilStable = "安定するまで推論を行う";
 
 inline constexpr const char* kTabMemoryList = "連想メモリの選択";
 inline constexpr const char* kTabInputOutput = "初期入力値と活性値の状態";
@@ -55,6 +57,14 @@ inline constexpr const char* kLabel6 = "入出力行列の数値変化に特殊�
 inline constexpr const char* kLabel7 = "行列計算時に、ランダムに値を加えたり引いたりします。ランダム項の値の絶対値は、最大でデフォルトの初期入力値の1%に指定されています。ランダム項を用いると、ボルツマンマシンのように、極小値に落ち込む可能性を減少させることができます。";
 inline constexpr const char* kLabel11 = "連想マトリクスの与え方によっては、プラスの初期活性値を与えたラベルの活性値がマイナスになることがあります。この機能を有効にすると、ゼロでない初期活性値を与えたラベルの活性値を、いかなる連想マトリクスを与えたとしても、初期活性値に一致するように操作します。";
 inline constexpr const char* kLabel8 = "異なる連想メモリに存在する同じラベル名の活性値を一致させます。この処理には比較的計算時間がかかりますが、複数の連想メモリを読み込んで計算を行う概念ファジィ集合の場合には必須な処理となります。また、ホップフィールドネットワークを計算する場合にも、この機能を有効にする必要があります。";
+
+// Recall until stable, on the inference settings tab.
+inline constexpr const char* kRecallSettings = "安定するまで推論";
+inline constexpr const char* kRecallPassLabel = "推論:";
+inline constexpr const char* kRecallPassBidirectional = "両方向";
+inline constexpr const char* kRecallPassHopfield = "ホップフィールド";
+inline constexpr const char* kRecallEpsilonLabel = "安定とみなす変化:";
+inline constexpr const char* kRecallMaxStepsLabel = "最大回数:";
 
 inline constexpr const char* kNetworkFrame = "ネットワーク設定";
 inline constexpr const char* kLabel4 = "サーバーソケットポート番号";

@@ -98,7 +98,8 @@ bool QtDialogs::progressCancelled(double fractionDone) {
         lastEvents_.start();
     }
     if (!progress_ && started_.elapsed() >= kProgressDelayMs) {
-        progress_ = new QProgressDialog(QString::fromUtf8(window_messages::kProgressLabel),
+        progress_ = new QProgressDialog(progressText_.isEmpty() ? QString::fromUtf8(window_messages::kProgressLabel)
+                                                                : progressText_,
                                         QString(), 0, kProgressSteps,
                                         QApplication::activeWindow());
         // Only Esc or a click on the button cancels: the button is never the default and
@@ -133,7 +134,10 @@ bool QtDialogs::progressCancelled(double fractionDone) {
     return false;
 }
 
+void QtDialogs::describeProgress(const std::string& text) { progressText_ = QString::fromStdString(text); }
+
 void QtDialogs::progressDone() {
+    progressText_.clear();
     started_.invalidate();
     lastEvents_.invalidate();
     if (progress_) {

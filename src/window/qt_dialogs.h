@@ -34,11 +34,13 @@ public:
     // program's events flowing so that the window is redrawn and the cancel button works.
     bool progressCancelled(double fractionDone) override;
     void progressDone() override;
+    void describeProgress(const std::string& text) override;
 
 private:
     QElapsedTimer started_;      // running while a piece of long work is under way
     QElapsedTimer lastEvents_;   // when events were last processed
     QPointer<QProgressDialog> progress_;
+    QString progressText_;       // empty: the text of a load
 };
 
 }  // namespace bam

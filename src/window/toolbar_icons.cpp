@@ -67,7 +67,32 @@ void DrawReset(QPainter& p) {
     p.drawPolygon(QPolygonF({{13, 2}, {22, 7}, {13, 13}}));
 }
 
+// Two arrows closing in on a dot: passes back and forth until the state settles.
+void DrawSettle(QPainter& p) {
+    p.setPen(QPen(kPurple, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3, 10), QPointF(11, 10));
+    p.drawLine(QPointF(29, 22), QPointF(21, 22));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPurple);
+    p.drawPolygon(QPolygonF({{15, 10}, {9, 5}, {9, 15}}));
+    p.drawPolygon(QPolygonF({{17, 22}, {23, 17}, {23, 27}}));
+    p.setBrush(kGreen);
+    p.drawEllipse(QPointF(16, 16), 3.5, 3.5);
+}
+
+QIcon Painted(void (*draw)(QPainter&)) {
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    return QIcon(pixmap);
+}
+
 }  // namespace
+
+QIcon RecallToolBarIcon() { return Painted(DrawSettle); }
 
 QIcon ToolBarIcon(int number) {
     if (number < 1 || number > kToolBarIconCount) return {};

@@ -168,7 +168,6 @@ TEST_F(RecallTest, TheStepLimitAndEpsilonAreHonouredAndCancelKeepsTheState) {
     EXPECT_EQ(session.LastRecall().steps, 1);
 
     // Cancel at the first progress report: the state of that step stays.
-    session.SetRecallProgressDelay(std::chrono::milliseconds(0));
     session.SetRecall({.epsilon = 1e-300, .maxSteps = 50});
     dialogs.cancelProgressAtCall(dialogs.progressCalls + 2);  // the loads reported progress too
     const int doneBefore = dialogs.progressDoneCalls;

@@ -1,5 +1,6 @@
 // Tab changes, the inference and matrix menus, the version and end commands, and the
 // network tab of the main window.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -107,8 +108,8 @@ TEST_F(WindowCommandsTest, ToolBarSeparatorsDoNothing) {
     StartWithTwoMemories();
     window->SetStatusText("before");
     for (int index : {4, 8, 0, 10}) window->ToolBar_ButtonClick(index);
-    window->toolBar()->actions()[3]->trigger();
-    window->toolBar()->actions()[7]->trigger();
+    window->findChild<QAction*>("ToolBarButton4")->trigger();
+    window->findChild<QAction*>("ToolBarButton8")->trigger();
     EXPECT_EQ(Status().toStdString(), "before");
     EXPECT_EQ(module->InferenceRunCount, 0);
     EXPECT_EQ(module->LoadedMemoryCount, 2);

@@ -47,6 +47,7 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
          {{"MenuInferenceRowToCol", "行から列へ推論を行う(&R)"},
           {"MenuInferenceBidirection", "双方向に推論を行う(&B)"},
           {"MenuInferenceColToRow", "列から行へ推論を行う(&C)"},
+          {"MenuInferenceUntilStable", "安定するまで推論(&S)"},
           {"MenuSeparator2", nullptr},
           {"MenuClearIOMatrix", "入出力行列をクリア(&C)"},
           {"MenuResetIOMatrix", "入出力行列をリセット(&I)"}}},
@@ -77,13 +78,15 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
 }
 
 TEST_F(WindowLayoutTest, ToolBarHasNineButtonsWithSeparatorsFourAndEight) {
-    const char* tips[9] = {"連想マトリクスファイルを開く", "連想マトリクスディレクトリを開く",
-                           "選択中の連想マトリクスを閉じる", nullptr, "列から行に推論を行う",
-                           "双方向に推論を行う", "行から列に推論を行う", nullptr,
-                           "入出力行列をリセット"};
+    // The nine numbered buttons, with the recall button beside the three passes.
+    const char* tips[10] = {"連想マトリクスファイルを開く", "連想マトリクスディレクトリを開く",
+                            "選択中の連想マトリクスを閉じる", nullptr, "列から行に推論を行う",
+                            "双方向に推論を行う", "行から列に推論を行う", "安定するまで推論を行う",
+                            nullptr, "入出力行列をリセット"};
     const QList<QAction*> buttons = window->toolBar()->actions();
-    ASSERT_EQ(buttons.size(), 9);
-    for (int i = 0; i < 9; ++i) {
+    ASSERT_EQ(buttons.size(), 10);
+    EXPECT_EQ(buttons[7]->objectName(), "ToolBarButtonUntilStable");
+    for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i + 1);
         QAction* button = buttons[i];
         EXPECT_EQ(button->isSeparator(), tips[i] == nullptr);

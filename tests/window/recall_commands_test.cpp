@@ -1,0 +1,68 @@
+// Recall until stable from the window: the menu item and the tool bar button run it with
+// the options of the check boxes and the settings of the inference settings tab.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include "window_fixture.h"
+
+namespace bam::testing {
+namespace {
+
+using RecallCommandsTest = WindowTest;
+
+// The textbook memory: the sum of the outer products of two bipolar pairs.
+constexpr const char* kTextbook =
+    "x,c0,c1,c2,c3\n"
+    "r0,2,0,0,-2\nr1,0,-2,2,0\nr2,2,0,0,-2\nr3,-2,0,0,2\nr4,0,2,-2,0\nr5,-2,0,0,2\n";
+
+TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
+    WriteStartupFile("bam.csv", kTextbook);
+    Start();
+    for (const char* box : {"UseSigmoidCheckBox", "UseForceStabilityFilterCheckBox", "UseRandomTermCheckBox"}) {
+        window->findChild<QCheckBox*>(box)->setChecked(false);
+    }
+    for (const char* action : {"MenuInferenceUntilStable", "ToolBarButtonUntilStable"}) {
+        SCOPED_TRACE(action);
+        Trigger("MenuClearIOMatrix");
+        const double pattern[6] = {1, -1, 1, -1, 1, -1};
+        for (int16_t i = 0; i < 6; ++i) module->Current().SetMatrixInitialInputRow(i, pattern[i]);
+        Trigger(action);
+        EXPECT_EQ(Status().toStdString(), "安定しました: 2 回  エネルギー -24.0000000");
+        EXPECT_EQ(module->Current().GetMatrixOutputCol(0), 1.0);
+        EXPECT_EQ(module->Current().GetMatrixOutputCol(3), -1.0);
+        EXPECT_EQ(module->InferenceRunCount, 2);
+    }
+}
+
+TEST_F(RecallCommandsTest, TheSettingsReachTheSession) {
+    Start();
+    auto* pass = window->findChild<QComboBox*>("RecallPassComboBox");
+    auto* epsilon = window->findChild<QLineEdit*>("RecallEpsilonTextBox");
+    auto* steps = window->findChild<QSpinBox*>("RecallMaxStepsSpinBox");
+    ASSERT_TRUE(pass && epsilon && steps);
+    EXPECT_EQ(epsilon->text(), "1e-06");
+    EXPECT_EQ(steps->value(), 100);
+
+    pass->setCurrentIndex(1);
+    steps->setValue(7);
+    epsilon->setText("0.001");
+    emit epsilon->editingFinished();
+    EXPECT_EQ(session->Recall().pass, RecallPass::Hopfield);
+    EXPECT_EQ(session->Recall().maxSteps, 7);
+    EXPECT_EQ(session->Recall().epsilon, 0.001);
+
+    // Text that is no number of 0 or more goes back to the value in use.
+    for (const char* bad : {"abc", "-1", ""}) {
+        epsilon->setText(bad);
+        emit epsilon->editingFinished();
+        EXPECT_EQ(session->Recall().epsilon, 0.001) << bad;
+        EXPECT_EQ(epsilon->text(), "0.001") << bad;
+    }
+}
+
+}  // namespace
+}  // namespace bam::testing
