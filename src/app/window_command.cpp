@@ -2,6 +2,7 @@
 
 #include "app/run_modes.h"
 #include "core/random.h"
+#include "core/version.h"
 #include "session/session.h"
 #include "window/japanese_font.h"
 #include "window/japanese_translation.h"
@@ -12,6 +13,8 @@ namespace bam {
 
 int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     QApplication app(argc, argv);
+    // The desktop entry the window belongs to, so that the desktop shows its name and icon.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopId));
     UseJapaneseTranslation();
     UseJapaneseFont();
 
