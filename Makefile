@@ -16,8 +16,16 @@ build:
 run: deps build
 	./build/src/bam
 
+# Every test: the release build's, the same suite under the address and undefined-behaviour
+# sanitizers (debug preset), the layers without Qt on their own, the package, and the fuzzers.
 test: deps build
 	ctest --preset default -j $(JOBS)
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
+	cmake --preset qt-free
+	cmake --build --preset qt-free -j $(JOBS)
+	ctest --preset qt-free -j $(JOBS)
 	scripts/test-package
 	scripts/run-fuzz $(FUZZ_SECONDS)
 
@@ -35,4 +43,4 @@ screenshot: deps build
 	scripts/screenshot
 
 clean:
-	rm -rf build build-debug build-fuzz
+	rm -rf build build-debug build-qt-free build-fuzz
