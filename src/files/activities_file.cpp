@@ -37,7 +37,7 @@ std::optional<std::string> Field(const std::string& text, TextEncoding encoding)
 }
 
 void AppendNumber(AtomicFileWriter& writer, double value) {
-    char* const start = writer.Room(kMaxShortestNumber + 1);
+    char* const start = writer.Room(kShortestNumberRoom + 1);
     char* out = start;
     *out++ = ',';
     out = WriteShortestNumber(out, value);

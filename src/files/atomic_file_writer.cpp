@@ -89,6 +89,12 @@ char* AtomicFileWriter::Room(size_t size) {
 }
 
 void AtomicFileWriter::Append(std::string_view bytes) {
+    if (bytes.size() >= buffer_.size() / 2) {
+        // A large piece goes to the file as it is, after what the buffer holds.
+        Flush();
+        WriteAll(bytes.data(), bytes.size());
+        return;
+    }
     char* out = Room(bytes.size());
     std::memcpy(out, bytes.data(), bytes.size());
     Advance(bytes.size());
@@ -97,10 +103,14 @@ void AtomicFileWriter::Append(std::string_view bytes) {
 bool AtomicFileWriter::Flush() {
     const size_t size = used_;
     used_ = 0;
+    return WriteAll(buffer_.data(), size);
+}
+
+bool AtomicFileWriter::WriteAll(const char* data, size_t size) {
     if (Failed() || fd_ < 0) return false;
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, size - done);
+        const ssize_t n = ::write(fd_, data + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(errno);

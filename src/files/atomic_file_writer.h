@@ -31,6 +31,7 @@ public:
     // Advance with the number of bytes actually used.
     char* Room(size_t size);
     void Advance(size_t used) { used_ += used; }
+    // Adds bytes after everything before them (a large piece is written without copying).
     void Append(std::string_view bytes);
 
     // Writes what is left, syncs the file, renames it over the target and syncs the folder.
@@ -45,6 +46,7 @@ public:
 
 private:
     bool Flush();
+    bool WriteAll(const char* data, size_t size);
     void Fail(int errorNumber);
 
     int fd_ = -1;

@@ -20,10 +20,17 @@
 
 namespace bam::files {
 
+struct MemorySaveOptions {
+    // Threads that format the weights while the calling thread writes them: 0 picks as many
+    // as help (one for a small memory), 1 keeps the whole save on the calling thread. The
+    // file is the same for every count.
+    unsigned threads = 0;
+};
+
 // Saves the loaded `memory` at `path` (the bytes to create). An empty memory saves nothing
 // and gives no message.
 SaveResult SaveMemoryCsv(const AssociativeMemoryClass& memory, const std::string& path,
-                         TextEncoding encoding);
+                         TextEncoding encoding, const MemorySaveOptions& options = {});
 
 // The file name proposed for saving a memory: its name, with ".csv" added unless it ends
 // so already (in any case).

@@ -40,6 +40,8 @@ namespace msg = files_messages;
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kDenormMin = std::numeric_limits<double>::denorm_min();
 constexpr double kMinNormal = std::numeric_limits<double>::min();
+constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
+constexpr TextEncoding kSjis = TextEncoding::Cp932;
 
 const char* EncodingName(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? "Utf8" : "ShiftJis"; }
 
@@ -115,8 +117,8 @@ TEST_P(RandomRoundTrip, EveryFiniteBitPatternReadsBack) {
     }
     weights[7] = -0.0;
     std::vector<std::string> rowLabels, colLabels;
-    for (size_t r = 0; r < rows; ++r) rowLabels.push_back("行" + std::to_string(r));
-    for (size_t c = 0; c < cols; ++c) colLabels.push_back("列" + std::to_string(c));
+    for (size_t r = 0; r < rows; ++r) rowLabels.push_back(std::string("行").append(std::to_string(r)));
+    for (size_t c = 0; c < cols; ++c) colLabels.push_back(std::string("列").append(std::to_string(c)));
     const AssociativeMemoryClass memory = MemoryOf(rowLabels, colLabels, weights);
     TempFolder folder;
     const std::string path = folder.path() + "/random.csv";
@@ -138,6 +140,27 @@ TEST(MemoryFileSave, WritesTheCornerLabelsAndShortestNumbersWithCrLf) {
               "r1,1,0.5\r\n"
               "\"r,2\",-0,5e-324\r\n"
               "\" r3\",1e-07,-1.7976931348623157e+308\r\n");
+}
+
+TEST(MemoryFileSave, HelperThreadsWriteTheSameBytesAsOneThread) {
+    // Enough rows for many blocks, labels of every kind of field, random weights.
+    std::mt19937_64 random(5);
+    const size_t rows = 300, cols = 2000;
+    std::vector<std::string> rowLabels, colLabels;
+    for (size_t r = 0; r < rows; ++r) rowLabels.push_back(std::string(r % 3 == 0 ? "行," : "r").append(std::to_string(r)));
+    for (size_t c = 0; c < cols; ++c) colLabels.push_back(std::string("c").append(std::to_string(c)));
+    std::vector<double> weights(rows * cols);
+    for (double& w : weights) w = std::uniform_real_distribution<double>(-1e3, 1e3)(random);
+    const AssociativeMemoryClass memory = MemoryOf(rowLabels, colLabels, weights);
+    TempFolder folder;
+    const std::string one = folder.path() + "/one.csv";
+    ASSERT_TRUE(SaveMemoryCsv(memory, one, kUtf8, {1}).saved);
+    for (unsigned threads : {2u, 3u, 8u}) {
+        const std::string many = folder.path() + "/many.csv";
+        ASSERT_TRUE(SaveMemoryCsv(memory, many, kUtf8, {threads}).saved);
+        EXPECT_EQ(FileBytes(many), FileBytes(one)) << threads << " threads";
+    }
+    ExpectSameMemory(LoadBack(one), memory);
 }
 
 TEST(MemoryFileSave, ShiftJisWritesTheSameTextInCp932) {
@@ -186,8 +209,6 @@ void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
-constexpr TextEncoding kSjis = TextEncoding::Cp932;
 
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 
