@@ -60,35 +60,49 @@ BlocksEnd MakeBlocksInOrder(size_t count, size_t blockRoom, unsigned helpers,
     try {
         for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(helper);
     } catch (const std::exception&) {
+        std::lock_guard<std::mutex> guard(lock);
+        stop = true;
+    }
+    if (threads.size() < helpers) {
+        changed.notify_all();
+        for (std::thread& thread : threads) thread.join();
+        return BlocksEnd::NotStarted;
+    }
+
+    auto stopHelpers = [&] {
         {
             std::lock_guard<std::mutex> guard(lock);
             stop = true;
         }
         changed.notify_all();
         for (std::thread& thread : threads) thread.join();
-        return BlocksEnd::NotStarted;
-    }
-
+    };
     BlocksEnd end = BlocksEnd::Done;
-    for (size_t block = 0; block < count; ++block) {
-        Buffer& buffer = buffers[block % buffers.size()];
-        {
-            std::unique_lock<std::mutex> guard(lock);
-            changed.wait(guard, [&] { return buffer.ready == static_cast<int64_t>(block); });
+    try {
+        for (size_t block = 0; block < count; ++block) {
+            Buffer& buffer = buffers[block % buffers.size()];
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait(guard, [&] { return buffer.ready == static_cast<int64_t>(block); });
+            }
+            // The helpers never touch a buffer that is ready and not yet used.
+            const bool goOn = use(std::string_view(buffer.text.data(), buffer.length));
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                buffer.ready = -1;
+                buffer.allowed = block + buffers.size();
+            }
+            changed.notify_all();
+            if (!goOn) {
+                end = BlocksEnd::Stopped;
+                break;
+            }
         }
-        // The helpers never touch a buffer that is ready and not yet used.
-        const bool goOn = use(std::string_view(buffer.text.data(), buffer.length));
-        std::lock_guard<std::mutex> guard(lock);
-        buffer.ready = -1;
-        buffer.allowed = block + buffers.size();
-        if (!goOn) {
-            stop = true;
-            end = BlocksEnd::Stopped;
-        }
-        changed.notify_all();
-        if (!goOn) break;
+    } catch (...) {
+        stopHelpers();  // no helper is left waiting when `use` throws
+        throw;
     }
-    for (std::thread& thread : threads) thread.join();
+    stopHelpers();
     return end;
 }
 

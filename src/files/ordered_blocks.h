@@ -14,7 +14,7 @@ namespace bam::files {
 enum class BlocksEnd {
     Done,        // every block was used
     Stopped,     // `use` returned false; the blocks after that one were not used
-    NotStarted,  // the helper threads could not be started; nothing was made or used
+    NotStarted,  // the helper threads could not be started; no block was used
 };
 
 // Makes blocks 0 .. count-1 with make(block, out), which writes the block's text at `out`
