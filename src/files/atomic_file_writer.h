@@ -5,7 +5,9 @@
 // destroyed before Commit, removes the temporary file.
 //
 // Output is buffered and written in large blocks, so that a big file is streamed through a
-// fixed amount of memory. After the first failure every further write is dropped and Commit
+// fixed amount of memory. A symbolic link at the target is replaced by the new file, not
+// followed. A process killed in the middle leaves its hidden temporary file behind
+// (".NAME.PID.N.tmp"), never a half-written target. After the first failure every further write is dropped and Commit
 // fails; Error() then tells the system's reason ("No space left on device", ...).
 #include <cstddef>
 #include <string>
