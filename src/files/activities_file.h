@@ -12,6 +12,7 @@
 // is written through a temporary file, so a failed save leaves an existing file as it was.
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/dialogs.h"
 #include "core/text.h"
@@ -22,6 +23,16 @@ namespace bam::files {
 
 // `text` as one CSV field.
 std::string QuotedCsvField(const std::string& text);
+
+// The memories of slots 0 .. count-1 of a slot table (such as MemorySlots, or any table that
+// gives a memory for slots[i]), in ascending order, for the functions below.
+template <class Slots>
+std::vector<const AssociativeMemoryClass*> SlotMemories(const Slots& slots, int count) {
+    std::vector<const AssociativeMemoryClass*> memories;
+    memories.reserve(static_cast<size_t>(count));
+    for (int slot = 0; slot < count; ++slot) memories.push_back(&slots[slot]);
+    return memories;
+}
 
 // Saves the activities of the loaded memories among `memories` (empty objects are skipped,
 // so every slot may be passed) at `path`. A Shift_JIS save refuses, before anything is

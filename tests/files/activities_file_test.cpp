@@ -61,7 +61,7 @@ protected:
         slots[0].SetMatrixInitialInputCol(0, 0.5);
         slots[2].SetMatrixOutputCol(1, 1e-300);
         slots[2].SetMatrixOutputRow(0, std::numeric_limits<double>::infinity());
-        for (const AssociativeMemoryClass& m : slots) pointers.push_back(&m);
+        pointers = files::SlotMemories(slots, static_cast<int>(slots.size()));
     }
     std::array<AssociativeMemoryClass, 3> slots;
     std::vector<const AssociativeMemoryClass*> pointers;
