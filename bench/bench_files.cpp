@@ -1,6 +1,7 @@
 // Speed of the memory files: the CSV load against a bare from_chars loop and a memchr line
-// count over the same bytes (measured in the same run), and the load of a folder of word
-// files. The generated inputs stay in the system's temporary folder between runs.
+// count over the same bytes (measured in the same run), the save of the same table as a
+// memory file, and the load of a folder of word files. The generated inputs stay in the
+// system's temporary folder between runs.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -15,6 +16,7 @@
 
 #include "files/csv_load.h"
 #include "files/csv_memory_file.h"
+#include "files/memory_file_save.h"
 #include "files/word_file_folder.h"
 
 namespace {
@@ -136,6 +138,66 @@ void BM_CountLines(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
+// The table of CsvPath(size), loaded once for the save benchmark.
+const bam::AssociativeMemoryClass& LoadedTable(int size) {
+    static bam::AssociativeMemoryClass memory;
+    if (!memory.IsMatrixLoaded()) {
+        const fs::path path = CsvPath(size);
+        YesDialogs dialogs;
+        memory.Init();
+        bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(), path.filename().string(), {});
+    }
+    return memory;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:"), or -1.
+long StatusKiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    }
+    return -1;
+}
+
+// Saving the loaded table as a memory file (UTF-8, through the temporary file, synced to the
+// disk and renamed). Each save makes a new file (the previous one is removed while the clock
+// is stopped), unless `replace`: then it replaces the file of the save before, which also
+// frees that file's blocks. The counter peak_extra_MiB is the most memory the saves took
+// beyond what the process held before them: the peak is reset once the table is loaded
+// (Linux: "5" written to /proc/self/clear_refs).
+void SaveCsv(benchmark::State& state, unsigned threads, bool replace) {
+    const int size = static_cast<int>(state.range(0));
+    const bam::AssociativeMemoryClass& memory = LoadedTable(size);
+    if (!memory.IsMatrixLoaded()) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    const std::string target = (BenchFolder() / ("saved_" + std::to_string(size) + ".csv")).string();
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKiB("VmRSS:");
+    for (auto _ : state) {
+        if (!replace) {
+            state.PauseTiming();
+            std::remove(target.c_str());
+            state.ResumeTiming();
+        }
+        const bam::files::SaveResult result =
+            bam::files::SaveMemoryCsv(memory, target, bam::TextEncoding::Utf8, {threads});
+        if (!result.saved) state.SkipWithError(result.message.c_str());
+    }
+    const long peak = StatusKiB("VmHWM:");
+    if (before > 0 && peak > 0) state.counters["peak_extra_MiB"] = static_cast<double>(peak - before) / 1024.0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(target)));
+}
+
+// On the caller's thread alone, against BM_LoadFileCsv.
+void BM_SaveCsv(benchmark::State& state) { SaveCsv(state, 1, false); }
+// The same, replacing the file of the save before.
+void BM_SaveCsvReplacing(benchmark::State& state) { SaveCsv(state, 1, true); }
+// The weights formatted on as many threads as help while the caller writes them.
+void BM_SaveCsvThreads(benchmark::State& state) { SaveCsv(state, 0, false); }
+
 // A folder of `files` word files of 20 lines each, words from a vocabulary of 2000.
 std::string WordFolder(int files) {
     const fs::path folder = BenchFolder() / ("words_" + std::to_string(files));
@@ -170,6 +232,10 @@ BENCHMARK(BM_CountLines)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsFloor)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFileCsv)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFileCsvThreads)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Real time: the sync waits for the disk, which the process's CPU time does not show.
+BENCHMARK(BM_SaveCsv)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveCsvReplacing)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveCsvThreads)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadDirectory)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/text.h"
+
 namespace bam {
 
 enum class MessageIcon { Error, Information, Question };
@@ -13,6 +15,13 @@ enum class MessageIcon { Error, Information, Question };
 struct FileChoice {
     std::string path;  // full path of the file
     std::string name;  // the file's name without its folder
+};
+
+// A file named in the save-file dialog, with the encoding picked for it.
+struct SaveFileChoice {
+    std::string path;  // full path of the file (which need not exist yet)
+    std::string name;  // the file's name without its folder
+    TextEncoding encoding = TextEncoding::Utf8;  // UTF-8, or Shift_JIS (CP932)
 };
 
 // A folder picked in the folder chooser.
@@ -43,6 +52,12 @@ public:
     // Folder chooser with a prompt; only file-system folders. Nothing when cancelled.
     virtual std::optional<FolderChoice> chooseFolder(const std::string& prompt) = 0;
 
+    // Save-file dialog with one filter entry ("description|pattern"), offered once for each
+    // encoding (UTF-8 first, the default; then Shift_JIS), and `defaultName` as the proposed
+    // file name. Asks before an existing file is replaced. Nothing when the user cancels.
+    virtual std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter,
+                                                         const std::string& defaultName) = 0;
+
     // Progress of long work, as the fraction done (0 to 1). Returns true when the user
     // asked to cancel; the work then stops as if it had been refused. The port decides
     // whether and when to show anything (a short piece of work shows nothing).
@@ -67,6 +82,9 @@ public:
     }
     std::optional<FileChoice> chooseFile(const std::string&) override { return std::nullopt; }
     std::optional<FolderChoice> chooseFolder(const std::string&) override { return std::nullopt; }
+    std::optional<SaveFileChoice> chooseSaveFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     bool progressCancelled(double) override { return false; }
     void progressDone() override {}
 };

@@ -1,5 +1,9 @@
 #pragma once
 // The texts this layer shows.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 namespace bam::files_messages {
 // Open-file dialog filter: one entry, "description|pattern".
 inline constexpr const char* kCsvFilter = "連想メモリファイル(*.csv)|*.csv";
@@ -17,4 +21,67 @@ inline constexpr const char* kNoWordFiles = "このフォルダには連想メ�
 inline constexpr const char* kSquareQuestion = "連想マトリクスを正方行列にしますか？";
 inline constexpr const char* kDiagonalQuestion = "対角成分は +1 にしますか？";
 inline constexpr const char* kFolderLoaded = "連想メモリディレクトリを読み込みました。";
+
+// --- saving a memory or the activities --------------------------------------------------
+// The corner field of a saved memory file (read and ignored by the loader).
+inline constexpr const char* kSavedCorner = "連想メモリ";
+// The save-file dialog's filter for the activities and its proposed file name.
+inline constexpr const char* kActivitiesFilter = "CSV ファイル(*.csv)|*.csv";
+inline constexpr const char* kActivitiesDefaultName = "活性値.csv";
+// The header line of an activities file: memory, side, label, initial input, activity.
+inline constexpr const char* kActivitiesHeader = "連想メモリ,行/列,ラベル,初期入力値,活性値";
+inline constexpr const char* kRowSide = "行";
+inline constexpr const char* kColumnSide = "列";
+
+// Followed by the file's path, CR LF and the system's reason (such as "No space left on device").
+inline constexpr const char* kSaveFailedPrefix = "ファイルの保存に失敗しました。\r\n";
+inline std::string SaveFailed(std::string_view path, std::string_view reason) {
+    return std::string(kSaveFailedPrefix) + std::string(path) + "\r\n" + std::string(reason);
+}
+
+// Refusals, shown before anything is written. Each names the label (or text) at fault.
+inline constexpr const char* kCannotSave = "\r\nこのため保存できません。";
+inline std::string BlankLabel(bool row) {
+    return std::string(row ? "行" : "列") + "ラベルに空白のラベルが存在しています。" + kCannotSave;
+}
+inline std::string DuplicateLabel(bool row, std::string_view label) {
+    return std::string(row ? "行" : "列") + "ラベル「" + std::string(label) + "」が重複しています。" +
+           kCannotSave;
+}
+inline std::string UnwritableRowLabel(std::string_view label) {
+    return "行ラベル「" + std::string(label) +
+           "」は連想メモリファイルに書くと同じラベルとして読み込めません（改行を含むラベル、"
+           "二重引用符で始まるラベル、二重引用符とカンマまたは先頭の空白を併せ持つラベルは"
+           "行ラベルとして書けません）。" + kCannotSave;
+}
+inline std::string UnwritableColumnLabel(std::string_view label) {
+    return "列ラベル「" + std::string(label) +
+           "」は連想メモリファイルに書くと同じラベルとして読み込めません（列ラベルにはカンマと"
+           "改行を使えません）。" + kCannotSave;
+}
+inline std::string NotInShiftJis(std::string_view text) {
+    return "「" + std::string(text) + "」には Shift_JIS で表せない文字があります。" +
+           "\r\nShift_JIS では保存できません。UTF-8 で保存してください。";
+}
+inline std::string NotUtf8(std::string_view shownText) {
+    return "「" + std::string(shownText) + "」は正しい UTF-8 の文字列ではありません。" + kCannotSave;
+}
+inline std::string NotFiniteWeight(std::string_view rowLabel, std::string_view colLabel) {
+    return "行ラベル「" + std::string(rowLabel) + "」、列ラベル「" + std::string(colLabel) +
+           "」の重みが有限の数ではありません。" + kCannotSave;
+}
+
+// --- pair files ---------------------------------------------------------------------------
+inline constexpr const char* kPairFilter = "対のファイル(*.csv)|*.csv";
+inline constexpr const char* kPairNoSeparator =
+    "対のファイルの 1 行目に、行ラベルと列ラベルを分ける空の欄がありません。";
+inline constexpr const char* kPairNoRowLabels = "対のファイルの 1 行目に行ラベルがありません。";
+inline constexpr const char* kPairNoColumnLabels = "対のファイルの 1 行目に列ラベルがありません。";
+inline constexpr const char* kPairNoSeparatorInLine =
+    "対の行に、行ラベルの値と列ラベルの値を分ける空の欄がありません。";
+inline constexpr const char* kPairWeightTooLarge = "対から求めた重みが実数の範囲を超えました。";
+inline std::string PairCapacityWarning(size_t pairs, size_t smallerSide) {
+    return "対の数 (" + std::to_string(pairs) + ") が、連想メモリの小さい側のラベル数 (" +
+           std::to_string(smallerSide) + ") を超えています。\r\n記憶した対を想起できないことがあります。";
+}
 }  // namespace bam::files_messages

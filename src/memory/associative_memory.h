@@ -8,7 +8,9 @@
 // most 32767 labels. Accessors taking an index may only be called on a loaded memory with an
 // index inside the bounds; operations marked "loaded only" do nothing on an empty object.
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dialogs.h"
@@ -75,6 +77,11 @@ public:
     const std::string& GetMatrixLabelCol(int16_t Pointer) const { return MatrixLabelCol[Pointer]; }
     const std::string& GetMatrixName() const { return MatrixName; }
     const std::string& GetMatrixPath() const { return MatrixPath; }
+    // After the memory was saved to a file: the list then shows that file's name and path.
+    void SetMatrixNameAndPath(std::string name, std::string path) {
+        MatrixName = std::move(name);
+        MatrixPath = std::move(path);
+    }
 
     // --- activation (see activation.cpp) -----------------------------------------------------
     static double Sigmoid(double x);         // 2 / (1 + e^-x) - 1 in two rounded steps
@@ -105,6 +112,12 @@ public:
     // the column activities, both sums in ascending index (the same value on every machine).
     // Low energy: the state fits what the memory holds. 0 on a memory that is not loaded.
     double MatrixEnergy() const;
+
+    // --- learning (loaded only; see learning.cpp) -------------------------------------------
+    // Stores the current inputs as a pair: every weight [i, j] += x[i] * y[j], x the row
+    // initial inputs and y the column initial inputs. With `zeroAsMinusOne` an input of
+    // exactly 0 counts as -1. Returns how many weights changed value (0 on an empty object).
+    size_t MatrixLearnCurrentPair(bool zeroAsMinusOne);
 
     // Direct read access for fast views and tests: row r of the weights, ColumnCount() values.
     const double* WeightRow(int r) const {

@@ -27,6 +27,9 @@ public:
     std::string askText(const std::string&, const std::string&, const std::string&) override { return {}; }
     std::optional<FileChoice> chooseFile(const std::string&) override { return std::nullopt; }
     std::optional<FolderChoice> chooseFolder(const std::string&) override { return std::nullopt; }
+    std::optional<SaveFileChoice> chooseSaveFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     bool progressCancelled(double) override { return false; }
     void progressDone() override {}
 

@@ -43,6 +43,15 @@ QString QtFileDialogFilter(const std::string& filter) {
     return description + QStringLiteral(" ") + inParentheses;
 }
 
+QStringList QtSaveFileDialogFilters(const std::string& filter) {
+    const QString text = FromUtf8(filter);
+    const qsizetype bar = text.indexOf(u'|');
+    const QString description = bar < 0 ? QString() : text.left(bar) + u' ';
+    const QString pattern = bar < 0 ? text : text.mid(bar + 1);
+    return {description + QStringLiteral("UTF-8 (") + pattern + u')',
+            description + QStringLiteral("Shift_JIS (") + pattern + u')'};
+}
+
 QtDialogs::QtDialogs() = default;
 
 QtDialogs::~QtDialogs() { delete progress_.data(); }
@@ -90,6 +99,27 @@ std::optional<FolderChoice> QtDialogs::chooseFolder(const std::string& prompt) {
     QString name = QFileInfo(path).fileName();
     if (name.isEmpty()) name = QDir::toNativeSeparators(path);
     return FolderChoice{ToLocalPath(path), name.toStdString()};
+}
+
+std::optional<SaveFileChoice> QtDialogs::chooseSaveFile(const std::string& filter,
+                                                        const std::string& defaultName) {
+    const QStringList filters = QtSaveFileDialogFilters(filter);
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.front());
+    // A name typed without an extension gets the pattern's ("*.csv" gives "csv").
+    const QString pattern = FromUtf8(filter).section(u'|', -1).section(u' ', 0, 0);
+    if (pattern.startsWith(QStringLiteral("*.")) && pattern.indexOf(u'*', 1) < 0) {
+        dialog.setDefaultSuffix(pattern.mid(2));
+    }
+    dialog.selectFile(FromUtf8(defaultName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().front();
+    const TextEncoding encoding =
+        dialog.selectedNameFilter() == filters.back() ? TextEncoding::Cp932 : TextEncoding::Utf8;
+    return SaveFileChoice{ToLocalPath(path), ToLocalPath(QFileInfo(path).fileName()), encoding};
 }
 
 bool QtDialogs::progressCancelled(double fractionDone) {

@@ -1,12 +1,13 @@
 #pragma once
 // The dialog port drawn with Qt: QMessageBox for errors and questions, QInputDialog for the
-// input box, QFileDialog for the open-file dialog and the folder chooser, and a
-// QProgressDialog with a cancel button for long work (Esc or a click on the button
-// cancels; Enter does not). Every dialog is modal and is placed
+// input box, QFileDialog for the open-file and save-file dialogs and the folder chooser, and a
+// QProgressDialog with a cancel button for long work (Esc or a click on the button cancels;
+// Enter does not). Every dialog is modal and is placed
 // over the program's active window.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "core/dialogs.h"
 
@@ -19,6 +20,10 @@ namespace bam {
 // the pattern once. A filter without "|" is taken as a pattern alone.
 QString QtFileDialogFilter(const std::string& filter);
 
+// The save-file dialog's two name filters for the port's one filter entry: the same entry
+// once for UTF-8 and once for Shift_JIS, in Qt's form "description encoding (pattern)".
+QStringList QtSaveFileDialogFilters(const std::string& filter);
+
 class QtDialogs : public Dialogs {
 public:
     QtDialogs();
@@ -30,6 +35,8 @@ public:
                         const std::string& defaultText) override;
     std::optional<FileChoice> chooseFile(const std::string& filter) override;
     std::optional<FolderChoice> chooseFolder(const std::string& prompt) override;
+    std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter,
+                                                 const std::string& defaultName) override;
     // Shows the progress dialog once the work has run for half a second, and keeps the
     // program's events flowing so that the window is redrawn and the cancel button works.
     bool progressCancelled(double fractionDone) override;

@@ -39,6 +39,15 @@ std::optional<FolderChoice> ScriptedDialogs::chooseFolder(const std::string& pro
     return answer;
 }
 
+std::optional<SaveFileChoice> ScriptedDialogs::chooseSaveFile(const std::string& filter,
+                                                              const std::string& defaultName) {
+    log.push_back({RecordedDialog::Kind::SaveFileChooser, filter, MessageIcon::Information, {}, defaultName});
+    if (saveFiles_.empty()) { ++unanswered; return std::nullopt; }
+    auto answer = saveFiles_.front();
+    saveFiles_.pop_front();
+    return answer;
+}
+
 bool ScriptedDialogs::progressCancelled(double fractionDone) {
     ++progressCalls;
     progressFractions.push_back(fractionDone);

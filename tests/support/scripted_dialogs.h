@@ -13,12 +13,12 @@
 namespace bam::testing {
 
 struct RecordedDialog {
-    enum class Kind { Error, Question, Input, FileChooser, FolderChooser };
+    enum class Kind { Error, Question, Input, FileChooser, FolderChooser, SaveFileChooser };
     Kind kind;
     std::string text;  // message, question or prompt; the filter for a file chooser
     MessageIcon icon = MessageIcon::Error;
     std::string title;        // input box only
-    std::string defaultText;  // input box only
+    std::string defaultText;  // input box; the proposed file name for a save-file chooser
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -29,6 +29,7 @@ public:
     ScriptedDialogs& answerText(std::string text) { texts_.push_back(std::move(text)); return *this; }
     ScriptedDialogs& chooseFileAnswer(std::optional<FileChoice> c) { files_.push_back(std::move(c)); return *this; }
     ScriptedDialogs& chooseFolderAnswer(std::optional<FolderChoice> c) { folders_.push_back(std::move(c)); return *this; }
+    ScriptedDialogs& chooseSaveFileAnswer(std::optional<SaveFileChoice> c) { saveFiles_.push_back(std::move(c)); return *this; }
     // The progress report answers "cancel" from its n-th call on (counted from 1); 0 never.
     void cancelProgressAtCall(int n) { cancelAt_ = n; }
 
@@ -38,6 +39,8 @@ public:
                         const std::string& defaultText) override;
     std::optional<FileChoice> chooseFile(const std::string& filter) override;
     std::optional<FolderChoice> chooseFolder(const std::string& prompt) override;
+    std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter,
+                                                 const std::string& defaultName) override;
     bool progressCancelled(double fractionDone) override;
     void progressDone() override { ++progressDoneCalls; }
 
@@ -52,7 +55,8 @@ public:
     std::vector<double> progressFractions;
 
     bool allAnswersUsed() const {
-        return yesNo_.empty() && texts_.empty() && files_.empty() && folders_.empty();
+        return yesNo_.empty() && texts_.empty() && files_.empty() && folders_.empty() &&
+               saveFiles_.empty();
     }
     void clear() { log.clear(); unanswered = 0; }
 
@@ -61,6 +65,7 @@ private:
     std::deque<std::string> texts_;
     std::deque<std::optional<FileChoice>> files_;
     std::deque<std::optional<FolderChoice>> folders_;
+    std::deque<std::optional<SaveFileChoice>> saveFiles_;
     int cancelAt_ = 0;
 };
 

@@ -1,0 +1,147 @@
+#include "files/activities_file.h"
+
+#include <optional>
+#include <vector>
+
+#include "files/atomic_file_writer.h"
+#include "files/folder_listing.h"
+#include "files/messages.h"
+#include "files/save_encoding.h"
+#include "files/shortest_number.h"
+
+namespace bam::files {
+
+namespace {
+
+namespace msg = files_messages;
+
+bool NeedsQuotes(const std::string& text) {
+    if (text.empty()) return false;
+    if (text.find_first_of(",\"\r\n") != std::string::npos) return true;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return blank(text.front()) || blank(text.back());
+}
+
+bool AnyLoaded(std::span<const AssociativeMemoryClass* const> memories) {
+    for (const AssociativeMemoryClass* memory : memories) {
+        if (memory != nullptr && memory->IsMatrixLoaded()) return true;
+    }
+    return false;
+}
+
+// A text in the file's encoding as one quoted field; nothing when the encoding cannot hold it.
+std::optional<std::string> Field(const std::string& text, TextEncoding encoding) {
+    std::optional<std::string> bytes = EncodeForSave(text, encoding);
+    if (!bytes) return std::nullopt;
+    return QuotedCsvField(*bytes);
+}
+
+void AppendNumber(AtomicFileWriter& writer, double value) {
+    char* const start = writer.Room(kShortestNumberRoom + 1);
+    char* out = start;
+    *out++ = ',';
+    out = WriteShortestNumber(out, value);
+    writer.Advance(static_cast<size_t>(out - start));
+}
+
+}  // namespace
+
+std::string QuotedCsvField(const std::string& text) {
+    if (!NeedsQuotes(text)) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories,
+                             const std::string& path, TextEncoding encoding) {
+    // Every text is encoded first, so that a refusal comes before anything is written.
+    struct MemoryFields {
+        const AssociativeMemoryClass* memory;
+        std::string name;
+        std::vector<std::string> rows;
+        std::vector<std::string> cols;
+    };
+    std::vector<MemoryFields> fields;
+    for (const AssociativeMemoryClass* memory : memories) {
+        if (memory == nullptr || !memory->IsMatrixLoaded()) continue;
+        MemoryFields entry{memory, {}, {}, {}};
+        const std::optional<std::string> name = Field(memory->GetMatrixName(), encoding);
+        if (!name) return {false, msg::NotInShiftJis(Printable(memory->GetMatrixName()))};
+        entry.name = *name;
+        for (int side = 0; side < 2; ++side) {
+            const bool row = side == 0;
+            const size_t count = row ? memory->RowCount() : memory->ColumnCount();
+            std::vector<std::string>& out = row ? entry.rows : entry.cols;
+            out.reserve(count);
+            for (size_t i = 0; i < count; ++i) {
+                const auto index = static_cast<int16_t>(i);
+                const std::string& label = row ? memory->GetMatrixLabelRow(index) : memory->GetMatrixLabelCol(index);
+                std::optional<std::string> field = Field(label, encoding);
+                if (!field) {
+                    return {false, encoding == TextEncoding::Cp932 ? msg::NotInShiftJis(Printable(label))
+                                                                    : msg::NotUtf8(Printable(label))};
+                }
+                out.push_back(std::move(*field));
+            }
+        }
+        fields.push_back(std::move(entry));
+    }
+    if (fields.empty()) return {};
+    // ",行," and ",列," in the file's encoding.
+    const auto side = [&](const char* name) {
+        std::string text(1, ',');
+        text.append(*EncodeForSave(name, encoding)).push_back(',');
+        return text;
+    };
+    const std::string rowSide = side(msg::kRowSide);
+    const std::string colSide = side(msg::kColumnSide);
+
+    AtomicFileWriter writer;
+    if (writer.Open(path)) {
+        writer.Append(*EncodeForSave(msg::kActivitiesHeader, encoding));
+        writer.Append("\r\n");
+        for (const MemoryFields& entry : fields) {
+            const AssociativeMemoryClass& memory = *entry.memory;
+            for (size_t i = 0; i < entry.rows.size(); ++i) {
+                const auto index = static_cast<int16_t>(i);
+                writer.Append(entry.name);
+                writer.Append(rowSide);
+                writer.Append(entry.rows[i]);
+                AppendNumber(writer, memory.GetMatrixInitialInputRow(index));
+                AppendNumber(writer, memory.GetMatrixOutputRow(index));
+                writer.Append("\r\n");
+            }
+            for (size_t j = 0; j < entry.cols.size(); ++j) {
+                const auto index = static_cast<int16_t>(j);
+                writer.Append(entry.name);
+                writer.Append(colSide);
+                writer.Append(entry.cols[j]);
+                AppendNumber(writer, memory.GetMatrixInitialInputCol(index));
+                AppendNumber(writer, memory.GetMatrixOutputCol(index));
+                writer.Append("\r\n");
+            }
+        }
+        if (writer.Commit()) return {true, {}};
+    }
+    return {false, msg::SaveFailed(DecodePath(path), writer.Error())};
+}
+
+bool SaveActivitiesFileAs(std::span<const AssociativeMemoryClass* const> memories, Dialogs& dialogs) {
+    if (!AnyLoaded(memories)) return false;
+    const std::optional<SaveFileChoice> choice =
+        dialogs.chooseSaveFile(msg::kActivitiesFilter, msg::kActivitiesDefaultName);
+    if (!choice) return false;
+    const SaveResult result = SaveActivitiesCsv(memories, choice->path, choice->encoding);
+    if (!result.saved) {
+        dialogs.showError(result.message);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bam::files

@@ -1,0 +1,25 @@
+#pragma once
+// The command line's learning: `bam --learn PAIRS.csv --output MEMORY.csv [--encoding
+// utf-8|shift_jis]` builds the memory of a pair file (pair_file.h) and saves it as a CSV
+// memory file (memory_file_save.h), so that a memory can be made in a script and loaded later.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/dialogs.h"
+#include "core/text.h"
+
+namespace bam::files {
+
+// The encoding named on the command line: "utf-8" / "utf8", or "shift_jis" / "shift-jis" /
+// "sjis" / "cp932" (letters in any case). Nothing for any other name.
+std::optional<TextEncoding> ParseSaveEncoding(std::string_view name);
+
+// Loads `pairsPath` as a pair file and saves the memory at `outputPath` in `encoding`. Every
+// message of the load (its failures, the size question, the capacity warning) goes through
+// `dialogs` as for LoadPairFile, and so does a refused or failed save (as an error). True
+// when the memory file was written.
+bool LearnPairFile(const std::string& pairsPath, const std::string& outputPath, TextEncoding encoding,
+                   Dialogs& dialogs);
+
+}  // namespace bam::files

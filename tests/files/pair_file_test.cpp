@@ -1,0 +1,325 @@
+// Pair files: a memory made from pattern pairs by the correlation rule, loaded with the CSV
+// loader's checks, messages and size question; and the command line's pair file to memory file.
+#include "files/pair_file.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "files/csv_memory_file.h"
+#include "files/learn_pair_file.h"
+#include "files/messages.h"
+#include "save_test_support.h"
+#include "support/scripted_dialogs.h"
+#include "temp_folder.h"
+
+namespace bam {
+namespace {
+
+using testing::Bits;
+using testing::ColLabels;
+using testing::FileBytes;
+using testing::FolderEntries;
+using testing::FreeMemory;
+using testing::RowLabels;
+using testing::ScriptedDialogs;
+using testing::TempFolder;
+using testing::Weights;
+namespace msg = files_messages;
+
+const std::string kGeneral = msg::kReadFailedPrefix;
+const std::vector<std::string> kRows = {"x1", "x2", "x3", "x4", "x5", "x6"};
+const std::vector<std::string> kCols = {"y1", "y2", "y3", "y4"};
+// (1 -1 1 -1 1 -1) <-> (1 1 -1 -1) and (1 1 1 -1 -1 -1) <-> (1 -1 1 -1).
+const std::vector<double> kTextbook = {
+    2, 0, 0, -2,  0, -2, 2, 0,  2, 0, 0, -2,  -2, 0, 0, 2,  0, 2, -2, 0,  -2, 0, 0, 2,
+};
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;
+};
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+class TextbookPairFiles : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(TextbookPairFiles, GiveTheTextbookWeights) {
+    TempFolder folder;
+    folder.write("pairs.csv", GetParam().bytes);
+    ScriptedDialogs dialogs;
+    AssociativeMemoryClass memory = FreeMemory();
+    ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "pairs.csv")) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_TRUE(dialogs.log.empty());
+    EXPECT_EQ(RowLabels(memory), kRows);
+    EXPECT_EQ(ColLabels(memory), kCols);
+    EXPECT_EQ(Weights(memory), kTextbook);
+    EXPECT_EQ(memory.GetMatrixName(), "pairs.csv");
+    EXPECT_EQ(memory.GetMatrixPath(), folder.path() + "/pairs.csv");
+    EXPECT_EQ(memory.GetMatrixOutputRow(0), 0.0);
+    EXPECT_EQ(memory.GetMatrixInitialInputCol(3), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextbookPairFiles,
+    ::testing::Values(
+        LoadCase{"CrLf",
+                 "x1,x2,x3,x4,x5,x6,,y1,y2,y3,y4\r\n1,-1,1,-1,1,-1,,1,1,-1,-1\r\n1,1,1,-1,-1,-1,,1,-1,1,-1\r\n"},
+        LoadCase{"LfAndNoFinalLineEnd",
+                 "x1,x2,x3,x4,x5,x6,,y1,y2,y3,y4\n1,-1,1,-1,1,-1,,1,1,-1,-1\n1,1,1,-1,-1,-1,,1,-1,1,-1"},
+        LoadCase{"TrailingCommas",
+                 "x1,x2,x3,x4,x5,x6,,y1,y2,y3,y4,\r\n1,-1,1,-1,1,-1,,1,1,-1,-1,\r\n1,1,1,-1,-1,-1,,1,-1,1,-1\r\n"},
+        LoadCase{"EmptyLinesSkipped",
+                 "x1,x2,x3,x4,x5,x6,,y1,y2,y3,y4\r\n\r\n1,-1,1,-1,1,-1,,1,1,-1,-1\r\n\r\n"
+                 "1,1,1,-1,-1,-1,,1,-1,1,-1\r\n\r\n\r\n"},
+        LoadCase{"BlanksAroundValuesAndInTheSeparator",
+                 "x1,x2,x3,x4,x5,x6,,y1,y2,y3,y4\r\n 1,-1 ,+1,-1.0,1e0,-1, ,1,1,-1,-1\r\n"
+                 "1,1,1,-1,-1,-1,\t,1,-1,1,-1\r\n"}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST(PairFile, LabelsAreTakenAsWrittenAndDecodedLikeAnyFile) {
+    TempFolder folder;
+    folder.write("p.csv", EncodeAs("犬, 猫 ,\"q\",,毛,羽\r\n1,2,3,,0.5,-1\r\n", TextEncoding::Cp932));
+    ScriptedDialogs dialogs;
+    AssociativeMemoryClass memory = FreeMemory();
+    ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "p.csv"));
+    EXPECT_EQ(RowLabels(memory), (std::vector<std::string>{"犬", " 猫 ", "\"q\""}));
+    EXPECT_EQ(ColLabels(memory), (std::vector<std::string>{"毛", "羽"}));
+    EXPECT_EQ(Weights(memory), (std::vector<double>{0.5, -1, 1, -2, 1.5, -3}));
+}
+
+TEST(PairFile, TheFirstLineAloneMakesAMemoryOfZeros) {
+    TempFolder folder;
+    folder.write("p.csv", "a,b,,c\r\n");
+    ScriptedDialogs dialogs;
+    AssociativeMemoryClass memory = FreeMemory();
+    ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "p.csv"));
+    EXPECT_TRUE(dialogs.log.empty());
+    EXPECT_EQ(Weights(memory), (std::vector<double>{0, 0}));
+}
+
+TEST(PairFile, MorePairsThanTheSmallerSideLoadWithAWarning) {
+    TempFolder folder;
+    // Three labels against two: two pairs fit, a third is past what the memory can recall.
+    const std::string header = "a,b,c,,p,q\r\n";
+    const std::string pairs = "1,-1,1,,1,-1\r\n-1,1,1,,1,1\r\n";
+    folder.write("two.csv", header + pairs);
+    folder.write("three.csv", header + pairs + "1,1,-1,,-1,1\r\n");
+    ScriptedDialogs dialogs;
+    AssociativeMemoryClass memory = FreeMemory();
+    ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "two.csv"));
+    EXPECT_TRUE(dialogs.log.empty());
+
+    AssociativeMemoryClass more = FreeMemory();
+    ASSERT_TRUE(LoadPairFile(more, dialogs, folder.path(), "three.csv"));
+    EXPECT_TRUE(more.IsMatrixLoaded());
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::PairCapacityWarning(3, 2)});
+    EXPECT_EQ(Weights(more), (std::vector<double>{1 - 1 - 1, -1 - 1 + 1, -1 + 1 - 1, 1 + 1 + 1, 1 + 1 + 1, -1 + 1 - 1}));
+}
+
+struct FailureCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> messages;  // before the general one
+};
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class PairFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(PairFailures, ShowTheMessagesAndLoadNothing) {
+    const FailureCase& c = GetParam();
+    TempFolder folder;
+    folder.write("bad.csv", c.bytes);
+    ScriptedDialogs dialogs;
+    AssociativeMemoryClass memory = FreeMemory();
+    EXPECT_FALSE(LoadPairFile(memory, dialogs, folder.path(), "bad.csv"));
+    EXPECT_FALSE(memory.IsMatrixLoaded());
+    std::vector<std::string> expected = c.messages;
+    expected.push_back(kGeneral + folder.path() + "/bad.csv");
+    EXPECT_EQ(dialogs.texts(), expected);
+    EXPECT_EQ(dialogs.unanswered, 0);
+
+    // The slot is still free for the next load.
+    folder.write("good.csv", "a,,b\r\n1,,1\r\n");
+    dialogs.clear();
+    EXPECT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "good.csv"));
+    EXPECT_EQ(Weights(memory), std::vector<double>{1});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PairFailures,
+    ::testing::Values(
+        FailureCase{"EmptyFile", "", {}},
+        FailureCase{"NoSeparator", "a,b,c\r\n1,2,3\r\n", {msg::kPairNoSeparator}},
+        FailureCase{"NoRowLabels", ",a,b\r\n", {msg::kPairNoRowLabels}},
+        FailureCase{"NoColumnLabels", "a,b,\r\n", {msg::kPairNoColumnLabels}},
+        FailureCase{"NoColumnLabelsAfterTheTrailingComma", "a,b,,\r\n", {msg::kPairNoColumnLabels}},
+        FailureCase{"BlankColumnLabel", "a,,b,,c\r\n", {msg::kBlankColumnLabel}},
+        FailureCase{"TwoTrailingCommas", "a,,b,,\r\n", {msg::kBlankColumnLabel}},
+        FailureCase{"DuplicateRowLabel", "a,b,a,,c\r\n", {msg::kDuplicateRowLabel}},
+        FailureCase{"DuplicateColumnLabel", "a,,c,C,c\r\n", {msg::kDuplicateColumnLabel}},
+        FailureCase{"TooFewValues", "a,b,,c\r\n1,,3\r\n", {msg::kWrongElementCount}},
+        FailureCase{"TooManyValues", "a,b,,c\r\n1,2,,3,4\r\n", {msg::kWrongElementCount}},
+        FailureCase{"NoSeparatorInAPair", "a,b,,c\r\n1,2,3,\r\n", {msg::kPairNoSeparatorInLine}},
+        FailureCase{"NotANumber", "a,b,,c\r\n1,x,,3\r\n", {}},
+        // An empty value is no number, as in a CSV memory: the general message only.
+        FailureCase{"EmptyRowValue", "a,b,,c\r\n1,,,3\r\n", {}},
+        FailureCase{"EmptyColumnValue", "a,b,,c\r\n1,2,,\r\n", {}},
+        FailureCase{"WeightBeyondTheDoubleRange", "a,,b\r\n1e200,,1e200\r\n", {msg::kPairWeightTooLarge}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+std::string WideHeader(int rows) {
+    std::string header;
+    for (int i = 0; i < rows; ++i) header.append("r").append(std::to_string(i)).append(",");
+    return header + ",c\r\n";
+}
+
+TEST(PairFile, ALargeTableAsksFirstAndNoStopsSilently) {
+    TempFolder folder;
+    folder.write("wide.csv", WideHeader(102));
+    folder.write("fits.csv", WideHeader(101));
+    ScriptedDialogs dialogs;
+    AssociativeMemoryClass memory = FreeMemory();
+    EXPECT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "fits.csv"));
+    EXPECT_TRUE(dialogs.log.empty());
+
+    AssociativeMemoryClass refused = FreeMemory();
+    dialogs.answerNo();
+    EXPECT_FALSE(LoadPairFile(refused, dialogs, folder.path(), "wide.csv"));
+    ASSERT_EQ(dialogs.log.size(), 1u);
+    EXPECT_EQ(dialogs.log[0].text, msg::kTooLarge);
+    EXPECT_EQ(dialogs.log[0].icon, MessageIcon::Information);
+    EXPECT_FALSE(refused.IsMatrixLoaded());
+
+    dialogs.clear();
+    dialogs.answerYes();
+    EXPECT_TRUE(LoadPairFile(refused, dialogs, folder.path(), "wide.csv"));
+    EXPECT_EQ(refused.RowCount(), 102u);
+}
+
+TEST(PairFile, TheChooserIsShownWhenNoFileIsNamedAndACancelSaysNothing) {
+    TempFolder folder;
+    const std::string path = folder.write("p.csv", "a,,b\r\n2,,3\r\n");
+    ScriptedDialogs dialogs;
+    dialogs.chooseFileAnswer(std::nullopt).chooseFileAnswer(FileChoice{path, "p.csv"});
+    AssociativeMemoryClass memory = FreeMemory();
+    EXPECT_FALSE(LoadPairFile(memory, dialogs, "", ""));
+    ASSERT_EQ(dialogs.log.size(), 1u);
+    EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::FileChooser);
+    EXPECT_EQ(dialogs.log[0].text, "対のファイル(*.csv)|*.csv");
+    ASSERT_TRUE(LoadPairFile(memory, dialogs, "", ""));
+    EXPECT_EQ(memory.GetMatrixPath(), path);
+    EXPECT_EQ(Weights(memory), std::vector<double>{6});
+}
+
+TEST(PairFile, StoresPairsExactlyAsLearningTheSameInputsDoes) {
+    // Values with many digits: the sums must agree bit for bit, pair after pair.
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> value(-2, 2);
+    const size_t rows = 7, cols = 5, pairs = 4;
+    std::vector<std::vector<double>> xs(pairs, std::vector<double>(rows)), ys(pairs, std::vector<double>(cols));
+    std::string text;
+    for (size_t i = 0; i < rows; ++i) text.append("r").append(std::to_string(i)).append(",");
+    for (size_t j = 0; j < cols; ++j) text.append(",c").append(std::to_string(j));
+    text += "\r\n";
+    char number[32];
+    for (size_t p = 0; p < pairs; ++p) {
+        std::string line;
+        for (double& x : xs[p]) {
+            x = value(random);
+            line.append(number, std::to_chars(number, number + sizeof number, x).ptr).append(",");
+        }
+        for (double& y : ys[p]) {
+            y = value(random);
+            line.append(",").append(number, std::to_chars(number, number + sizeof number, y).ptr);
+        }
+        text += line + "\r\n";
+    }
+    TempFolder folder;
+    folder.write("p.csv", text);
+    ScriptedDialogs dialogs;
+    AssociativeMemoryClass fromFile = FreeMemory();
+    ASSERT_TRUE(LoadPairFile(fromFile, dialogs, folder.path(), "p.csv")) << ::testing::PrintToString(dialogs.texts());
+
+    AssociativeMemoryClass learnt = testing::MemoryOf(RowLabels(fromFile), ColLabels(fromFile),
+                                                      std::vector<double>(rows * cols, 0.0));
+    for (size_t p = 0; p < pairs; ++p) {
+        for (size_t i = 0; i < rows; ++i) learnt.SetMatrixInitialInputRow(static_cast<int16_t>(i), xs[p][i]);
+        for (size_t j = 0; j < cols; ++j) learnt.SetMatrixInitialInputCol(static_cast<int16_t>(j), ys[p][j]);
+        learnt.MatrixLearnCurrentPair(true);
+    }
+    EXPECT_EQ(Bits(Weights(fromFile)), Bits(Weights(learnt)));
+}
+
+// --- the command line's pair file to memory file ---------------------------------------------
+
+class LearnToFile : public ::testing::TestWithParam<TextEncoding> {};
+
+TEST_P(LearnToFile, WritesAMemoryFileThatLoadsAsThePairFileDoes) {
+    TempFolder folder;
+    const std::string pairs = folder.write("pairs.csv",
+                                           "犬,猫,鳥,,毛,羽\r\n1,-1,-1,,1,-1\r\n-1,-1,1,,-1,1\r\n");
+    const std::string output = folder.path() + "/memory.csv";
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(files::LearnPairFile(pairs, output, GetParam(), dialogs)) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_TRUE(dialogs.log.empty());
+    EXPECT_EQ(IsValidUtf8(FileBytes(output)), GetParam() == TextEncoding::Utf8);
+
+    AssociativeMemoryClass fromPairs = FreeMemory();
+    ASSERT_TRUE(LoadPairFile(fromPairs, dialogs, folder.path(), "pairs.csv"));
+    AssociativeMemoryClass loaded = FreeMemory();
+    ASSERT_TRUE(LoadFile(loaded, dialogs, folder.path(), "memory.csv"));
+    EXPECT_EQ(RowLabels(loaded), RowLabels(fromPairs));
+    EXPECT_EQ(ColLabels(loaded), ColLabels(fromPairs));
+    EXPECT_EQ(Weights(loaded), (std::vector<double>{2, -2, 0, 0, -2, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, LearnToFile, ::testing::Values(TextEncoding::Utf8, TextEncoding::Cp932),
+                         [](const auto& info) { return std::string(info.param == TextEncoding::Utf8 ? "Utf8" : "ShiftJis"); });
+
+TEST(LearnPairFile, ABadPairFileShowsTheLoadMessagesAndWritesNothing) {
+    TempFolder folder;
+    const std::string pairs = folder.write("pairs.csv", "a,b,a,,c\r\n");
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(files::LearnPairFile(pairs, folder.path() + "/out.csv", TextEncoding::Utf8, dialogs));
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kDuplicateRowLabel, kGeneral + pairs}));
+    EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"pairs.csv"});
+}
+
+TEST(LearnPairFile, ARefusedSaveIsShown) {
+    TempFolder folder;
+    const std::string pairs = folder.write("pairs.csv", "😀,,b\r\n1,,1\r\n");
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(files::LearnPairFile(pairs, folder.path() + "/out.csv", TextEncoding::Cp932, dialogs));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::NotInShiftJis("😀")});
+    EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"pairs.csv"});
+}
+
+struct EncodingName {
+    const char* name;
+    std::optional<TextEncoding> encoding;
+};
+
+class SaveEncodingNames : public ::testing::TestWithParam<EncodingName> {};
+
+TEST_P(SaveEncodingNames, AreReadWithoutRegardToCase) {
+    EXPECT_EQ(files::ParseSaveEncoding(GetParam().name), GetParam().encoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveEncodingNames,
+    ::testing::Values(EncodingName{"utf-8", TextEncoding::Utf8}, EncodingName{"UTF8", TextEncoding::Utf8},
+                      EncodingName{"shift_jis", TextEncoding::Cp932}, EncodingName{"Shift-JIS", TextEncoding::Cp932},
+                      EncodingName{"sjis", TextEncoding::Cp932}, EncodingName{"CP932", TextEncoding::Cp932},
+                      EncodingName{"latin1", std::nullopt}, EncodingName{"", std::nullopt},
+                      EncodingName{"utf-8 ", std::nullopt}));
+
+}  // namespace
+}  // namespace bam
