@@ -10,5 +10,11 @@ inline constexpr const char* kMatrixErased = "連想マトリクスを消去し�
 inline constexpr const char* kInitialInputPrompt = "初期入力値を入力してください";
 inline constexpr const char* kInitialInputTitle = "初期入力値";
 inline constexpr const char* kResetValueQuestion = "値を初期化しますか？";
+inline constexpr const char* kPairFileLoaded = "対のファイルから連想メモリを作成しました。";
+inline constexpr const char* kMemorySaved = "連想メモリファイルに保存しました。";
+inline constexpr const char* kActivitiesSaved = "活性値を保存しました。";
+// "2 個の連想メモリの 24 個の重みを変更しました。"
+inline constexpr const char* kLearnedBefore = " 個の連想メモリの ";
+inline constexpr const char* kLearnedAfter = " 個の重みを変更しました。";
 inline constexpr const char* kRecallProgress = "推論しています...";
 }  // namespace bam::session_messages

@@ -3,7 +3,10 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "files/activities_file.h"
 #include "files/csv_memory_file.h"
+#include "files/memory_file_save.h"
+#include "files/pair_file.h"
 #include "files/word_file_folder.h"
 #include "session/messages.h"
 #include "session/session_scopes.h"
@@ -111,6 +114,47 @@ void Session::OpenDirectory() {
     ShowStatus(sm::kDirectoryLoaded);
     AddMemoryToList(slot);
     Changed({.currentMemory = true});
+}
+
+void Session::OpenPairFile() {
+    CommandScope command(*this);
+    LoadScope load(*this);
+    const int16_t slot = module_.FindFreeMemorySlot();
+    if (slot < 0) return;
+    if (!LoadPairFile(module_.Memory(slot), dialogs_, std::string(), std::string())) return;
+    ShowStatus(sm::kPairFileLoaded);
+    AddMemoryToList(slot);
+    Changed({.currentMemory = true});
+}
+
+void Session::SaveCurrentMemory() {
+    AssociativeMemoryClass& memory = module_.Current();
+    if (!memory.IsMatrixLoaded() || SlotOfListRow(selectedListRow_) != module_.CurrentMemory) return;
+    CommandScope command(*this);
+    if (!files::SaveMemoryFileAs(memory, dialogs_)) return;  // the port has shown why
+    ShowStatus(sm::kMemorySaved);
+    Changed({.memoryList = true});  // its new name and path
+}
+
+void Session::SaveActivities() {
+    CommandScope command(*this);
+    if (files::SaveActivitiesFileAs(files::SlotMemories(module_.MemorySlots_, kSlotCount), dialogs_)) {
+        ShowStatus(sm::kActivitiesSaved);
+    }
+}
+
+void Session::LearnCurrentPair() {
+    CommandScope command(*this);
+    int memories = 0;
+    size_t weights = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        AssociativeMemoryClass& memory = module_.Memory(slot);
+        if (!memory.IsMatrixLoaded()) continue;
+        ++memories;
+        weights += memory.MatrixLearnCurrentPair(learnZeroAsMinusOne_);
+    }
+    ShowStatus(std::to_string(memories) + sm::kLearnedBefore + std::to_string(weights) + sm::kLearnedAfter);
+    Changed({.weights = true});
 }
 
 void Session::CloseCurrentMemory() {

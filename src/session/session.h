@@ -94,6 +94,23 @@ public:
     // listed. The first listed memory becomes the current one.
     void CloseCurrentMemory();
 
+    // Builds a memory from a file of pattern pairs (the user chooses it) into the lowest free
+    // slot, lists it last and selects it.
+    void OpenPairFile();
+    // Saves the current memory as a CSV memory file (the user chooses the file and the
+    // encoding); the list then shows its new name and path.
+    void SaveCurrentMemory();
+    // Saves every label's place, initial input and activity as a CSV file.
+    void SaveActivities();
+
+    // --- learning -------------------------------------------------------------------------
+    // Stores the current initial inputs of every loaded memory as a pair (weights += the
+    // outer product of the row and the column initial inputs), inputs of exactly 0 counting
+    // as -1 when LearnZeroAsMinusOne is set (the default).
+    void LearnCurrentPair();
+    bool LearnZeroAsMinusOne() const { return learnZeroAsMinusOne_; }
+    void SetLearnZeroAsMinusOne(bool on) { learnZeroAsMinusOne_ = on; }
+
     // --- inference --------------------------------------------------------------------------
     void RunInference(InferenceDirection direction);
     void ClearIOMatrix();
@@ -182,6 +199,7 @@ private:
     RecallRun lastRecall_;
     RecallRun lastRequestRun_;
     bool networkUntilStable_ = false;
+    bool learnZeroAsMinusOne_ = true;
     int selectedListRow_ = 0;
     int loadDepth_ = 0;
     SessionObserver* observer_ = nullptr;

@@ -240,6 +240,13 @@ void BidirectionalAssociativeMemory::MenuCloseMatrix_Click() {
     session_.CloseCurrentMemory();
 }
 
+void BidirectionalAssociativeMemory::MenuSaveFile_Click() {
+    // As for a close: the heading or an empty row chooses no memory.
+    const int row = ListGridRow();
+    if (row < 1 || row > session_.LoadedMemoryCount()) return;
+    session_.SaveCurrentMemory();
+}
+
 void BidirectionalAssociativeMemory::MenuEndApp_Click() { close(); }
 
 void BidirectionalAssociativeMemory::RefreshShowingView() {

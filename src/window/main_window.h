@@ -77,6 +77,7 @@ public:
     void MenuOpenFile_Click();
     void MenuOpenDirectory_Click();
     void MenuCloseMatrix_Click();
+    void MenuSaveFile_Click();
     void MenuEndApp_Click();
     void MenuInferenceRowToCol_Click();
     void MenuInferenceBidirection_Click();

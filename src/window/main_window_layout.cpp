@@ -99,7 +99,14 @@ void BidirectionalAssociativeMemory::BuildMenus() {
             [this] { MenuOpenFile_Click(); });
     connect(AddMenuItem(file, "MenuOpenDirectory", wm::kMenuOpenDirectory), &QAction::triggered,
             this, [this] { MenuOpenDirectory_Click(); });
+    connect(AddMenuItem(file, "MenuOpenPairFile", wm::kMenuOpenPairFile), &QAction::triggered, this,
+            [this] { session_.OpenPairFile(); });
     AddMenuSeparator(file, "MenuSeparator0");
+    connect(AddMenuItem(file, "MenuSaveFile", wm::kMenuSaveFile), &QAction::triggered, this,
+            [this] { MenuSaveFile_Click(); });
+    connect(AddMenuItem(file, "MenuSaveActivities", wm::kMenuSaveActivities), &QAction::triggered, this,
+            [this] { session_.SaveActivities(); });
+    AddMenuSeparator(file, "MenuSeparatorSave");
     connect(AddMenuItem(file, "MenuCloseMatrix", wm::kMenuCloseMatrix), &QAction::triggered, this,
             [this] { MenuCloseMatrix_Click(); });
     AddMenuSeparator(file, "MenuSeparator1");
@@ -121,6 +128,15 @@ void BidirectionalAssociativeMemory::BuildMenus() {
             &QAction::triggered, this, [this] { MenuClearIOMatrix_Click(); });
     connect(AddMenuItem(inference, "MenuResetIOMatrix", wm::kMenuResetIOMatrix),
             &QAction::triggered, this, [this] { MenuResetIOMatrix_Click(); });
+
+    QMenu* learn = bar->addMenu(Utf8(wm::kMenuLearn));
+    learn->setObjectName("MenuLearn");
+    connect(AddMenuItem(learn, "MenuLearnCurrentPair", wm::kMenuLearnCurrentPair), &QAction::triggered, this,
+            [this] { session_.LearnCurrentPair(); });
+    QAction* zeroAsMinusOne = AddMenuItem(learn, "MenuLearnZeroAsMinusOne", wm::kMenuLearnZeroAsMinusOne);
+    zeroAsMinusOne->setCheckable(true);
+    zeroAsMinusOne->setChecked(session_.LearnZeroAsMinusOne());
+    connect(zeroAsMinusOne, &QAction::toggled, this, [this](bool on) { session_.SetLearnZeroAsMinusOne(on); });
 
     QMenu* matrix = bar->addMenu(Utf8(wm::kMenuEditAssociativeMatrix));
     matrix->setObjectName("MenuEditAssociativeMatrix");
@@ -161,8 +177,14 @@ void BidirectionalAssociativeMemory::BuildToolBar() {
         button->setObjectName(QStringLiteral("ToolBarButton%1").arg(index));
         toolButtons_[i] = button;
     }
-    // Recall until stable stands beside the three passes, before separator 8. It is no
-    // numbered button: the nine keep their numbers.
+    // Saving the selected memory stands beside open and close, before separator 4; recall
+    // until stable beside the three passes, before separator 8. Neither is a numbered button:
+    // the nine keep their numbers.
+    QAction* save = new QAction(SaveToolBarIcon(), QString(), toolBar_);
+    save->setToolTip(Utf8(wm::kToolSaveFile));
+    save->setObjectName(QStringLiteral("ToolBarButtonSave"));
+    connect(save, &QAction::triggered, this, [this] { MenuSaveFile_Click(); });
+    toolBar_->insertAction(toolButtons_[3], save);
     QAction* recall = new QAction(RecallToolBarIcon(), QString(), toolBar_);
     recall->setToolTip(Utf8(wm::kToolUntilStable));
     recall->setObjectName(QStringLiteral("ToolBarButtonUntilStable"));

@@ -37,6 +37,13 @@ inline constexpr const char* kToolColToRow = "列から行に推論を行う";
 inline constexpr const char* kToolBidirection = "双方向に推論を行う";
 inline constexpr const char* kToolRowToCol = "行から列に推論を行う";
 inline constexpr const char* kToolResetIOMatrix = "入出力行列をリセット";
+inline constexpr const char* kMenuOpenPairFile = "対のファイルから連想メモリを作成(&P)";
+inline constexpr const char* kMenuSaveFile = "連想メモリファイルに保存(&S)";
+inline constexpr const char* kMenuSaveActivities = "活性値を CSV に保存(&A)";
+inline constexpr const char* kMenuLearn = "学習(&L)";
+inline constexpr const char* kMenuLearnCurrentPair = "現在の入力を対として記憶(&M)";
+inline constexpr const char* kMenuLearnZeroAsMinusOne = "0 を −1 として学習(&Z)";
+inline constexpr const char* kToolSaveFile = "選択中の連想マトリクスをファイルに保存";
 inline constexpr const char* kMenuInferenceUntilStable = "安定するまで推論(&S)";
 inline constexpr const char* kToolUntilStable = "安定するまで推論を行う";
 

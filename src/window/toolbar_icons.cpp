@@ -80,6 +80,16 @@ void DrawSettle(QPainter& p) {
     p.drawEllipse(QPointF(16, 16), 3.5, 3.5);
 }
 
+// A sheet with a green arrow down into it: the memory written to a file.
+void DrawSave(QPainter& p) {
+    DrawDocument(p);
+    p.setPen(QPen(kGreen, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(22, 14), QPointF(22, 24));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawPolygon(QPolygonF({{22, 31}, {15, 22}, {29, 22}}));
+}
+
 QIcon Painted(void (*draw)(QPainter&)) {
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
@@ -93,6 +103,7 @@ QIcon Painted(void (*draw)(QPainter&)) {
 }  // namespace
 
 QIcon RecallToolBarIcon() { return Painted(DrawSettle); }
+QIcon SaveToolBarIcon() { return Painted(DrawSave); }
 
 QIcon ToolBarIcon(int number) {
     if (number < 1 || number > kToolBarIconCount) return {};

@@ -11,5 +11,6 @@ inline constexpr int kToolBarIconCount = 7;
 // Icon `number` (1 to 7); an empty icon for any other number.
 QIcon ToolBarIcon(int number);
 QIcon RecallToolBarIcon();
+QIcon SaveToolBarIcon();
 
 }  // namespace bam

@@ -249,3 +249,75 @@ TEST_F(SessionTest, TypingAnInitialInputReadsItLeniently) {
 
 }  // namespace
 }  // namespace bam
+
+namespace bam {
+namespace {
+
+using testing::ScriptedDialogs;
+using testing::TempFolder;
+
+// Saving, learning and pair files through the session's commands.
+class SessionFilesTest : public ::testing::Test {
+protected:
+    SessionFilesTest() { session.SetObserver(&observer); }
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    Session session{dialogs};
+    RecordingObserver observer;
+};
+
+TEST_F(SessionFilesTest, APairFileBecomesAMemoryAndLearningAddsTheOuterProduct) {
+    const std::string pairs = folder.write("pairs.csv",
+                                           "x1,x2,x3,x4,x5,x6,,y1,y2,y3,y4\r\n"
+                                           "1,-1,1,-1,1,-1,,1,1,-1,-1\r\n");
+    dialogs.chooseFileAnswer(FileChoice{pairs, "pairs.csv"});
+    session.OpenPairFile();
+    ASSERT_EQ(session.LoadedMemoryCount(), 1);
+    EXPECT_EQ(session.Current().GetMatrixName(), "pairs.csv");
+
+    // The second textbook pair, given as binary inputs: 0 counts as -1.
+    const double rows[6] = {1, 1, 1, 0, 0, 0};
+    const double cols[4] = {1, 0, 1, 0};
+    for (int16_t i = 0; i < 6; ++i) session.Memories().Current().SetMatrixInitialInputRow(i, rows[i]);
+    for (int16_t j = 0; j < 4; ++j) session.Memories().Current().SetMatrixInitialInputCol(j, cols[j]);
+    observer.changes.clear();
+    session.LearnCurrentPair();
+    EXPECT_EQ(session.StatusText(), "1 個の連想メモリの 24 個の重みを変更しました。");
+    ASSERT_EQ(observer.changes.size(), 1u);
+    EXPECT_TRUE(observer.changes[0].weights);
+    const double expected[6][4] = {{2, 0, 0, -2}, {0, -2, 2, 0}, {2, 0, 0, -2},
+                                   {-2, 0, 0, 2}, {0, 2, -2, 0}, {-2, 0, 0, 2}};
+    for (int16_t i = 0; i < 6; ++i) {
+        for (int16_t j = 0; j < 4; ++j) EXPECT_EQ(session.Current().GetMatrixAssociativeMemory(i, j), expected[i][j]);
+    }
+}
+
+TEST_F(SessionFilesTest, ASavedMemoryIsListedUnderItsNewNameAndLoadsBack) {
+    const std::string path = folder.write("a.csv", "x,c0,c1\r\nr0,0.1,-2\r\nr1,5e-324,3\r\n");
+    dialogs.chooseFileAnswer(FileChoice{path, "a.csv"});
+    session.OpenFile();
+    const std::string saved = folder.path() + "/kept.csv";
+    dialogs.chooseSaveFileAnswer(SaveFileChoice{saved, "kept.csv", TextEncoding::Utf8});
+    observer.changes.clear();
+    session.SaveCurrentMemory();
+    EXPECT_EQ(session.StatusText(), "連想メモリファイルに保存しました。");
+    EXPECT_EQ(session.Current().GetMatrixName(), "kept.csv");
+    EXPECT_EQ(session.Current().GetMatrixPath(), saved);
+    ASSERT_EQ(observer.changes.size(), 1u);
+    EXPECT_TRUE(observer.changes[0].memoryList);
+
+    ASSERT_TRUE(session.OpenFilePath(saved));
+    const AssociativeMemoryClass& back = session.Current();
+    EXPECT_EQ(back.GetMatrixAssociativeMemory(1, 0), 5e-324);
+    EXPECT_EQ(back.GetMatrixAssociativeMemory(0, 0), 0.1);
+
+    // A cancelled choice saves nothing and says nothing.
+    dialogs.clear();
+    dialogs.chooseSaveFileAnswer(std::nullopt);
+    session.SaveCurrentMemory();
+    EXPECT_TRUE(dialogs.texts().empty());
+    EXPECT_EQ(session.StatusText(), "選択中の連想マトリクスは「kept.csv」です。");
+}
+
+}  // namespace
+}  // namespace bam

@@ -39,7 +39,11 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
         {"MenuFile", "ファイル(&F)",
          {{"MenuOpenFile", "連想メモリファイルを開く(&F)"},
           {"MenuOpenDirectory", "連想メモリディレクトリを開く(&D)"},
+          {"MenuOpenPairFile", "対のファイルから連想メモリを作成(&P)"},
           {"MenuSeparator0", nullptr},
+          {"MenuSaveFile", "連想メモリファイルに保存(&S)"},
+          {"MenuSaveActivities", "活性値を CSV に保存(&A)"},
+          {"MenuSeparatorSave", nullptr},
           {"MenuCloseMatrix", "連想メモリを閉じる(&C)"},
           {"MenuSeparator1", nullptr},
           {"MenuEndApp", "終了(&X)"}}},
@@ -51,6 +55,9 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
           {"MenuSeparator2", nullptr},
           {"MenuClearIOMatrix", "入出力行列をクリア(&C)"},
           {"MenuResetIOMatrix", "入出力行列をリセット(&I)"}}},
+        {"MenuLearn", "学習(&L)",
+         {{"MenuLearnCurrentPair", "現在の入力を対として記憶(&M)"},
+          {"MenuLearnZeroAsMinusOne", "0 を −1 として学習(&Z)"}}},
         {"MenuEditAssociativeMatrix", "マトリクス操作(&E)",
          {{"MenuAddNoise", "ランダムノイズを追加(&R)"},
           {"MenuNormalization", "連想マトリクスを正規化する(&N)"}}},
@@ -78,15 +85,17 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
 }
 
 TEST_F(WindowLayoutTest, ToolBarHasNineButtonsWithSeparatorsFourAndEight) {
-    // The nine numbered buttons, with the recall button beside the three passes.
-    const char* tips[10] = {"連想マトリクスファイルを開く", "連想マトリクスディレクトリを開く",
-                            "選択中の連想マトリクスを閉じる", nullptr, "列から行に推論を行う",
-                            "双方向に推論を行う", "行から列に推論を行う", "安定するまで推論を行う",
-                            nullptr, "入出力行列をリセット"};
+    // The nine numbered buttons, with the save button beside open and close and the recall
+    // button beside the three passes.
+    const char* tips[11] = {"連想マトリクスファイルを開く", "連想マトリクスディレクトリを開く",
+                            "選択中の連想マトリクスを閉じる", "選択中の連想マトリクスをファイルに保存",
+                            nullptr, "列から行に推論を行う", "双方向に推論を行う", "行から列に推論を行う",
+                            "安定するまで推論を行う", nullptr, "入出力行列をリセット"};
     const QList<QAction*> buttons = window->toolBar()->actions();
-    ASSERT_EQ(buttons.size(), 10);
-    EXPECT_EQ(buttons[7]->objectName(), "ToolBarButtonUntilStable");
-    for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(buttons.size(), 11);
+    EXPECT_EQ(buttons[3]->objectName(), "ToolBarButtonSave");
+    EXPECT_EQ(buttons[8]->objectName(), "ToolBarButtonUntilStable");
+    for (int i = 0; i < 11; ++i) {
         SCOPED_TRACE(i + 1);
         QAction* button = buttons[i];
         EXPECT_EQ(button->isSeparator(), tips[i] == nullptr);
