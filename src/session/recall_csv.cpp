@@ -35,7 +35,8 @@ PlaceName NameOfPlace(const MainModule& module, const StatePlace& place) {
     name.memory = memory.GetMatrixName();
     const int16_t last = place.row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol();
     if (place.index >= 0 && place.index <= last) {
-        name.label = place.row ? memory.GetMatrixLabelRow(place.index) : memory.GetMatrixLabelCol(place.index);
+        name.label =
+            place.row ? memory.GetMatrixLabelRow(place.index) : memory.GetMatrixLabelCol(place.index);
     }
     return name;
 }

@@ -4,9 +4,9 @@
 // The first line names the columns: "ステップ", "エネルギー", then one column per label place
 // in the order of the run's places (loaded slots ascending, in each its rows then its
 // columns), named "<memory name> 行 <label>" or "<memory name> 列 <label>". Then one line per
-// step, 0 (the state before the first pass) to the last: the step number, the total energy and
-// every activity. A run that kept no states (too large to keep) has only the first two
-// columns. Fields that hold a comma, a double quote, CR or LF are quoted as RFC 4180 asks
+// kept state, from the state before the first pass (numbered 0) to the last: the number of
+// passes run, the total energy and every activity. A run that kept no states (too large to
+// keep) has only the first two columns. Fields that hold a comma, a double quote, CR or LF are quoted as RFC 4180 asks
 // (doubled quotes inside); numbers are in the shortest form that reads back to the same double
 // ("0.1", "-24", "1e-07", "nan", "inf"). Lines end with CR LF, the last one included.
 // Plain C++; the text is UTF-8, as every text inside the program.
