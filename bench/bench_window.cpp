@@ -14,9 +14,17 @@
 //                                       labels, until the event loop is idle
 //   BM_PaintInputOutputView             reference: one plain repaint of both grids of that view
 //   BM_InputOutputClick                 a click on a label name (toggle, rebuild, paint)
+//   BM_RecallChart/100                  the recall tab going from its caption to a run of 100
+//                                       steps over 64 + 64 labels (the energy and ten lines of
+//                                       101 points), until the event loop is idle: ShowRun and
+//                                       the first paint of the chart
+//   BM_RecallChartAfterRun/100          the same from the chart of another run (of 99 steps), as
+//                                       after every run but the first
+//   BM_PaintRecallChart/100             reference: one plain repaint of the same chart
 //
-// The counter "paints" is the number of paint events of the grids per iteration: it shows
-// that the timed work includes drawing the cells, and how often they are drawn.
+// The counter "paints" is the number of paint events of the grids (or of the chart) per
+// iteration: it shows that the timed work includes drawing the cells, and how often they are
+// drawn.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,6 +33,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QChartView>
 #include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
@@ -36,6 +45,7 @@
 #include "session/session.h"
 #include "window/input_output_view.h"
 #include "window/matrix_view.h"
+#include "window/recall_view.h"
 
 namespace {
 
@@ -249,6 +259,87 @@ void BM_InputOutputClick(benchmark::State& state) {
     state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_InputOutputClick)->Unit(benchmark::kMillisecond);
+
+// The page of the recall tab in a window of 800 x 601.
+constexpr int kRecallPageWidth = 785;
+constexpr int kRecallPageHeight = 500;
+
+// A session that has run `steps` steps over a memory of 64 + 64 labels: a negative epsilon
+// never calls a state settled, so the run goes to its step limit.
+struct RecallSetup {
+    explicit RecallSetup(int steps) {
+        LoadRandomMemory(session.Memories(), 64, 64);
+        session.SetRecall({.epsilon = -1.0, .maxSteps = steps});
+        session.RecallUntilStable();
+    }
+    bam::SilentDialogs dialogs;
+    bam::Session session{dialogs};
+};
+
+void BM_RecallChart(benchmark::State& state) {
+    RecallSetup setup(static_cast<int>(state.range(0)));
+    bam::SilentDialogs quiet;
+    const bam::Session noRun(quiet);
+    bam::RecallView view;
+    view.resize(kRecallPageWidth, kRecallPageHeight);
+    view.show();
+    PaintCounter counter;
+    counter.watch(view.chartView()->viewport());
+    int64_t paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.ShowRun(noRun);
+        Settle();
+        const int64_t start = counter.paints;
+        state.ResumeTiming();
+        view.ShowRun(setup.session);
+        Settle();
+        paints += counter.paints - start;
+    }
+    state.counters["paints"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RecallChart)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_RecallChartAfterRun(benchmark::State& state) {
+    RecallSetup setup(static_cast<int>(state.range(0)));
+    RecallSetup other(static_cast<int>(state.range(0)) - 1);
+    bam::RecallView view;
+    view.resize(kRecallPageWidth, kRecallPageHeight);
+    view.show();
+    PaintCounter counter;
+    counter.watch(view.chartView()->viewport());
+    int64_t paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.ShowRun(other.session);
+        Settle();
+        const int64_t start = counter.paints;
+        state.ResumeTiming();
+        view.ShowRun(setup.session);
+        Settle();
+        paints += counter.paints - start;
+    }
+    state.counters["paints"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RecallChartAfterRun)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_PaintRecallChart(benchmark::State& state) {
+    RecallSetup setup(static_cast<int>(state.range(0)));
+    bam::RecallView view;
+    view.resize(kRecallPageWidth, kRecallPageHeight);
+    view.show();
+    view.ShowRun(setup.session);
+    Settle();
+    PaintCounter counter;
+    counter.watch(view.chartView()->viewport());
+    for (auto _ : state) {
+        view.chartView()->viewport()->update();
+        Settle();
+    }
+    state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PaintRecallChart)->Arg(100)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 

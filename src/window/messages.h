@@ -113,4 +113,12 @@ inline constexpr const char* kDialogCaption = "双方向連想メモリ BAM";
 inline constexpr const char* kProgressLabel = "読み込んでいます...";
 inline constexpr const char* kProgressCancel = "キャンセル";
 
+// The tab of the recall run: its chart and the energy table.
+inline constexpr const char* kTabRecall = "推論の経過";
+inline constexpr const char* kRecallNoRun = "「安定するまで推論」を行うと、ここに経過が表示されます。";
+inline constexpr const char* kRecallStepAxis = "ステップ";
+inline constexpr const char* kRecallActivityAxis = "活性値";
+inline constexpr const char* kRecallEnergy = "エネルギー";
+inline constexpr const char* kEnergyTotal = "合計";
+
 }  // namespace bam::window_messages

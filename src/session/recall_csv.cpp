@@ -1,0 +1,106 @@
+#include "session/recall_csv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+#include <system_error>
+
+namespace bam {
+
+namespace {
+
+// The texts of the CSV heading.
+constexpr std::string_view kStepHeading = "ステップ";
+constexpr std::string_view kEnergyHeading = "エネルギー";
+constexpr std::string_view kRowSide = "行";
+constexpr std::string_view kColSide = "列";
+
+// The text is handed to the stream whenever it grows past this many bytes.
+constexpr size_t kFlushBytes = size_t{1} << 20;
+
+void AppendNumber(std::string& text, double value) {
+    char buffer[32];  // the shortest form of a double takes at most 24 characters
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec == std::errc()) text.append(buffer, end);
+}
+
+}  // namespace
+
+PlaceName NameOfPlace(const MainModule& module, const StatePlace& place) {
+    PlaceName name;
+    name.row = place.row;
+    if (place.slot < 0 || place.slot >= kSlotCount) return name;
+    const AssociativeMemoryClass& memory = module.MemorySlots_[place.slot];
+    if (!memory.IsMatrixLoaded()) return name;
+    name.memory = memory.GetMatrixName();
+    const int16_t last = place.row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol();
+    if (place.index >= 0 && place.index <= last) {
+        name.label =
+            place.row ? memory.GetMatrixLabelRow(place.index) : memory.GetMatrixLabelCol(place.index);
+    }
+    return name;
+}
+
+std::string PlaceHeading(const PlaceName& name) {
+    std::string heading = name.memory;
+    heading.append(" ").append(name.row ? kRowSide : kColSide).append(" ").append(name.label);
+    return heading;
+}
+
+std::string CsvQuoted(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string ShortestNumber(double value) {
+    std::string text;
+    AppendNumber(text, value);
+    return text;
+}
+
+void WriteRecallCsv(const RecallRun& run, const MainModule& module, std::ostream& out) {
+    const bool withStates = !run.states.empty();
+    std::string text;
+    text.append(kStepHeading).append(",").append(kEnergyHeading);
+    if (withStates) {
+        for (const StatePlace& place : run.places) {
+            text += ',';
+            text += CsvQuoted(PlaceHeading(NameOfPlace(module, place)));
+        }
+    }
+    text += "\r\n";
+
+    // One line per kept state; a run keeps its energies and states for the same steps.
+    const size_t lines = std::max(run.energies.size(), withStates ? run.states.size() : size_t{0});
+    for (size_t step = 0; step < lines; ++step) {
+        text += std::to_string(step);
+        text += ',';
+        if (step < run.energies.size()) AppendNumber(text, run.energies[step]);
+        if (withStates && step < run.states.size()) {
+            for (const double activity : run.states[step]) {
+                text += ',';
+                AppendNumber(text, activity);
+            }
+        }
+        text += "\r\n";
+        if (text.size() >= kFlushBytes) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string RecallCsvText(const RecallRun& run, const MainModule& module) {
+    std::ostringstream out;
+    WriteRecallCsv(run, module, out);
+    return std::move(out).str();
+}
+
+}  // namespace bam
