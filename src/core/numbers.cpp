@@ -1,5 +1,7 @@
 #include "core/numbers.h"
 
+#include "core/shortest_number.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -88,9 +90,8 @@ std::string FormatSeven(double value) {
 }
 
 std::string FormatShortest(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    char buffer[kShortestNumberRoom];
+    return std::string(buffer, WriteShortestNumber(buffer, value));
 }
 
 std::string FormatGeneral15(double value) {

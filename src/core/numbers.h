@@ -18,8 +18,9 @@ std::string FormatSeven(double value);
 // exponent is below -4 or at least 15. Negative zero -> "0".
 std::string FormatGeneral15(double value);
 
-// The shortest text that reads back to the same double ("1e-06", "0.1", "-3"), for texts
-// that must keep a value exactly. Infinity and NaN: "inf", "-inf", "nan".
+// The shortest text that reads back to the same double ("1e-06", "0.1", "-3"), the text
+// std::to_chars writes, for texts that must keep a value exactly (shortest_number.h writes it
+// into a buffer). Infinity and NaN: "inf", "-inf", "nan".
 std::string FormatShortest(double value);
 
 // Strict conversion: the whole text, blanks (spaces, tabs) around it allowed, must be a decimal

@@ -7,7 +7,7 @@
 #include "files/folder_listing.h"
 #include "files/messages.h"
 #include "files/save_encoding.h"
-#include "files/shortest_number.h"
+#include "core/shortest_number.h"
 
 namespace bam::files {
 

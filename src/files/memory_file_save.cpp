@@ -18,7 +18,7 @@
 #include "files/messages.h"
 #include "files/ordered_blocks.h"
 #include "files/save_encoding.h"
-#include "files/shortest_number.h"
+#include "core/shortest_number.h"
 
 namespace bam::files {
 

@@ -16,5 +16,9 @@ inline constexpr const char* kActivitiesSaved = "活性値を保存しました�
 // "2 個の連想メモリの 24 個の重みを変更しました。"
 inline constexpr const char* kLearnedBefore = " 個の連想メモリの ";
 inline constexpr const char* kLearnedAfter = " 個の重みを変更しました。";
+inline constexpr const char* kRecallSaved = "推論の経過を保存しました。";
+inline constexpr const char* kNoRecallToSave = "保存する推論の経過がありません。先に「安定するまで推論」を行ってください。";
+inline constexpr const char* kRecallFilter = "CSV ファイル(*.csv)|*.csv";
+inline constexpr const char* kRecallDefaultName = "推論の経過.csv";
 inline constexpr const char* kRecallProgress = "推論しています...";
 }  // namespace bam::session_messages

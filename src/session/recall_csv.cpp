@@ -1,9 +1,10 @@
 #include "session/recall_csv.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
-#include <system_error>
+
+#include "core/shortest_number.h"
+#include "files/activities_file.h"
 
 namespace bam {
 
@@ -19,9 +20,8 @@ constexpr std::string_view kColSide = "列";
 constexpr size_t kFlushBytes = size_t{1} << 20;
 
 void AppendNumber(std::string& text, double value) {
-    char buffer[32];  // the shortest form of a double takes at most 24 characters
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec == std::errc()) text.append(buffer, end);
+    char buffer[kShortestNumberRoom];
+    text.append(buffer, WriteShortestNumber(buffer, value));
 }
 
 }  // namespace
@@ -47,23 +47,6 @@ std::string PlaceHeading(const PlaceName& name) {
     return heading;
 }
 
-std::string CsvQuoted(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
-std::string ShortestNumber(double value) {
-    std::string text;
-    AppendNumber(text, value);
-    return text;
-}
-
 void WriteRecallCsv(const RecallRun& run, const MainModule& module, std::ostream& out) {
     const bool withStates = !run.states.empty();
     std::string text;
@@ -71,7 +54,7 @@ void WriteRecallCsv(const RecallRun& run, const MainModule& module, std::ostream
     if (withStates) {
         for (const StatePlace& place : run.places) {
             text += ',';
-            text += CsvQuoted(PlaceHeading(NameOfPlace(module, place)));
+            text += files::QuotedCsvField(PlaceHeading(NameOfPlace(module, place)));
         }
     }
     text += "\r\n";

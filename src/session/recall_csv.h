@@ -6,9 +6,9 @@
 // columns), named "<memory name> 行 <label>" or "<memory name> 列 <label>". Then one line per
 // kept state, from the state before the first pass (numbered 0) to the last: the number of
 // passes run, the total energy and every activity. A run that kept no states (too large to
-// keep) has only the first two columns. Fields that hold a comma, a double quote, CR or LF are quoted as RFC 4180 asks
-// (doubled quotes inside); numbers are in the shortest form that reads back to the same double
-// ("0.1", "-24", "1e-07", "nan", "inf"). Lines end with CR LF, the last one included.
+// keep) has only the first two columns. Fields are quoted as spreadsheets expect
+// (files::QuotedCsvField); numbers are in the shortest form that reads back to the same
+// double (FormatShortest: "0.1", "-24", "1e-07", "nan", "inf"). Lines end with CR LF, the last one included.
 // Plain C++; the text is UTF-8, as every text inside the program.
 #include <cstdint>
 #include <ostream>
@@ -31,13 +31,6 @@ PlaceName NameOfPlace(const MainModule& module, const StatePlace& place);
 
 // "<memory name> 行 <label>" or "<memory name> 列 <label>", unquoted.
 std::string PlaceHeading(const PlaceName& name);
-
-// `text` as one CSV field: as it is, or in double quotes with its quotes doubled when it holds
-// a comma, a double quote, CR or LF.
-std::string CsvQuoted(std::string_view text);
-
-// The shortest decimal text that reads back to exactly `value` (std::to_chars).
-std::string ShortestNumber(double value);
 
 // Writes the CSV text of `run` to `out`, the place names taken from `module`. Written in
 // pieces, so that a large run never needs its whole text in memory at once.

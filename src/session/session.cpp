@@ -22,12 +22,19 @@ SessionChange& SessionChange::operator|=(const SessionChange& other) {
     activitiesAlways |= other.activitiesAlways;
     weights |= other.weights;
     currentMemory |= other.currentMemory;
+    recall |= other.recall;
     return *this;
 }
 
 Session::Session(Dialogs& dialogs) : dialogs_(dialogs), module_(dialogs), protocol_(module_, *this) {}
 
 void Session::Changed(const SessionChange& change) { pending_ |= change; }
+
+void Session::ForgetRecall() {
+    if (lastRecall_.states.empty() && lastRecall_.energies.empty() && lastRecall_.steps == 0) return;
+    lastRecall_ = RecallRun{};
+    Changed({.recall = true});
+}
 
 void Session::TellNow() {
     const SessionChange change = std::exchange(pending_, SessionChange{});
@@ -72,6 +79,7 @@ void Session::SelectListRow(int row) {
 void Session::AddMemoryToList(int16_t slot) {
     CommandScope command(*this);
     module_.AddLoadedMemory(slot);  // list entry, CurrentMemory, registration, label count
+    ForgetRecall();
     SelectListRow(module_.LoadedMemoryCount);
 }
 
@@ -164,6 +172,7 @@ void Session::CloseCurrentMemory() {
     if (SlotOfListRow(row) < 0) return;
     CommandScope command(*this);
     module_.CloseCurrentMemory(row - 1);
+    ForgetRecall();
     SelectListRow(1);  // nothing when no memory is left: CurrentMemory keeps the freed slot
     ShowStatus(sm::kMatrixErased);
     Changed({.memoryList = true, .currentMemory = true});

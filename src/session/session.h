@@ -127,7 +127,11 @@ public:
     // step reports progress to the dialog port, which shows it once the run takes long; a
     // cancel keeps the state reached.
     void RecallUntilStable();
-    // The last run of RecallUntilStable, for its picture and its CSV.
+    // Saves the last run as CSV (the user chooses the file and the encoding): step, energy and
+    // every label's activity per step.
+    void SaveRecall();
+    // The last run of RecallUntilStable, for its picture and its CSV. Opening or closing a
+    // memory forgets it: its places would name other labels.
     const RecallRun& LastRecall() const { return lastRecall_; }
 
     // Network requests: one step of the recall pass (as before), or recall until stable.
@@ -179,6 +183,7 @@ private:
     // the outermost command.
     class CommandScope;
     void Changed(const SessionChange& change);
+    void ForgetRecall();
     // Tells the observer what has changed so far, before the command ends.
     void TellNow();
     // What a run keeps and shows.

@@ -1,7 +1,11 @@
 // The session's recall: a pass repeated until the state settles, and the energies.
 #include <deque>
 
+#include "files/atomic_file_writer.h"
+#include "files/messages.h"
+#include "files/save_encoding.h"
 #include "memory/messages.h"
+#include "session/recall_csv.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/session_scopes.h"
@@ -101,6 +105,38 @@ void Session::MenuInferenceBidirection_Click() {
     RecallSettings settings = recall_;
     if (!networkUntilStable_) settings.maxSteps = 1;
     lastRequestRun_ = RunRecall(settings, {.recallStatus = networkUntilStable_});
+}
+
+void Session::SaveRecall() {
+    if (lastRecall_.steps == 0 && lastRecall_.energies.empty()) {
+        dialogs_.showError(session_messages::kNoRecallToSave);
+        return;
+    }
+    const std::optional<SaveFileChoice> choice =
+        dialogs_.chooseSaveFile(session_messages::kRecallFilter, session_messages::kRecallDefaultName);
+    if (!choice) return;
+    std::string text = RecallCsvText(lastRecall_, module_);
+    if (choice->encoding == TextEncoding::Cp932) {
+        std::optional<std::string> bytes = files::EncodeForSave(text, TextEncoding::Cp932);
+        if (!bytes) {
+            // Name the first label that Shift_JIS cannot hold.
+            std::string label;
+            for (const StatePlace& place : lastRecall_.places) {
+                label = NameOfPlace(module_, place).label;
+                if (!files::EncodeForSave(label, TextEncoding::Cp932)) break;
+            }
+            dialogs_.showError(files_messages::NotInShiftJis(label));
+            return;
+        }
+        text = std::move(*bytes);
+    }
+    files::AtomicFileWriter writer;
+    if (!writer.Open(choice->path) || (writer.Append(text), !writer.Commit())) {
+        dialogs_.showError(files_messages::SaveFailed(choice->path, writer.Error()));
+        return;
+    }
+    CommandScope command(*this);
+    ShowStatus(session_messages::kRecallSaved);
 }
 
 std::vector<std::pair<int16_t, double>> Session::MemoryEnergies() const {

@@ -26,6 +26,7 @@
 #include "window/matrix_view.h"
 #include "window/memory_list_model.h"
 #include "window/messages.h"
+#include "window/recall_view.h"
 #include "window/toolbar_icons.h"
 #include "window/value_color.h"
 
@@ -166,6 +167,11 @@ void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change)
     const bool weights = change.weights || (change.currentMemory && tab == kMatrixTab);
     if (activities) inputOutputView_->ShowInputOutputMatrixValue();
     if (weights) matrixView_->ShowAssociativeMemoryValue();
+    if (change.recall) recallView_->ShowRun(session_);
+    // The energies follow every change of activities or weights while their tab shows.
+    if (tab == kRecallTab && (change.activities || change.activitiesAlways || change.weights || change.currentMemory)) {
+        recallView_->ShowEnergies(session_);
+    }
 }
 
 void BidirectionalAssociativeMemory::LoadStarted() {}
@@ -205,6 +211,9 @@ void BidirectionalAssociativeMemory::SSTab_Click() {
     case kVersionTab:
         SetStatusText(std::string(wm::kLabelCountBefore) +
                       std::to_string(session_.LoadedLabelCount()) + wm::kLabelCountAfter);
+        break;
+    case kRecallTab:
+        recallView_->ShowEnergies(session_);  // no status message of its own
         break;
     default:
         break;

@@ -30,6 +30,7 @@ namespace bam {
 class Dialogs;
 class InputOutputView;
 class MatrixView;
+class RecallView;
 class MemoryListModel;
 
 // Tab indices of SSTab.
@@ -40,6 +41,7 @@ enum WindowTab : int {
     kInferenceSettingsTab = 3,
     kNetworkTab = 4,
     kVersionTab = 5,
+    kRecallTab = 6,  // 推論の経過: the last recall run and the energies
 };
 
 struct WindowSettings {
@@ -123,6 +125,7 @@ public:
     MemoryListModel* listModel() const { return listModel_; }
     MatrixView* matrixView() const { return matrixView_; }
     InputOutputView* inputOutputView() const { return inputOutputView_; }
+    RecallView* recallView() const { return recallView_; }
     NetworkServer& server() { return server_; }
     QToolBar* toolBar() const { return toolBar_; }
     Session& session() { return session_; }
@@ -176,6 +179,7 @@ private:
     QTableView* listGrid_ = nullptr;
     InputOutputView* inputOutputView_ = nullptr;
     MatrixView* matrixView_ = nullptr;
+    RecallView* recallView_ = nullptr;
     QCheckBox* UseSigmoidCheckBox_ = nullptr;
     QCheckBox* UseForceStabilityFilterCheckBox_ = nullptr;
     QCheckBox* UseRandomTermCheckBox_ = nullptr;

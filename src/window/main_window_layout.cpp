@@ -28,6 +28,7 @@
 #include "window/matrix_view.h"
 #include "window/memory_list_model.h"
 #include "window/messages.h"
+#include "window/recall_view.h"
 #include "window/toolbar_icons.h"
 
 namespace bam {
@@ -106,6 +107,8 @@ void BidirectionalAssociativeMemory::BuildMenus() {
             [this] { MenuSaveFile_Click(); });
     connect(AddMenuItem(file, "MenuSaveActivities", wm::kMenuSaveActivities), &QAction::triggered, this,
             [this] { session_.SaveActivities(); });
+    connect(AddMenuItem(file, "MenuSaveRecall", wm::kMenuSaveRecall), &QAction::triggered, this,
+            [this] { session_.SaveRecall(); });
     AddMenuSeparator(file, "MenuSeparatorSave");
     connect(AddMenuItem(file, "MenuCloseMatrix", wm::kMenuCloseMatrix), &QAction::triggered, this,
             [this] { MenuCloseMatrix_Click(); });
@@ -219,6 +222,10 @@ void BidirectionalAssociativeMemory::BuildTabs() {
     SSTab_->addTab(BuildInferenceSettingsTab(), Utf8(wm::kTabInferenceSettings));
     SSTab_->addTab(BuildNetworkTab(), Utf8(wm::kTabNetwork));
     SSTab_->addTab(BuildVersionTab(), Utf8(wm::kTabVersion));
+
+    // The program's own tabs follow the six.
+    recallView_ = new RecallView;
+    SSTab_->addTab(recallView_, Utf8(wm::kTabRecall));
 }
 
 QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {

@@ -40,6 +40,7 @@ inline constexpr const char* kToolResetIOMatrix = "入出力行列をリセッ�
 inline constexpr const char* kMenuOpenPairFile = "対のファイルから連想メモリを作成(&P)";
 inline constexpr const char* kMenuSaveFile = "連想メモリファイルに保存(&S)";
 inline constexpr const char* kMenuSaveActivities = "活性値を CSV に保存(&A)";
+inline constexpr const char* kMenuSaveRecall = "経過を CSV に保存(&R)";
 inline constexpr const char* kMenuLearn = "学習(&L)";
 inline constexpr const char* kMenuLearnCurrentPair = "現在の入力を対として記憶(&M)";
 inline constexpr const char* kMenuLearnZeroAsMinusOne = "0 を −1 として学習(&Z)";

@@ -11,6 +11,9 @@
 
 #include "files/temp_folder.h"
 #include "session/recall_csv.h"
+
+#include "core/numbers.h"
+#include "files/activities_file.h"
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
 
@@ -103,10 +106,13 @@ TEST_F(RecallCsvTest, PlacesAreNamedFromTheLoadedMemories) {
     EXPECT_EQ(PlaceHeading({"a.csv", true, "犬"}), "a.csv 行 犬");
     EXPECT_EQ(PlaceHeading({"a.csv", false, "犬"}), "a.csv 列 犬");
 
-    // Closed after the run: the columns keep their places, without names.
+    // A run kept past the close of its memory: the columns keep their places, without names
+    // (the blanks around the side are kept by quotes). The session itself forgets the run.
+    const RecallRun run = session.LastRecall();
     session.CloseCurrentMemory();
-    const std::string text = RecallCsvText(session.LastRecall(), session.Memories());
-    EXPECT_EQ(text.substr(0, text.find("\r\n")), "ステップ,エネルギー, 行 , 行 , 列 , 列 ");
+    EXPECT_EQ(session.LastRecall().steps, 0);
+    const std::string text = RecallCsvText(run, session.Memories());
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "ステップ,エネルギー,\" 行 \",\" 行 \",\" 列 \",\" 列 \"");
 }
 
 TEST(RecallCsvFields, QuotedOnlyWhenTheFieldNeedsIt) {
@@ -125,7 +131,7 @@ TEST(RecallCsvFields, QuotedOnlyWhenTheFieldNeedsIt) {
         {"cr\r", "\"cr\r\""},
         {"lf\n", "\"lf\n\""},
     };
-    for (const Case& c : cases) EXPECT_EQ(CsvQuoted(c.text), c.field) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(files::QuotedCsvField(c.text), c.field) << c.text;
 }
 
 TEST(RecallCsvFields, NumbersTakeTheShortestFormThatReadsBack) {
@@ -150,7 +156,7 @@ TEST(RecallCsvFields, NumbersTakeTheShortestFormThatReadsBack) {
         {-HUGE_VAL, "-inf"},
         {std::numeric_limits<double>::quiet_NaN(), "nan"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ShortestNumber(c.value), c.text) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(FormatShortest(c.value), c.text) << c.text;
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
+#include "files/save_encoding.h"
 #include "files/temp_folder.h"
+#include "session/recall_csv.h"
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
 
@@ -195,6 +200,44 @@ TEST_F(RecallTest, NetworkRequestsTakeOneStepOrRecallUntilStable) {
     EXPECT_EQ(session.LastRequestRun().steps, 2);
     EXPECT_NE(exchange.replyText.find("c2=-1\r\n"), std::string::npos) << exchange.replyText;
     EXPECT_EQ(session.StatusText().rfind("安定しました: 2 回", 0), 0u);
+}
+
+}  // namespace
+}  // namespace bam
+
+namespace bam {
+namespace {
+
+TEST_F(RecallTest, TheLastRunIsSavedAsCsvInEitherEncoding) {
+    // Nothing to save before a run.
+    session.SaveRecall();
+    EXPECT_EQ(dialogs.texts().size(), 1u);
+
+    Open("犬.csv", Csv({"犬", "猫"}, {"吠える"}, {{1}, {-1}}));
+    session.Memories().Current().SetMatrixInitialInputRow(0, 1);
+    session.RecallUntilStable();
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Cp932}) {
+        const std::string path = folder.path() + (encoding == TextEncoding::Utf8 ? "/utf8.csv" : "/sjis.csv");
+        dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "run.csv", encoding});
+        session.SaveRecall();
+        EXPECT_EQ(session.StatusText(), "推論の経過を保存しました。");
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = RecallCsvText(session.LastRecall(), session.Memories());
+        EXPECT_EQ(bytes, encoding == TextEncoding::Utf8 ? text : *files::EncodeForSave(text, TextEncoding::Cp932));
+    }
+
+    // A label Shift_JIS cannot hold refuses that encoding, naming the label.
+    Open("emoji.csv", Csv({"😀"}, {"x"}, {{1}}));
+    session.Memories().Current().SetMatrixInitialInputRow(0, 1);
+    session.RecallUntilStable();
+    dialogs.clear();
+    const std::string refused = folder.path() + "/refused.csv";
+    dialogs.chooseSaveFileAnswer(SaveFileChoice{refused, "refused.csv", TextEncoding::Cp932});
+    session.SaveRecall();
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_NE(dialogs.texts()[0].find("😀"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "window/recall_view.h"
 #include "window_fixture.h"
+
+#include <QLineSeries>
+#include <QTableView>
 
 namespace bam::testing {
 namespace {
@@ -35,7 +39,19 @@ TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
         EXPECT_EQ(module->Current().GetMatrixOutputCol(0), 1.0);
         EXPECT_EQ(module->Current().GetMatrixOutputCol(3), -1.0);
         EXPECT_EQ(module->InferenceRunCount, 2);
+        // The run's picture: the energy before the first step and after both.
+        ASSERT_EQ(window->recallView()->energySeries()->count(), 3);
+        EXPECT_EQ(window->recallView()->energySeries()->at(2).y(), -24.0);
     }
+    // Its tab shows the energy of the memory and the total.
+    SelectTab(kRecallTab);
+    const QAbstractItemModel* table = window->recallView()->energyTable()->model();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->index(0, 0).data().toString(), "bam.csv");
+    EXPECT_EQ(table->index(1, 1).data().toString(), "-24.0000000");
+    // Closing the memory forgets the run.
+    Trigger("MenuCloseMatrix");
+    EXPECT_EQ(window->recallView()->energySeries()->count(), 0);
 }
 
 TEST_F(RecallCommandsTest, TheSettingsReachTheSession) {

@@ -43,6 +43,7 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
           {"MenuSeparator0", nullptr},
           {"MenuSaveFile", "連想メモリファイルに保存(&S)"},
           {"MenuSaveActivities", "活性値を CSV に保存(&A)"},
+          {"MenuSaveRecall", "経過を CSV に保存(&R)"},
           {"MenuSeparatorSave", nullptr},
           {"MenuCloseMatrix", "連想メモリを閉じる(&C)"},
           {"MenuSeparator1", nullptr},
@@ -106,11 +107,12 @@ TEST_F(WindowLayoutTest, ToolBarHasNineButtonsWithSeparatorsFourAndEight) {
 }
 
 TEST_F(WindowLayoutTest, TabsComeInOrderWithTheirCaptions) {
-    const char* captions[6] = {"連想メモリの選択", "初期入力値と活性値の状態", "連想マトリクスの状態",
-                               "推論動作の設定", "ネットワーク設定", "バージョン情報"};
-    ASSERT_EQ(window->tabs()->count(), 6);
+    // The six tabs, then the program's own.
+    const char* captions[7] = {"連想メモリの選択", "初期入力値と活性値の状態", "連想マトリクスの状態",
+                               "推論動作の設定", "ネットワーク設定", "バージョン情報", "推論の経過"};
+    ASSERT_EQ(window->tabs()->count(), 7);
     EXPECT_EQ(window->tabs()->objectName(), "SSTab");
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(window->tabs()->tabText(i).toStdString(), captions[i]);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(window->tabs()->tabText(i).toStdString(), captions[i]);
 }
 
 TEST_F(WindowLayoutTest, OptionCheckBoxesHaveTheirCaptionsDefaultsAndExplanations) {

@@ -1,7 +1,7 @@
 // The shortest number writer gives exactly the text of std::to_chars for every kind of
 // double: every binary exponent (so every power of ten of its table), subnormals, powers of
 // ten and their neighbours, integers and random bit patterns.
-#include "files/shortest_number.h"
+#include "core/shortest_number.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace bam::files {
+namespace bam {
 namespace {
 
 // The text written, checked to stay within its room and its longest length.
@@ -133,4 +133,4 @@ TEST(ShortestNumber, MatchesToCharsOnRandomDoubles) {
 }
 
 }  // namespace
-}  // namespace bam::files
+}  // namespace bam

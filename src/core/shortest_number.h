@@ -10,7 +10,7 @@
 // digits eight at a time), which matters when a memory of millions of weights is saved.
 #include <cstddef>
 
-namespace bam::files {
+namespace bam {
 
 // The longest text WriteShortestNumber writes ("-2.2250738585072014e-308" has 24), and the
 // room it needs at `out`: it moves digits in blocks of fixed size, which may write past the
@@ -22,4 +22,4 @@ inline constexpr size_t kShortestNumberRoom = 48;
 // Infinities and NaN come out as std::to_chars writes them ("inf", "-inf", "nan").
 char* WriteShortestNumber(char* out, double value);
 
-}  // namespace bam::files
+}  // namespace bam

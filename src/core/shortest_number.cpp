@@ -1,4 +1,4 @@
-#include "files/shortest_number.h"
+#include "core/shortest_number.h"
 
 #include <bit>
 #include <charconv>
@@ -13,7 +13,7 @@
 // the results are exact. The decimal is then the one with one digit fewer if that lies in the
 // interval, else the closer of the two 17-digit neighbours (ties to even).
 
-namespace bam::files {
+namespace bam {
 
 namespace shortest_detail {
 extern const uint64_t kPowersOfTen[617][2];
@@ -255,4 +255,4 @@ char* WriteShortestNumber(char* out, double value) {
     return WriteDecimal(out, d.digits, d.exponent, c, q);
 }
 
-}  // namespace bam::files
+}  // namespace bam

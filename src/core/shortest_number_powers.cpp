@@ -6,7 +6,7 @@
 // compare it with std::to_chars at every binary exponent.
 #include <cstdint>
 
-namespace bam::files::shortest_detail {
+namespace bam::shortest_detail {
 
 extern const uint64_t kPowersOfTen[617][2];
 
@@ -630,4 +630,4 @@ const uint64_t kPowersOfTen[617][2] = {
     {0x7FBBD8FE5F5E6E27, 0x497A3A2704EEC3DF},  // 292
 };
 
-}  // namespace bam::files::shortest_detail
+}  // namespace bam::shortest_detail
