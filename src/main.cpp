@@ -1,6 +1,6 @@
 // Main: reads the command line and runs the window (no flags), the headless server
-// (--headless) or one request (--query). --help and --version print and stop; a bad flag
-// prints what is wrong and stops with status 2.
+// (--headless), one request (--query) or the learning of a pair file (--learn). --help and
+// --version print and stop; a bad flag prints what is wrong and stops with status 2.
 #include <iostream>
 
 #include "app/command_line.h"
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     switch (options.mode) {
         case bam::ProgramMode::Headless: return bam::RunHeadless(argc, argv, options);
         case bam::ProgramMode::Query: return bam::RunQueryCommand(options);
+        case bam::ProgramMode::Learn: return bam::RunLearnCommand(options);
         case bam::ProgramMode::Window: break;
     }
     return bam::RunWindow(argc, argv, options);

@@ -90,7 +90,15 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     const QCommandLineOption pass(
         "pass", QStringLiteral("要求で行う推論: bidirectional（双方向、既定）か hopfield（ホップフィールド）。"),
         "bidirectional|hopfield", "bidirectional");
-    parser.addOptions({help, version, headless, query, json, words, answer, folderForm, diagonal, port,
+    const QCommandLineOption learn(
+        "learn", QStringLiteral("対のファイルから連想メモリを作成し、--output のファイルに保存して終了します。"),
+        QStringLiteral("対のファイル"));
+    const QCommandLineOption output(
+        "output", QStringLiteral("--learn で作成した連想メモリの保存先。"), QStringLiteral("ファイル"));
+    const QCommandLineOption saveEncoding(
+        "encoding", QStringLiteral("--learn で保存するファイルの文字コード: utf-8（既定）か shift_jis。"),
+        "utf-8|shift_jis", "utf-8");
+    parser.addOptions({help, version, headless, query, json, learn, output, saveEncoding, words, answer, folderForm, diagonal, port,
                        replyEncoding, noSigmoid, noFilter, noRandom, noLink, hold, untilStable, epsilon,
                        maxSteps, pass});
 
@@ -119,6 +127,23 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     ProgramOptions options;
     if (parser.isSet(headless) && parser.isSet(query)) {
         return Failure(parser, QStringLiteral("--headless と --query は同時に使えません。"));
+    }
+    const int modes = int(parser.isSet(headless)) + int(parser.isSet(query)) + int(parser.isSet(learn));
+    if (modes > 1) {
+        return Failure(parser, QStringLiteral("--headless、--query と --learn は一つだけ使えます。"));
+    }
+    if (parser.isSet(learn)) {
+        if (!parser.isSet(output)) return Failure(parser, QStringLiteral("--learn には --output が必要です。"));
+        const QString name = parser.value(saveEncoding).toLower();
+        if (name != "utf-8" && name != "shift_jis") {
+            return Failure(parser, "--encoding: utf-8 か shift_jis を指定してください: " + parser.value(saveEncoding));
+        }
+        options.mode = ProgramMode::Learn;
+        options.learnPairs = parser.value(learn).toStdString();
+        options.learnOutput = parser.value(output).toStdString();
+        options.learnEncoding = name.toStdString();
+    } else if (parser.isSet(output)) {
+        return Failure(parser, QStringLiteral("--output は --learn と一緒に使います。"));
     }
     if (parser.isSet(headless)) options.mode = ProgramMode::Headless;
     if (parser.isSet(query)) {

@@ -14,7 +14,7 @@
 
 namespace bam {
 
-enum class ProgramMode { Window, Headless, Query };
+enum class ProgramMode { Window, Headless, Query, Learn };
 
 struct ProgramOptions {
     ProgramMode mode = ProgramMode::Window;
@@ -25,6 +25,10 @@ struct ProgramOptions {
     std::vector<std::string> queries;    // the pieces of the one-shot request
     bool json = false;
     InferenceOptions inference;
+    // --learn: the pair file, the memory file to write and its encoding.
+    std::string learnPairs;
+    std::string learnOutput;
+    std::string learnEncoding = "utf-8";
     bool untilStable = false;  // requests recall until stable instead of one step
     RecallSettings recall;     // the pass, epsilon and step limit
 };

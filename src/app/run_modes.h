@@ -14,6 +14,10 @@ int RunHeadless(int argc, char** argv, const ProgramOptions& options);
 // One request made of the --query pieces; the reply goes to standard output.
 int RunQueryCommand(const ProgramOptions& options);
 
+// Builds the memory of a pair file and saves it (--learn, --output, --encoding); 0 when the
+// memory file was written, 1 otherwise (the reason on standard error).
+int RunLearnCommand(const ProgramOptions& options);
+
 // The folder whose memories are loaded at start: --words, or the usual start-up folder.
 std::string StartupFolderOf(const ProgramOptions& options);
 

@@ -79,7 +79,8 @@ TEST_F(ProgramTest, HelpNamesEveryFlagAndVersionPrintsTheProjectVersion) {
     EXPECT_EQ(help.exitStatus, 0);
     for (const char* flag : {"--headless", "--query", "--json", "--words", "--answer", "--folder-form", "--diagonal",
                              "--port", "--reply-encoding", "--no-sigmoid", "--no-filter", "--no-random",
-                             "--no-link", "--hold", "--version", "--until-stable", "--epsilon", "--max-steps", "--pass"}) {
+                             "--no-link", "--hold", "--version", "--until-stable", "--epsilon", "--max-steps", "--pass",
+                             "--learn", "--output", "--encoding"}) {
         EXPECT_NE(help.standardOutput.find(flag), std::string::npos) << flag;
     }
     const auto version = RunProgram({"--version"});
@@ -191,6 +192,35 @@ TEST_F(ProgramTest, RecallFlagsReachTheRequest) {
     EXPECT_EQ(hopfield.exitStatus, 0);
     EXPECT_NE(hopfield.standardError.find("ホップフィールドネットワークとして計算できません。"), std::string::npos);
     EXPECT_NE(hopfield.standardOutput.find("\"steps\": 0"), std::string::npos);
+}
+
+TEST_F(ProgramTest, LearnBuildsAMemoryFileFromPairs) {
+    const std::string pairs = folder.write("pairs.csv",
+                                           "x1,x2,x3,x4,x5,x6,,y1,y2,y3,y4\r\n"
+                                           "1,-1,1,-1,1,-1,,1,1,-1,-1\r\n"
+                                           "1,1,1,-1,-1,-1,,1,-1,1,-1\r\n");
+    for (const char* encoding : {"utf-8", "shift_jis"}) {
+        SCOPED_TRACE(encoding);
+        const std::string memory = folder.path() + "/memory_" + encoding + ".csv";
+        const auto run = RunProgram({"--learn", pairs, "--output", memory, "--encoding", encoding});
+        EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+        // The memory loads back with the textbook weights.
+        AnsweredDialogs dialogs({}, log);
+        Session session(dialogs);
+        ASSERT_TRUE(session.OpenFilePath(memory));
+        const double expected[6][4] = {{2, 0, 0, -2}, {0, -2, 2, 0}, {2, 0, 0, -2},
+                                       {-2, 0, 0, 2}, {0, 2, -2, 0}, {-2, 0, 0, 2}};
+        for (int16_t i = 0; i < 6; ++i) {
+            for (int16_t j = 0; j < 4; ++j) EXPECT_EQ(session.Current().GetMatrixAssociativeMemory(i, j), expected[i][j]);
+        }
+    }
+    // A pair file that is not there: status 1 and the reason; bad flags: status 2.
+    const auto missing = RunProgram({"--learn", folder.path() + "/none.csv", "--output", folder.path() + "/m.csv"});
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_NE(missing.standardError.find("bam: ファイルの読み込みに失敗しました。"), std::string::npos);
+    EXPECT_EQ(RunProgram({"--learn", pairs}).exitStatus, 2);
+    EXPECT_EQ(RunProgram({"--learn", pairs, "--output", "m.csv", "--encoding", "latin1"}).exitStatus, 2);
+    EXPECT_EQ(RunProgram({"--output", "m.csv", "--query", "a=1"}).exitStatus, 2);
 }
 
 TEST_F(ProgramTest, LoadQuestionsAreAnsweredFromFlagsAndWrittenToStandardError) {
