@@ -1,5 +1,7 @@
 #include "window/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,12 +14,15 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 
 #include "core/dialogs.h"
 #include "files/csv_memory_file.h"
 #include "files/word_file_folder.h"
 #include "memoryset/main_module.h"
+#include "network/request_hold.h"
+#include "network/text_preview.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
 #include "window/matrix_view.h"
@@ -47,11 +52,20 @@ std::string SignedPlace(int value) {
     return text;
 }
 
-// Network text as the text boxes show it: CR LF and a lone CR break the line.
-QString AsDisplayedLines(const std::string& text) {
-    QString lines = QString::fromStdString(text);
+// Network text as the text boxes show it: CR LF and a lone CR break the line. A long text
+// shows its first kNetworkPreviewBytes, then one line saying how much was left out, so that
+// a request of any size costs the box the same.
+QString AsDisplayedLines(std::string_view text) {
+    const TextPreview preview =
+        PreviewOf(text, BidirectionalAssociativeMemory::kNetworkPreviewBytes);
+    QString lines = QString::fromUtf8(preview.shown.data(), static_cast<qsizetype>(preview.shown.size()));
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(u'\r', u'\n');
+    if (preview.leftOutBytes > 0) {
+        if (!lines.endsWith(u'\n')) lines += u'\n';
+        lines += QString::fromUtf8(wm::kPreviewLeftOutBefore) + QString::number(preview.leftOutBytes) +
+                 QString::fromUtf8(wm::kPreviewLeftOutAfter);
+    }
     return lines;
 }
 
@@ -89,6 +103,11 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(MainModule& modul
     connect(SSTab_, &QTabWidget::currentChanged, this, [this](int) { SSTab_Click(); });
     connect(EnableNetworkServer_, &QCheckBox::toggled, this,
             [this](bool checked) { server_.EnableNetworkServer_Click(checked); });
+
+    // The network tab's boxes, and what a request changes, are refreshed at most this often.
+    networkRefreshTimer_ = new QTimer(this);
+    networkRefreshTimer_->setSingleShot(true);
+    connect(networkRefreshTimer_, &QTimer::timeout, this, [this] { FlushNetworkView(); });
 
     Form_Load();
 }
@@ -129,7 +148,9 @@ void BidirectionalAssociativeMemory::Form_Load() {
     // 7. Switch the network server on: the change opens it on the port of ServerPort.
     EnableNetworkServer_->setChecked(true);
 
-    // 8. The memories of the start-up folder.
+    // 8. The memories of the start-up folder. Requests that arrive meanwhile wait until the
+    // load has returned (its questions and progress reports run nested event loops).
+    const RequestHold hold(server_);
     LoadStartupMemories(*this, dialogs_, settings_.startupFolder);
 }
 
@@ -190,6 +211,7 @@ void BidirectionalAssociativeMemory::ToolBar_ButtonClick(int index) {
 // --- file commands --------------------------------------------------------------------------
 
 void BidirectionalAssociativeMemory::MenuOpenFile_Click() {
+    const RequestHold hold(server_);  // requests wait until the load has returned
     const int16_t slot = module_.FindFreeMemorySlot();
     if (slot < 0) return;
     if (!LoadFile(module_.Memory(slot), dialogs_, std::string(), std::string())) return;
@@ -199,6 +221,7 @@ void BidirectionalAssociativeMemory::MenuOpenFile_Click() {
 }
 
 void BidirectionalAssociativeMemory::MenuOpenDirectory_Click() {
+    const RequestHold hold(server_);  // requests wait until the load has returned
     const int16_t slot = module_.FindFreeMemorySlot();
     if (slot < 0) return;
     if (!LoadDirectory(module_.Memory(slot), dialogs_, std::string(), false)) {
@@ -287,10 +310,17 @@ void BidirectionalAssociativeMemory::RunInferenceCommand(InferenceDirection dire
 }
 
 void BidirectionalAssociativeMemory::ApplyCommandResult(const CommandResult& result) {
-    SetStatusText(result.statusText);
-    if (result.refresh == ViewRefresh::Always || SSTab_->currentIndex() == kInputOutputTab) {
-        inputOutputView_->ShowInputOutputMatrixValue();
+    const bool refreshView =
+        result.refresh == ViewRefresh::Always || SSTab_->currentIndex() == kInputOutputTab;
+    if (networkRequestRunning_) {
+        // A network request's commands: shown with its boxes (FlushNetworkView).
+        pendingNetwork_.status = true;
+        pendingNetwork_.statusText = QString::fromStdString(result.statusText);
+        pendingNetwork_.inputOutputView |= refreshView;
+        return;
     }
+    SetStatusText(result.statusText);
+    if (refreshView) inputOutputView_->ShowInputOutputMatrixValue();
 }
 
 void BidirectionalAssociativeMemory::MenuInferenceRowToCol_Click() {
@@ -334,6 +364,7 @@ void BidirectionalAssociativeMemory::MenuVersionInformation_Click() {
 QString BidirectionalAssociativeMemory::StatusText() const { return statusLabel_->text(); }
 
 void BidirectionalAssociativeMemory::SetStatusText(const std::string& text) {
+    pendingNetwork_.status = false;  // a later status message supersedes a held-back one
     statusLabel_->setText(QString::fromStdString(text));
 }
 
@@ -349,12 +380,47 @@ void BidirectionalAssociativeMemory::setServerChecked(bool checked) {
     EnableNetworkServer_->setChecked(checked);  // a change raises its click handling
 }
 
-void BidirectionalAssociativeMemory::showRequest(const std::string& text) {
-    ReceivedStringTextBox_->setPlainText(AsDisplayedLines(text));
+void BidirectionalAssociativeMemory::showRequest(std::string_view text) {
+    networkRequestRunning_ = true;
+    pendingNetwork_.request = AsDisplayedLines(text);
 }
 
-void BidirectionalAssociativeMemory::showReply(const std::string& text) {
-    SendStringTextBox_->setPlainText(AsDisplayedLines(text));
+void BidirectionalAssociativeMemory::showReply(std::string_view text) {
+    networkRequestRunning_ = false;
+    pendingNetwork_.reply = AsDisplayedLines(text);
+    pendingNetwork_.boxes = true;
+    ScheduleNetworkRefresh();
+}
+
+void BidirectionalAssociativeMemory::ScheduleNetworkRefresh() {
+    if (networkRefreshTimer_->isActive()) return;  // the coming refresh shows this request too
+    // At most every kNetworkRefreshMs, and never sooner than four times what the last refresh
+    // took (a long one-line preview takes tens of milliseconds to lay out), so that showing
+    // requests takes at most a fifth of the time while they stream in.
+    const qint64 gap = std::max<qint64>(kNetworkRefreshMs, 4 * lastNetworkRefreshCostMs_);
+    const qint64 since = lastNetworkRefresh_.isValid() ? lastNetworkRefresh_.elapsed() : gap;
+    if (since >= gap) {
+        FlushNetworkView();  // the first request after a pause shows at once
+    } else {
+        networkRefreshTimer_->start(static_cast<int>(gap - since));
+    }
+}
+
+void BidirectionalAssociativeMemory::FlushNetworkView() {
+    // A request under way (in a message box of its own) is shown once it has its reply.
+    if (networkRequestRunning_) return;
+    QElapsedTimer cost;
+    cost.start();
+    PendingNetworkView pending = std::move(pendingNetwork_);
+    pendingNetwork_ = PendingNetworkView();
+    if (pending.boxes) {
+        ReceivedStringTextBox_->setPlainText(pending.request);
+        SendStringTextBox_->setPlainText(pending.reply);
+    }
+    if (pending.status) statusLabel_->setText(pending.statusText);
+    if (pending.inputOutputView) inputOutputView_->ShowInputOutputMatrixValue();
+    lastNetworkRefreshCostMs_ = cost.elapsed();
+    lastNetworkRefresh_.start();
 }
 
 // --- start-up load ------------------------------------------------------------------------------
