@@ -1,6 +1,8 @@
 // Main: fills the 256 memory slots, seeds the shared generator from the clock and opens the
 // main window, whose start-up (run while it is hidden) switches the network server on and
 // loads the folder "words" beside the program. The program ends when the window closes.
+#include <cstdlib>
+
 #include <QApplication>
 
 #include "core/random.h"
@@ -17,7 +19,14 @@ int main(int argc, char** argv) {
     bam::MainModule module(dialogs);  // every slot created and initialised
     bam::SeedSharedRandomFromClock();
 
-    bam::BidirectionalAssociativeMemory window(module, dialogs);
+    // A hidden way in for the benchmark that drives the real program: BAM_PORT is the initial
+    // port text and BAM_WORDS the start-up folder. Not a user setting; a command line is to
+    // replace it.
+    bam::WindowSettings settings;
+    if (const char* port = std::getenv("BAM_PORT")) settings.serverPortText = port;
+    if (const char* words = std::getenv("BAM_WORDS")) settings.startupFolder = words;
+
+    bam::BidirectionalAssociativeMemory window(module, dialogs, settings);
     window.ShowCentred();
     return app.exec();
 }
