@@ -10,23 +10,20 @@
 //                                      cost more than this
 //   BM_EchoOnly/<pairs>                requests of distinct labels with no memory loaded: the
 //                                      time must grow linearly with the pairs
+//   BM_LongRequest/<kind>              one 64 MiB request with no line end, decoded, parsed and
+//                                      answered (the socket layer cuts real ones into pieces of
+//                                      its read buffer; this is the protocol's own cost): kinds
+//                                      x (no "="), digits (a=1111...), blanks (a=  ...  1),
+//                                      label (xxx...=1); against BM_CopyRequest, one copy of
+//                                      the same bytes
 //   BM_LoopbackRoundTrip               one peer sends the worked example over loopback and
 //                                      waits for each reply; the server runs on its own thread's
 //                                      event loop, the peer on blocking POSIX sockets
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+//                                      (loopback_round_trip.h)
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QThread>
 
-#include <future>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -38,11 +35,10 @@
 #include "memoryset/main_module.h"
 #include "network/memory_set_host.h"
 #include "network/network_module.h"
-#include "network/qt/network_server.h"
+
+#include "loopback_round_trip.h"
 
 namespace {
-
-constexpr const char* kWorkedRequest = "dog=1\r\nmeow=0.50\r\n";
 
 // A memory set, the headless host with the program's default options, and the protocol.
 struct ProtocolSet {
@@ -112,7 +108,7 @@ std::string LargeRequest() {
 void BM_ExecuteNetworkCommand_worked(benchmark::State& state) {
     ProtocolSet set;
     set.LoadWorkedExample();
-    for (auto _ : state) benchmark::DoNotOptimize(set.protocol.ExecuteNetworkCommand(kWorkedRequest));
+    for (auto _ : state) benchmark::DoNotOptimize(set.protocol.ExecuteNetworkCommand(bench::kWorkedRequest));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ExecuteNetworkCommand_worked)->Name("BM_ExecuteNetworkCommand/worked");
@@ -151,103 +147,43 @@ void BM_EchoOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_EchoOnly)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// --- one long request ----------------------------------------------------------------------
+
+constexpr size_t kLongRequestBytes = size_t{64} << 20;
+
+std::string LongRequest(int kind) {
+    switch (kind) {
+    case 0: return std::string(kLongRequestBytes, 'x');
+    case 1: return "a=" + std::string(kLongRequestBytes - 2, '1');
+    case 2: return "a=" + std::string(kLongRequestBytes - 3, ' ') + "1";
+    default: return std::string(kLongRequestBytes - 2, 'x') + "=1";
+    }
+}
+
+void BM_LongRequest(benchmark::State& state) {
+    ProtocolSet set;
+    set.LoadWorkedExample();
+    const std::string request = LongRequest(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(set.protocol.HandleRequestBytes(request).replyBytes.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * request.size()));
+}
+BENCHMARK(BM_LongRequest)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_CopyRequest(benchmark::State& state) {
+    const std::string request = LongRequest(0);
+    for (auto _ : state) {
+        std::string copy = request;
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * request.size()));
+}
+BENCHMARK(BM_CopyRequest)->Unit(benchmark::kMillisecond);
+
 // --- loopback round trips ------------------------------------------------------------------
 
-class BenchControls : public bam::ServerControls {
-public:
-    std::string portText() const override { return port; }
-    void setPortEnabled(bool) override {}
-    void setServerChecked(bool value) override {
-        if (value == checked) return;
-        checked = value;
-        if (server) server->EnableNetworkServer_Click(value);
-    }
-    void showStatus(const std::string&) override {}
-    void showRequest(const std::string&) override {}
-    void showReply(const std::string&) override {}
-
-    bam::NetworkServer* server = nullptr;
-    std::string port;
-    bool checked = false;
-};
-
-// The server and its memory set live on this thread and are served by its event loop.
-class ServerThread : public QThread {
-public:
-    std::future<uint16_t> port() { return port_.get_future(); }
-
-protected:
-    void run() override {
-        ProtocolSet set;
-        set.LoadWorkedExample();
-        BenchControls controls;
-        bam::NetworkServer server(controls, set.dialogs, set.protocol);
-        controls.server = &server;
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        controls.port = std::to_string(probe.serverPort());
-        probe.close();
-        controls.setServerChecked(true);
-        port_.set_value(server.listeningPort());
-        exec();
-    }
-
-private:
-    std::promise<uint16_t> port_;
-};
-
-void BM_LoopbackRoundTrip(benchmark::State& state) {
-    ServerThread thread;
-    std::future<uint16_t> portFuture = thread.port();
-    thread.start();
-    const uint16_t port = portFuture.get();
-    if (port == 0) {
-        thread.quit();
-        thread.wait();
-        state.SkipWithError("server did not open");
-        return;
-    }
-
-    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        state.SkipWithError("connect failed");
-    }
-
-    const std::string request = kWorkedRequest;
-    char buffer[4096];
-    for (auto _ : state) {
-        if (::send(peer, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size())) {
-            state.SkipWithError("send failed");
-            break;
-        }
-        // The reply is three lines: dog and meow echoed, then bark.
-        int lineEnds = 0;
-        char last = 0;
-        while (lineEnds < 3) {
-            const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
-            if (got <= 0) break;
-            for (ssize_t i = 0; i < got; ++i) {
-                if (last == '\r' && buffer[i] == '\n') ++lineEnds;
-                last = buffer[i];
-            }
-        }
-        if (lineEnds < 3) {
-            state.SkipWithError("reply incomplete");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-    ::close(peer);
-    thread.quit();
-    thread.wait();
-}
-BENCHMARK(BM_LoopbackRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::BM_LoopbackRoundTrip)->Name("BM_LoopbackRoundTrip")->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

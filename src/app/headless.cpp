@@ -40,8 +40,8 @@ public:
         session_.ShowStatus(text);
         log_.WriteLine(text);
     }
-    void showRequest(const std::string&) override {}
-    void showReply(const std::string&) override {}
+    void showRequest(std::string_view) override {}
+    void showReply(std::string_view) override {}
 
 private:
     Session& session_;

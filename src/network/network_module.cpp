@@ -54,18 +54,25 @@ void AppendLine(std::string& reply, std::string_view label, double value) {
 NetworkModule::NetworkModule(MainModule& module, NetworkCommandHost& host)
     : module_(module), host_(host) {}
 
-NetworkExchange NetworkModule::HandleRequestBytes(std::string_view bytes) {
-    return HandleRequestBytes(bytes, nullptr);
-}
-
-NetworkExchange NetworkModule::HandleRequestBytes(
-    std::string_view bytes, const std::function<void(const std::string&)>& showRequest) {
+NetworkExchange NetworkModule::HandleRequestBytes(std::string_view bytes,
+                                                  const RequestShower& showRequest) {
     const TextEncoding encoding = DetectEncoding(bytes);
+    // Valid UTF-8 is already the program's text; only CP932 needs a decoded copy.
+    std::string decoded;
+    std::string_view text = bytes;
+    if (encoding == TextEncoding::Cp932) {
+        decoded = DecodeAs(bytes, encoding);
+        text = decoded;
+    }
+    if (showRequest) showRequest(text);
+
     NetworkExchange exchange;
-    exchange.requestText = DecodeAs(bytes, encoding);
-    if (showRequest) showRequest(exchange.requestText);
-    exchange.replyText = ExecuteNetworkCommand(exchange.requestText);
-    exchange.replyBytes = EncodeAs(exchange.replyText, encoding);
+    exchange.replyText = ExecuteNetworkCommand(text);
+    // Whether the request is ASCII only matters for valid UTF-8 under the automatic rule.
+    const bool ascii =
+        replyEncoding_ == ReplyEncoding::Auto && encoding == TextEncoding::Utf8 && IsAsciiOnly(bytes);
+    exchange.replyEncoding = ChooseReplyEncoding(replyEncoding_, encoding, ascii);
+    exchange.replyBytes = EncodeAs(exchange.replyText, exchange.replyEncoding);
     return exchange;
 }
 

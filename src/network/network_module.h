@@ -14,6 +14,7 @@
 #include "core/name_table.h"
 #include "core/text.h"
 #include "memoryset/main_module.h"
+#include "network/reply_encoding.h"
 
 namespace bam {
 
@@ -27,22 +28,29 @@ public:
 
 // One handled request, as the socket layer sends and shows it.
 struct NetworkExchange {
-    std::string requestText;  // the request decoded to UTF-8, for the received-data box
-    std::string replyText;    // the reply in UTF-8, for the sent-data box
-    std::string replyBytes;   // the reply encoded as the request was
+    std::string replyText;   // the reply in UTF-8, for the sent-data box
+    std::string replyBytes;  // the reply in the encoding chosen for it
+    TextEncoding replyEncoding = TextEncoding::Cp932;
 };
+
+// Receives the decoded request (UTF-8) before the commands run. The view lives only for the
+// call: a request can be megabytes, and the protocol does not copy it for the view's sake.
+using RequestShower = std::function<void(std::string_view)>;
 
 class NetworkModule {
 public:
     NetworkModule(MainModule& module, NetworkCommandHost& host);
 
-    // Decodes the request bytes (UTF-8 when valid, CP932 otherwise), runs the protocol and
-    // encodes the reply in the request's encoding.
-    NetworkExchange HandleRequestBytes(std::string_view bytes);
-    // The same, handing the decoded request to `showRequest` before the protocol runs, so
-    // that the request is on view while the commands run.
+    // Decodes the request bytes (UTF-8 when valid, CP932 otherwise), hands the text to
+    // `showRequest` (when given) so that it is on view while the commands run, runs the
+    // protocol and encodes the reply as ChooseReplyEncoding says for the current setting.
+    // Bytes that are valid UTF-8 are worked on where they lie, without a copy.
     NetworkExchange HandleRequestBytes(std::string_view bytes,
-                                       const std::function<void(const std::string&)>& showRequest);
+                                       const RequestShower& showRequest = nullptr);
+
+    // The reply encoding setting of the network tab (Auto at start).
+    void SetReplyEncoding(ReplyEncoding setting) { replyEncoding_ = setting; }
+    ReplyEncoding GetReplyEncoding() const { return replyEncoding_; }
 
     // The whole protocol for one request text (UTF-8); returns the reply text (UTF-8).
     std::string ExecuteNetworkCommand(std::string_view request);
@@ -75,6 +83,7 @@ private:
     std::vector<std::string> ReceivedLabels_;
     std::vector<double> ReceivedValues_;
     double SendThreshold_ = 0.0;
+    ReplyEncoding replyEncoding_ = ReplyEncoding::Auto;
     // Storage of the set of labels already in a reply, kept from one request to the next so
     // that a large reply does not pay for fresh memory every time.
     mutable NameTable presentTable_;

@@ -277,7 +277,7 @@ void Session::TypeInitialInput(Side side, int index) {
 // --- network protocol ------------------------------------------------------------------------------
 
 NetworkExchange Session::HandleRequestBytes(std::string_view bytes,
-                                            const std::function<void(const std::string&)>& showRequest) {
+                                            const RequestShower& showRequest) {
     CommandScope command(*this);
     return protocol_.HandleRequestBytes(bytes, showRequest);
 }

@@ -166,7 +166,7 @@ public:
     // bidirectional step with the session's options, reply. `showRequest` gets the decoded
     // request before the commands run.
     NetworkExchange HandleRequestBytes(
-        std::string_view bytes, const std::function<void(const std::string&)>& showRequest = nullptr);
+        std::string_view bytes, const RequestShower& showRequest = nullptr);
     NetworkModule& Protocol() { return protocol_; }
 
 private:

@@ -16,11 +16,13 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 
 #include "core/dialogs.h"
 #include "core/numbers.h"
 #include "files/startup_folder.h"
+#include "network/text_preview.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
 #include "window/matrix_view.h"
@@ -51,11 +53,20 @@ std::string SignedPlace(int value) {
     return text;
 }
 
-// Network text as the text boxes show it: CR LF and a lone CR break the line.
-QString AsDisplayedLines(const std::string& text) {
-    QString lines = QString::fromStdString(text);
+// Network text as the text boxes show it: CR LF and a lone CR break the line. A long text
+// shows its first kNetworkPreviewBytes, then one line saying how much was left out, so that
+// a request of any size costs the box the same.
+QString AsDisplayedLines(std::string_view text) {
+    const TextPreview preview =
+        PreviewOf(text, BidirectionalAssociativeMemory::kNetworkPreviewBytes);
+    QString lines = QString::fromUtf8(preview.shown.data(), static_cast<qsizetype>(preview.shown.size()));
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(u'\r', u'\n');
+    if (preview.leftOutBytes > 0) {
+        if (!lines.endsWith(u'\n')) lines += u'\n';
+        lines += QString::fromUtf8(wm::kPreviewLeftOutBefore) + QString::number(preview.leftOutBytes) +
+                 QString::fromUtf8(wm::kPreviewLeftOutAfter);
+    }
     return lines;
 }
 
@@ -96,6 +107,11 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
                            HoldInitialInputValue_, DoubledLabelIdentify_}) {
         connect(box, &QCheckBox::toggled, this, [this] { session_.SetOptions(CurrentInferenceOptions()); });
     }
+
+    // The network tab's boxes, and what a request changes, are refreshed at most this often.
+    networkRefreshTimer_ = new QTimer(this);
+    networkRefreshTimer_->setSingleShot(true);
+    connect(networkRefreshTimer_, &QTimer::timeout, this, [this] { FlushNetworkView(); });
 
     session_.SetObserver(this);
     Form_Load();
@@ -149,7 +165,22 @@ void BidirectionalAssociativeMemory::Start() {
 // --- what the session changed ---------------------------------------------------------------
 
 void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change) {
-    if (change.status) statusLabel_->setText(QString::fromStdString(session_.StatusText()));
+    const int tab = SSTab_->currentIndex();
+    if (networkRequestRunning_) {
+        // A network request's commands: its status text and the input/output view are shown
+        // with its boxes (FlushNetworkView).
+        if (change.status) {
+            pendingNetwork_.status = true;
+            pendingNetwork_.statusText = QString::fromStdString(session_.StatusText());
+        }
+        pendingNetwork_.inputOutputView |=
+            change.activitiesAlways || (change.activities && tab == kInputOutputTab);
+        return;
+    }
+    if (change.status) {
+        pendingNetwork_.status = false;  // a later status message supersedes a held-back one
+        statusLabel_->setText(QString::fromStdString(session_.StatusText()));
+    }
     if (change.memoryList) {
         MakeAssociativeMemoryList();
         // The light blue row follows the selection; a row that loses it turns white.
@@ -161,7 +192,6 @@ void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change)
         }
         if (selected > 0) SetListGridRow(selected);
     }
-    const int tab = SSTab_->currentIndex();
     const bool activities = change.activitiesAlways || (change.activities && tab == kInputOutputTab) ||
                             (change.currentMemory && tab == kInputOutputTab);
     const bool weights = change.weights || (change.currentMemory && tab == kMatrixTab);
@@ -174,9 +204,10 @@ void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change)
     }
 }
 
-void BidirectionalAssociativeMemory::LoadStarted() {}
+// Requests wait while a load runs: they are served on the memory set the load leaves.
+void BidirectionalAssociativeMemory::LoadStarted() { server_.HoldRequests(); }
 
-void BidirectionalAssociativeMemory::LoadEnded() {}
+void BidirectionalAssociativeMemory::LoadEnded() { server_.ReleaseRequests(); }
 
 // --- tab change ---------------------------------------------------------------------------
 
@@ -353,12 +384,48 @@ void BidirectionalAssociativeMemory::setServerChecked(bool checked) {
     EnableNetworkServer_->setChecked(checked);  // a change raises its click handling
 }
 
-void BidirectionalAssociativeMemory::showRequest(const std::string& text) {
-    ReceivedStringTextBox_->setPlainText(AsDisplayedLines(text));
+void BidirectionalAssociativeMemory::showRequest(std::string_view text) {
+    networkRequestRunning_ = true;
+    pendingNetwork_.request = AsDisplayedLines(text);
 }
 
-void BidirectionalAssociativeMemory::showReply(const std::string& text) {
-    SendStringTextBox_->setPlainText(AsDisplayedLines(text));
+void BidirectionalAssociativeMemory::showReply(std::string_view text) {
+    networkRequestRunning_ = false;
+    pendingNetwork_.reply = AsDisplayedLines(text);
+    pendingNetwork_.boxes = true;
+    ScheduleNetworkRefresh();
+}
+
+void BidirectionalAssociativeMemory::ScheduleNetworkRefresh() {
+    if (networkRefreshTimer_->isActive()) return;  // the coming refresh shows this request too
+    // At most every kNetworkRefreshMs, and never sooner than four times what the last refresh
+    // took (a long one-line preview takes tens of milliseconds to lay out), so that showing
+    // requests takes at most a fifth of the time while they stream in.
+    const qint64 gap = std::max<qint64>(kNetworkRefreshMs, 4 * lastNetworkRefreshCostMs_);
+    const qint64 since = lastNetworkRefresh_.isValid() ? lastNetworkRefresh_.elapsed() : gap;
+    if (since >= gap) {
+        FlushNetworkView();  // the first request after a pause shows at once
+    } else {
+        networkRefreshTimer_->start(static_cast<int>(gap - since));
+    }
+}
+
+void BidirectionalAssociativeMemory::FlushNetworkView() {
+    // A request under way (in a message box of its own) is shown once it has its reply.
+    if (networkRequestRunning_) return;
+    QElapsedTimer cost;
+    cost.start();
+    PendingNetworkView pending = std::move(pendingNetwork_);
+    pendingNetwork_ = PendingNetworkView();
+    if (pending.boxes) {
+        ReceivedStringTextBox_->setPlainText(pending.request);
+        SendStringTextBox_->setPlainText(pending.reply);
+    }
+    if (pending.status) statusLabel_->setText(pending.statusText);
+    if (pending.inputOutputView) inputOutputView_->ShowInputOutputMatrixValue();
+    if (SSTab_->currentIndex() == kRecallTab && pending.inputOutputView) recallView_->ShowEnergies(session_);
+    lastNetworkRefreshCostMs_ = cost.elapsed();
+    lastNetworkRefresh_.start();
 }
 
 }  // namespace bam

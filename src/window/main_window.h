@@ -7,7 +7,9 @@
 // the server on and loads the start-up folder, while the window is still hidden.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include "memoryset/inference_options.h"
@@ -23,6 +25,7 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
+class QTimer;
 class QToolBar;
 
 namespace bam {
@@ -141,8 +144,16 @@ public:
     void setPortEnabled(bool enabled) override;
     void setServerChecked(bool checked) override;
     void showStatus(const std::string& text) override { SetStatusText(text); }
-    void showRequest(const std::string& text) override;
-    void showReply(const std::string& text) override;
+    // A request and its reply are shown as a bounded preview (kNetworkPreviewBytes, then a
+    // line saying how much was left out). While a request runs, the status text and the
+    // input/output view it changes are held back with the boxes; all of them are shown at
+    // once for a single request and at most every kNetworkRefreshMs while requests stream
+    // in (less often when a refresh itself is slow), the last request's state always shown
+    // in the end.
+    void showRequest(std::string_view text) override;
+    void showReply(std::string_view text) override;
+    static constexpr size_t kNetworkPreviewBytes = size_t{64} << 10;
+    static constexpr int kNetworkRefreshMs = 50;
 
 private:
     // Layout (main_window_layout.cpp).
@@ -164,6 +175,10 @@ private:
     void ApplyRecallSettings();
     // Redraws the view of tab 1 or tab 2 when it is the one showing.
     void RefreshShowingView();
+
+    // The network tab's display of requests (see showRequest).
+    void ScheduleNetworkRefresh();
+    void FlushNetworkView();
     void ColorListRow(int row, uint32_t color);
 
     Session& session_;
@@ -192,10 +207,26 @@ private:
     QCheckBox* EnableNetworkServer_ = nullptr;
     QPlainTextEdit* ReceivedStringTextBox_ = nullptr;
     QPlainTextEdit* SendStringTextBox_ = nullptr;
+    QComboBox* ReplyEncodingComboBox_ = nullptr;
 
     // What the grids show of the session: the list's current row and its light blue row.
     int16_t ListGridRow_ = 0;
     int16_t coloredListRow_ = 0;
+
+    // What a network request changed and the window has not shown yet.
+    struct PendingNetworkView {
+        bool boxes = false;
+        QString request;
+        QString reply;
+        bool status = false;  // a status text of the request's commands, not yet superseded
+        QString statusText;
+        bool inputOutputView = false;
+    };
+    PendingNetworkView pendingNetwork_;
+    bool networkRequestRunning_ = false;  // between showRequest and showReply
+    QTimer* networkRefreshTimer_ = nullptr;
+    QElapsedTimer lastNetworkRefresh_;    // since the end of the last refresh
+    qint64 lastNetworkRefreshCostMs_ = 0;  // what it took
 };
 
 }  // namespace bam

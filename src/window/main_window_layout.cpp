@@ -22,6 +22,7 @@
 
 #include "core/numbers.h"
 #include "core/version.h"
+#include "network/reply_encoding.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
 #include "window/main_window.h"
@@ -361,6 +362,27 @@ QWidget* BidirectionalAssociativeMemory::BuildNetworkTab() {
     ServerPort_->setFixedWidth(TwipsToPixels(1455));
     EnableNetworkServer_ = CheckBox("EnableNetworkServer", wm::kEnableNetworkServer, false, settings);
 
+    // The reply's encoding, one row below the two settings of the design (its explanation is
+    // the tool tip, so that the data boxes keep their room); 自動 is the rule of
+    // ChooseReplyEncoding.
+    auto* encodingLabel = new QLabel(Utf8(wm::kReplyEncodingLabel), settings);
+    encodingLabel->setObjectName("ReplyEncodingLabel");
+    ReplyEncodingComboBox_ = new QComboBox(settings);
+    ReplyEncodingComboBox_->setObjectName("ReplyEncodingComboBox");
+    ReplyEncodingComboBox_->addItem(Utf8(wm::kReplyEncodingAuto), static_cast<int>(ReplyEncoding::Auto));
+    ReplyEncodingComboBox_->addItem(Utf8(wm::kReplyEncodingShiftJis),
+                                    static_cast<int>(ReplyEncoding::ShiftJis));
+    ReplyEncodingComboBox_->addItem(Utf8(wm::kReplyEncodingUtf8), static_cast<int>(ReplyEncoding::Utf8));
+    ReplyEncodingComboBox_->setFixedWidth(TwipsToPixels(1455));
+    ReplyEncodingComboBox_->setToolTip(Utf8(wm::kReplyEncodingNote));
+    ReplyEncodingComboBox_->setCurrentIndex(
+        ReplyEncodingComboBox_->findData(static_cast<int>(session_.Protocol().GetReplyEncoding())));
+    encodingLabel->setBuddy(ReplyEncodingComboBox_);
+    connect(ReplyEncodingComboBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        session_.Protocol().SetReplyEncoding(
+            static_cast<ReplyEncoding>(ReplyEncodingComboBox_->itemData(index).toInt()));
+    });
+
     auto* grid = new QGridLayout(settings);
     grid->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
                              TwipsToPixels(180));
@@ -371,6 +393,8 @@ QWidget* BidirectionalAssociativeMemory::BuildNetworkTab() {
     grid->addWidget(WrappedLabel("Label9", wm::kLabel9, settings), 0, 2);
     grid->addWidget(EnableNetworkServer_, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(WrappedLabel("Label10", wm::kLabel10, settings), 1, 2);
+    grid->addWidget(encodingLabel, 2, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(ReplyEncodingComboBox_, 2, 1, Qt::AlignLeft | Qt::AlignTop);
     grid->setColumnStretch(2, 1);
 
     ReceivedStringTextBox_ = DataTextBox("ReceivedStringTextBox", page);

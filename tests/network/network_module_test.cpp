@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "memoryset/messages.h"
 #include "network/protocol_test_support.h"
+#include "network/reply_encoding.h"
 
 namespace bam {
 namespace {
@@ -206,40 +208,102 @@ TEST_F(NetworkProtocol, LargeRequestEchoesEveryDistinctLabel) {
     EXPECT_EQ(set.protocol.ExecuteNetworkCommand(request), expected);
 }
 
-TEST_F(NetworkProtocol, RepliesGoBackInTheRequestsEncoding) {
+// The text of a request as the protocol hands it to the view.
+std::string ShownText(NetworkModule& protocol, std::string_view bytes, NetworkExchange* exchange = nullptr) {
+    std::string shown;
+    NetworkExchange result = protocol.HandleRequestBytes(bytes, [&](std::string_view text) { shown = text; });
+    if (exchange) *exchange = std::move(result);
+    return shown;
+}
+
+TEST_F(NetworkProtocol, RepliesGoBackInTheEncodingTheRuleAndTheSettingChoose) {
+    // 犬 links to 吠える; in a second memory the ASCII label wan links to 吠える too, so an
+    // ASCII request gets a Japanese label it never sent.
     set.Load({"犬"}, {"吠える"}, {0.5});
-    struct Case { const char* name; std::string request; std::string text; std::string reply; };
+    set.Load({"wan"}, {"吠える"}, {0.5});
+    const std::string sjisBark = "\x96\x69\x82\xA6\x82\xE9";  // 吠える in CP932
+    struct Case {
+        const char* name;
+        ReplyEncoding setting;
+        std::string request;
+        std::string text;   // the request as decoded
+        std::string reply;  // the reply's bytes
+    };
     const Case cases[] = {
-        {"Shift_JIS", "\x8C\xA2=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n\x96\x69\x82\xA6\x82\xE9=0.5\r\n"},
-        {"UTF-8", "犬=1\r\n", "犬=1\r\n", "犬=1\r\n吠える=0.5\r\n"},
-        {"ASCII", "cat=1\r\n", "cat=1\r\n", "cat=1\r\n"},
+        {"Shift_JIS, auto", ReplyEncoding::Auto, "\x8C\xA2=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n" + sjisBark + "=0.5\r\n"},
+        {"UTF-8, auto", ReplyEncoding::Auto, "犬=1\r\n", "犬=1\r\n", "犬=1\r\n吠える=0.5\r\n"},
+        {"ASCII, auto", ReplyEncoding::Auto, "wan=1\r\n", "wan=1\r\n", "wan=1\r\n" + sjisBark + "=0.5\r\n"},
+        {"UTF-8, forced Shift_JIS", ReplyEncoding::ShiftJis, "犬=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n" + sjisBark + "=0.5\r\n"},
+        {"Shift_JIS, forced UTF-8", ReplyEncoding::Utf8, "\x8C\xA2=1\r\n", "犬=1\r\n", "犬=1\r\n吠える=0.5\r\n"},
+        {"ASCII, forced UTF-8", ReplyEncoding::Utf8, "wan=1\r\n", "wan=1\r\n", "wan=1\r\n吠える=0.5\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const NetworkExchange exchange = set.protocol.HandleRequestBytes(c.request);
-        EXPECT_EQ(exchange.requestText, c.text);
+        set.protocol.SetReplyEncoding(c.setting);
+        NetworkExchange exchange;
+        EXPECT_EQ(ShownText(set.protocol, c.request, &exchange), c.text);
         EXPECT_EQ(exchange.replyBytes, c.reply);
+        EXPECT_EQ(exchange.replyText, DecodeAs(c.reply, exchange.replyEncoding));
     }
-    EXPECT_EQ(set.protocol.HandleRequestBytes("\x8C\xA2=1\r\n").replyText, "犬=1\r\n吠える=0.5\r\n");
+}
+
+TEST(ChooseReplyEncoding, Table) {
+    constexpr TextEncoding kSjis = TextEncoding::Cp932;
+    constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
+    struct Case {
+        const char* name;
+        std::string request;
+        bool ascii;
+        TextEncoding automatic;
+    };
+    const Case cases[] = {
+        {"ASCII pairs", "bark=1\r\n", true, kSjis},
+        {"ASCII with slashes and a star", "BOS/EOS/*=1\r\n", true, kSjis},
+        {"empty request", "", true, kSjis},
+        {"ASCII longer than one word", "abcdefghijklmnop=1\r\n", true, kSjis},
+        {"UTF-8 label", "犬=1\r\n", false, kUtf8},
+        {"UTF-8 after sixteen ASCII bytes", "abcdefghijklmnop=1\r\n犬=1\r\n", false, kUtf8},
+        {"UTF-8 only in a value", "dog=１\r\n", false, kUtf8},
+        {"CP932 label", "\x8C\xA2=1\r\n", false, kSjis},
+        {"CP932 half-width kana", "\xB2\xC7=1\r\n", false, kSjis},
+        {"invalid in both", "\xFF=1\r\n", false, kSjis},
+        {"UTF-8 cut off at the end", "犬=1\r\n\xE7\x8A", false, kSjis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsAsciiOnly(c.request), c.ascii);
+        EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::Auto, c.request), c.automatic);
+        EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::ShiftJis, c.request), kSjis);
+        EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::Utf8, c.request), kUtf8);
+    }
 }
 
 TEST_F(NetworkProtocol, InvalidBytesBecomeReplacementCharacters) {
     set.Load({"犬"}, {"吠える"}, {0.5});
     // 0xFF is no CP932 byte; a lead byte before CR LF does not swallow the line end.
-    const NetworkExchange exchange = set.protocol.HandleRequestBytes("\xFF=1\r\n\x8C\xA2=1\r\n\x81\r\n");
-    EXPECT_EQ(exchange.requestText, "\xEF\xBF\xBD=1\r\n犬=1\r\n\xEF\xBF\xBD\r\n");
+    NetworkExchange exchange;
+    EXPECT_EQ(ShownText(set.protocol, "\xFF=1\r\n\x8C\xA2=1\r\n\x81\r\n", &exchange),
+              "\xEF\xBF\xBD=1\r\n犬=1\r\n\xEF\xBF\xBD\r\n");
     EXPECT_EQ(exchange.replyText, "\xEF\xBF\xBD=1\r\n犬=1\r\n=0\r\n吠える=0.5\r\n");
     EXPECT_EQ(set.protocol.ReceivedLabels().size(), 4u);
 }
 
 TEST_F(NetworkProtocol, RequestIsShownBeforeTheCommandsRun) {
     std::vector<std::string> order;
-    set.protocol.HandleRequestBytes("dog=1\r\n", [&](const std::string& text) {
-        order.push_back(text);
+    set.protocol.HandleRequestBytes("dog=1\r\n", [&](std::string_view text) {
+        order.emplace_back(text);
         order.push_back(std::to_string(set.host.statusTexts.size()));
     });
     EXPECT_EQ(order, (std::vector<std::string>{"dog=1\r\n", "0"}));
     EXPECT_EQ(set.host.statusTexts.size(), 2u);
+}
+
+TEST_F(NetworkProtocol, AValidUtf8RequestIsShownWhereItLies) {
+    // The view gets the received bytes themselves, not a copy: a request can be megabytes.
+    const std::string request = "dog=1\r\n" + std::string(1 << 20, 'x');
+    const char* shownAt = nullptr;
+    set.protocol.HandleRequestBytes(request, [&](std::string_view text) { shownAt = text.data(); });
+    EXPECT_EQ(shownAt, request.data());
 }
 
 }  // namespace

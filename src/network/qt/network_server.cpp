@@ -1,5 +1,7 @@
 #include "network/qt/network_server.h"
 
+#include <poll.h>
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -11,13 +13,35 @@ namespace bam {
 
 namespace messages = network_messages;
 
+namespace {
+
+// A listening socket whose connections get their bounded read buffer from the first moment:
+// a connection request may wait unaccepted through a long hold while its peer keeps sending.
+class BoundedTcpServer : public QTcpServer {
+public:
+    explicit BoundedTcpServer(QObject* parent) : QTcpServer(parent) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QTcpSocket(this);
+        socket->setReadBufferSize(NetworkServer::kReadBufferBytes);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        addPendingConnection(socket);
+    }
+};
+
+}  // namespace
+
 NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, NetworkModule& protocol,
                              QObject* parent)
     : QObject(parent),
       controls_(controls),
       dialogs_(dialogs),
       protocol_(protocol),
-      server_(new QTcpServer(this)) {
+      server_(new BoundedTcpServer(this)) {
     connect(server_, &QTcpServer::newConnection, this, &NetworkServer::onNewConnection);
 }
 
@@ -68,34 +92,108 @@ bool NetworkServer::hasPeer() const {
     return worker_ && worker_->state() == QAbstractSocket::ConnectedState;
 }
 
+void NetworkServer::HoldRequests() { ++holds_; }
+
+void NetworkServer::ReleaseRequests() {
+    if (holds_ > 0 && --holds_ == 0) scheduleServe();
+}
+
+void NetworkServer::scheduleServe() {
+    if (serveQueued_) return;
+    serveQueued_ = true;
+    // A queued call: it runs from the event loop once the caller has returned, and it is
+    // dropped with the server if the server goes first.
+    QMetaObject::invokeMethod(this, &NetworkServer::serveWaiting, Qt::QueuedConnection);
+}
+
+bool NetworkServer::connectionWaiting() const {
+    if (server_->hasPendingConnections()) return true;
+    if (!server_->isListening()) return false;
+    // One that the listening socket has not reported yet: its event may come after the next
+    // request's, and the new peer must not wait behind that request.
+    pollfd listening{static_cast<int>(server_->socketDescriptor()), POLLIN, 0};
+    return ::poll(&listening, 1, 0) > 0 && (listening.revents & POLLIN) != 0;
+}
+
+bool NetworkServer::workWaiting() const {
+    return closedStatusWaiting_ || connectionWaiting() || (worker_ && worker_->bytesAvailable() > 0);
+}
+
+void NetworkServer::serveWaiting() {
+    serveQueued_ = false;
+    if (blocked()) return;  // the end of the hold or of the request cycle queues this again
+    if (closedStatusWaiting_) {
+        closedStatusWaiting_ = false;
+        controls_.showStatus(messages::kDisconnected);
+    }
+    // A connection request that has come in goes before the current peer's next request.
+    const QTcpSocket* const peerBefore = worker_;
+    if (connectionWaiting()) {
+        // Accepts one the listening socket has not reported yet (its newConnection takes it).
+        if (!server_->hasPendingConnections()) server_->waitForNewConnection(0);
+        takePendingConnections();
+    }
+    const bool took = worker_ != peerBefore;
+    bool served = false;
+    if (worker_ && worker_->bytesAvailable() > 0) {
+        serveOneRequest();
+        served = true;
+    }
+    // Again on the next pass while work is left; a pass that could do nothing waits for the
+    // sockets' own events instead.
+    if ((took || served) && !blocked() && workWaiting()) scheduleServe();
+}
+
 void NetworkServer::onNewConnection() {
-    if (busy_) return;  // taken when the running request has been answered
+    // While blocked the request stays queued in the listening socket; serveWaiting takes it.
+    if (blocked()) return;
+    takePendingConnections();
+    if (workWaiting()) scheduleServe();
+}
+
+void NetworkServer::takePendingConnections() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        // A new peer takes the place of the current one.
+        // A new peer takes the place of the current one, whose unread requests go with it.
         dropWorker();
         socket->setParent(this);
+        socket->setReadBufferSize(kReadBufferBytes);
         worker_ = socket;
         connect(socket, &QTcpSocket::readyRead, this, &NetworkServer::onReadyRead);
-        connect(socket, &QTcpSocket::disconnected, this, &NetworkServer::onPeerClosed);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onPeerClosed(socket); });
         controls_.showStatus(messages::kConnectionAccepted);
+        // A peer that closed while its connection request waited.
+        if (socket->state() == QAbstractSocket::UnconnectedState) onPeerClosed(socket);
     }
 }
 
 void NetworkServer::onReadyRead() {
-    if (busy_) return;  // read when the running request has been answered
-    busy_ = true;
-    // Whatever has arrived is one request; data that came while it ran is the next one.
-    while (worker_ && worker_->bytesAvailable() > 0) {
-        QPointer<QTcpSocket> socket = worker_;
-        const QByteArray bytes = socket->readAll();
-        const NetworkExchange exchange = protocol_.HandleRequestBytes(
-            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-            [this](const std::string& text) { controls_.showRequest(text); });
-        sendReply(socket, exchange.replyBytes);
-        controls_.showReply(exchange.replyText);
+    // While blocked the bytes wait in the read buffer and the socket; serveWaiting reads them.
+    if (blocked()) return;
+    // A connection request that came in first takes the peer's place before its request;
+    // it is taken from the event loop, not inside this socket's own signal.
+    if (connectionWaiting()) {
+        scheduleServe();
+        return;
     }
+    serveOneRequest();
+    if (!blocked() && workWaiting()) scheduleServe();
+}
+
+void NetworkServer::serveOneRequest() {
+    QPointer<QTcpSocket> socket = worker_;
+    if (!socket) return;
+    // Whatever has arrived is one request; data that comes while it runs is the next one.
+    const QByteArray bytes = socket->readAll();
+    bytesReceived_ += static_cast<uint64_t>(bytes.size());
+    if (bytes.isEmpty() || socket->state() != QAbstractSocket::ConnectedState) return;
+
+    busy_ = true;
+    const NetworkExchange exchange = protocol_.HandleRequestBytes(
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+        [this](std::string_view text) { controls_.showRequest(text); });
+    sendReply(socket, exchange.replyBytes);
+    controls_.showReply(exchange.replyText);
     busy_ = false;
-    if (server_->hasPendingConnections()) onNewConnection();
 }
 
 void NetworkServer::sendReply(QTcpSocket* socket, const std::string& bytes) {
@@ -112,8 +210,16 @@ void NetworkServer::sendReply(QTcpSocket* socket, const std::string& bytes) {
     }
 }
 
-void NetworkServer::onPeerClosed() {
-    // The socket stays until the next connection request replaces it.
+void NetworkServer::onPeerClosed(QTcpSocket* socket) {
+    // The socket stays until the next connection request replaces it; its unread requests
+    // are dropped now, as their replies could not be sent.
+    if (socket != worker_) return;
+    bytesReceived_ += static_cast<uint64_t>(socket->bytesAvailable());
+    socket->skip(socket->bytesAvailable());
+    if (holds_ > 0) {
+        closedStatusWaiting_ = true;  // shown when the hold ends, like any other socket event
+        return;
+    }
     controls_.showStatus(messages::kDisconnected);
 }
 

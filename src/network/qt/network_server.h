@@ -2,14 +2,26 @@
 // The server sockets: one listening socket on the port typed into the network tab, and one
 // connection carrying the current peer. Every arrival of data is one request of the protocol.
 // The window owns the server and gives it its controls through ServerControls.
+//
+// Requests are served one per pass of the event loop, so that nothing waits behind a peer's
+// backlog: a connection request that has come in is taken before the next request, and the
+// peer it replaces loses its unread requests at once, as does a peer that has closed (no
+// reply is owed to either). What one request can hold is bounded by the connection's read
+// buffer (kReadBufferBytes); more bytes wait in the socket and arrive as the next request,
+// exactly as when the network delivers a request in parts.
+//
+// The server is a RequestGate: while anyone holds it (a load runs), requests and connection
+// requests wait, and they are served from the event loop once the last hold is released.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <QObject>
 #include <QPointer>
 
 #include "core/dialogs.h"
 #include "network/network_module.h"
+#include "network/request_hold.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -26,11 +38,15 @@ public:
     // which calls NetworkServer::EnableNetworkServer_Click; no change raises nothing.
     virtual void setServerChecked(bool checked) = 0;
     virtual void showStatus(const std::string& text) = 0;
-    virtual void showRequest(const std::string& text) = 0;  // ReceivedStringTextBox
-    virtual void showReply(const std::string& text) = 0;    // SendStringTextBox
+    // ReceivedStringTextBox: called with the decoded request before the request's commands
+    // run. The text may be megabytes and lives only for the call.
+    virtual void showRequest(std::string_view text) = 0;
+    // SendStringTextBox: called with the reply (UTF-8) once the request's commands have run
+    // and the reply has been sent. Lives only for the call.
+    virtual void showReply(std::string_view text) = 0;
 };
 
-class NetworkServer : public QObject {
+class NetworkServer : public QObject, public RequestGate {
     Q_OBJECT
 public:
     NetworkServer(ServerControls& controls, Dialogs& dialogs, NetworkModule& protocol,
@@ -46,6 +62,19 @@ public:
     uint16_t listeningPort() const;  // 0 when not listening
     bool hasPeer() const;
 
+    // --- RequestGate -----------------------------------------------------------------------
+    void HoldRequests() override;
+    void ReleaseRequests() override;
+    bool requestsHeld() const { return holds_ > 0; }
+
+    // Every byte read from peers since the server was made (served or dropped): a figure for
+    // tests and tools that need to know a request has been taken in.
+    uint64_t bytesReceived() const { return bytesReceived_; }
+
+    // The most one request holds: the connection's read buffer. More bytes wait in the
+    // socket, so a peer cannot make the program grow by sending without pause.
+    static constexpr qint64 kReadBufferBytes = qint64{256} << 10;
+
     // A peer whose unsent replies pass this many bytes is dropped, so that a peer that
     // never reads cannot make the program grow without bound.
     static constexpr qint64 kMaxUnsentReplyBytes = qint64{64} << 20;
@@ -55,7 +84,22 @@ public:
 private:
     void onNewConnection();
     void onReadyRead();
-    void onPeerClosed();
+    void onPeerClosed(QTcpSocket* socket);
+
+    // True while nothing may be served: a hold, or a request cycle under way (a modal
+    // message box inside it runs a nested event loop).
+    bool blocked() const { return busy_ || holds_ > 0; }
+    // Takes every connection request that has come in; the last one becomes the peer.
+    void takePendingConnections();
+    // Runs one request of the current peer: whatever its read buffer holds.
+    void serveOneRequest();
+    // What waited: a status, connection requests, then one request. Runs from the event loop
+    // (scheduleServe) and queues itself again while work is left, one request per pass.
+    void serveWaiting();
+    void scheduleServe();
+    // A connection request has come in (reported or not yet by the listening socket).
+    bool connectionWaiting() const;
+    bool workWaiting() const;
 
     // Closes the current connection at once, with no notice to the peer and no status.
     void dropWorker();
@@ -67,9 +111,12 @@ private:
     NetworkModule& protocol_;
     QTcpServer* server_;
     QPointer<QTcpSocket> worker_;
-    // True while a request cycle runs. A modal message box inside it runs a nested event
-    // loop; arrivals and connection requests met then wait until the cycle has ended.
     bool busy_ = false;
+    int holds_ = 0;
+    bool serveQueued_ = false;
+    // The peer closed while requests were held: its status is shown once they flow again.
+    bool closedStatusWaiting_ = false;
+    uint64_t bytesReceived_ = 0;
     qint64 maxUnsentReplyBytes_ = kMaxUnsentReplyBytes;
 };
 

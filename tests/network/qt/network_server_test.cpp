@@ -1,10 +1,14 @@
 #include "network/qt/network_server.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -13,6 +17,9 @@
 
 #include "network/messages.h"
 #include "network/protocol_test_support.h"
+#include "network/qt/run_events.h"
+#include "network/qt/socket_peer.h"
+#include "network/request_hold.h"
 
 namespace bam {
 namespace {
@@ -20,6 +27,9 @@ namespace {
 namespace messages = network_messages;
 using testing::kWorkedReply;
 using testing::kWorkedRequest;
+using testing::RunEventsUntil;
+using testing::SocketPeer;
+using testing::ThreadedAsk;
 
 constexpr int kWaitMs = 5000;
 
@@ -55,8 +65,8 @@ public:
         if (server) server->EnableNetworkServer_Click(value);
     }
     void showStatus(const std::string& text) override { events_.push_back(Status(text)); }
-    void showRequest(const std::string& text) override { requests.push_back(text); }
-    void showReply(const std::string& text) override { replies.push_back(text); }
+    void showRequest(std::string_view text) override { requests.emplace_back(text); }
+    void showReply(std::string_view text) override { replies.emplace_back(text); }
 
     NetworkServer* server = nullptr;
     std::string port = "8000";
@@ -296,6 +306,155 @@ TEST_F(NetworkServerTest, PeerThatNeverReadsIsDroppedPastTheCap) {
     // The server goes on serving the next peer.
     auto next = Connect();
     EXPECT_EQ(Ask(*next, kWorkedRequest, std::string(kWorkedReply).size()), kWorkedReply);
+}
+
+TEST_F(NetworkServerTest, HeldRequestsAndConnectionsWaitForTheLastRelease) {
+    Start();
+    auto first = Connect();
+    std::string received;
+    {
+        RequestHold outer(server);
+        {
+            RequestHold inner(server);  // holds are counted
+            first->write(kWorkedRequest);
+            QTest::qWait(200);
+        }
+        // One hold is left: a request and a connection request both wait.
+        auto second = std::make_unique<QTcpSocket>();
+        second->connectToHost(QHostAddress::LocalHost, port);
+        QTest::qWait(200);
+        EXPECT_TRUE(controls.requests.empty());
+        EXPECT_EQ(Count(Status(messages::kConnectionAccepted)), 1u);
+        EXPECT_TRUE(server.requestsHeld());
+        first.swap(second);  // the newer peer is the one that should end up answered
+        second->write(kWorkedRequest);  // the older peer sends once more
+        QTest::qWait(100);
+    }
+    // Released, but nothing runs inside the release itself: the caller finishes first.
+    EXPECT_FALSE(server.requestsHeld());
+    EXPECT_TRUE(controls.requests.empty());
+    EXPECT_EQ(Count(Status(messages::kConnectionAccepted)), 1u);
+
+    // From the event loop: the waiting connection replaces the older peer, whose unread
+    // requests go with it, and the newer peer is served from then on.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Status(messages::kConnectionAccepted)) == 2; }, kWaitMs));
+    EXPECT_EQ(Ask(*first, kWorkedRequest, std::string(kWorkedReply).size()), kWorkedReply);
+    EXPECT_EQ(controls.requests, (std::vector<std::string>{kWorkedRequest}));
+}
+
+TEST_F(NetworkServerTest, AHeldRequestIsAnsweredWholeAfterTheRelease) {
+    Start();
+    auto client = Connect();
+    {
+        RequestHold hold(server);
+        client->write(kWorkedRequest);
+        QTest::qWait(200);
+        EXPECT_EQ(client->bytesAvailable(), 0);
+    }
+    std::string received;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += client->readAll().toStdString();
+            return received.size() >= std::string(kWorkedReply).size();
+        },
+        kWaitMs));
+    EXPECT_EQ(received, kWorkedReply);
+}
+
+// A block of requests of distinct labels, about `bytes` long.
+std::string DistinctPairs(size_t bytes) {
+    std::string block;
+    for (int i = 0; block.size() < bytes; ++i) {
+        block += 'k';
+        block += std::to_string(i);
+        block += "=1\r\n";
+    }
+    return block;
+}
+
+TEST_F(NetworkServerTest, OneRequestHoldsAtMostTheReadBuffer) {
+    Start();
+    SocketPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPeer(); }, kWaitMs));
+    // Four times the buffer in one write: it arrives as several requests, none larger than
+    // the buffer, and every byte is taken in.
+    const std::string block = DistinctPairs(4 * NetworkServer::kReadBufferBytes);
+    std::thread writer([&] { peer.SendAll(block); });
+    std::string replies;
+    const bool all = QTest::qWaitFor(
+        [&] {
+            peer.ReadAvailable(replies);
+            return server.bytesReceived() >= block.size();
+        },
+        30000);
+    writer.join();
+    EXPECT_TRUE(all);
+    size_t total = 0;
+    for (const std::string& request : controls.requests) {
+        EXPECT_LE(request.size(), static_cast<size_t>(NetworkServer::kReadBufferBytes));
+        total += request.size();
+    }
+    EXPECT_EQ(total, block.size());
+    EXPECT_GE(controls.requests.size(), 4u);
+}
+
+// A peer that pushes requests from a thread of its own and never reads a reply.
+class NeverReadingPeer {
+public:
+    explicit NeverReadingPeer(uint16_t port) {
+        peer_.ShrinkReceiveBuffer();
+        connected_ = peer_.Connect(port);
+    }
+    ~NeverReadingPeer() { Stop(); }
+
+    bool connected() const { return connected_; }
+    // Starts pushing `block` again and again, until the connection fails or Stop.
+    void Push(std::string block) {
+        pusher_ = std::thread([this, block = std::move(block)] {
+            while (peer_.SendAll(block)) sent_ += block.size();
+        });
+    }
+    size_t sent() const { return sent_; }
+    // Ends the sending side: the pushing stops and the server reads what was sent, then the
+    // end of the stream.
+    void FinishSending() { peer_.FinishSending(); }
+    // Ends the pushing (a blocked send returns) and closes the connection.
+    void Stop() {
+        peer_.Shutdown();
+        if (pusher_.joinable()) pusher_.join();
+        peer_.Close();
+    }
+
+private:
+    SocketPeer peer_;
+    bool connected_ = false;
+    std::thread pusher_;
+    std::atomic<size_t> sent_{0};
+};
+
+TEST_F(NetworkServerTest, ANewPeerIsTakenBetweenTwoRequestsOfAPeerThatNeverReads) {
+    Start();
+    const std::string block = DistinctPairs(NetworkServer::kReadBufferBytes);
+    // The new peer comes while the first still pushes, or right after the first has gone.
+    for (const bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "after the first peer closed" : "while the first peer pushes");
+        NeverReadingPeer hoarder(port);
+        ASSERT_TRUE(hoarder.connected());
+        hoarder.Push(block);
+        EXPECT_TRUE(RunEventsUntil([&] { return hoarder.sent() >= 50'000'000u; }, 120000));
+        if (closeFirst) hoarder.FinishSending();  // its last requests still in the socket
+
+        const size_t served = controls.requests.size();
+        ThreadedAsk next(port, kWorkedRequest);
+        EXPECT_TRUE(RunEventsUntil([&] { return next.done(); }, 70000));
+        EXPECT_EQ(next.reply(), kWorkedReply);
+        EXPECT_LT(next.milliseconds(), 200) << "ms for the new peer's reply";
+        std::printf("new peer %s: answered in %lld ms\n", closeFirst ? "after a close" : "beside a pushing peer",
+                    next.milliseconds());
+        // Besides the new peer's, at most the request under way when it came was served.
+        EXPECT_LE(controls.requests.size(), served + 2);
+    }
 }
 
 }  // namespace
