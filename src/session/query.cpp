@@ -14,6 +14,7 @@ std::string JoinQueryPieces(const std::vector<std::string>& pieces) {
 
 QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces) {
     QueryOutcome outcome;
+    session.DescribeRequestRuns(true);
     NetworkModule& protocol = session.Protocol();
     outcome.replyText = protocol.ExecuteNetworkCommand(JoinQueryPieces(pieces));
     outcome.pairs = protocol.MakeSendPairs();

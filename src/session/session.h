@@ -137,8 +137,11 @@ public:
     // Network requests: one step of the recall pass (as before), or recall until stable.
     bool NetworkUntilStable() const { return networkUntilStable_; }
     void SetNetworkUntilStable(bool on) { networkUntilStable_ = on; }
-    // How the last network request's step or steps ended (energies not kept).
+    // How the last network request's step or steps ended (energies not kept). Whether one
+    // step left the state unchanged is worked out only when asked for here beforehand (the
+    // one-shot query asks; the server's plain steps do not pay for it).
     const RecallRun& LastRequestRun() const { return lastRequestRun_; }
+    void DescribeRequestRuns(bool on) { describeRequestRuns_ = on; }
 
     // The energy of every loaded memory, slot ascending, and their sum.
     std::vector<std::pair<int16_t, double>> MemoryEnergies() const;
@@ -204,6 +207,7 @@ private:
     RecallRun lastRecall_;
     RecallRun lastRequestRun_;
     bool networkUntilStable_ = false;
+    bool describeRequestRuns_ = false;
     bool learnZeroAsMinusOne_ = true;
     int selectedListRow_ = 0;
     int loadDepth_ = 0;

@@ -102,6 +102,13 @@ void Session::RecallUntilStable() {
 
 void Session::MenuInferenceBidirection_Click() {
     CommandScope command(*this);
+    if (!networkUntilStable_ && !describeRequestRuns_ && recall_.pass == RecallPass::Bidirectional) {
+        // The protocol's one step, as fast as it can be: nothing compared or kept.
+        RunInference(InferenceDirection::Bidirection);
+        lastRequestRun_ = RecallRun{};
+        lastRequestRun_.steps = 1;
+        return;
+    }
     RecallSettings settings = recall_;
     if (!networkUntilStable_) settings.maxSteps = 1;
     lastRequestRun_ = RunRecall(settings, {.recallStatus = networkUntilStable_});
