@@ -31,6 +31,8 @@ bool AssociativeMemoryClass::TakeMatrix(MatrixContents&& contents) {
     MatrixInputCol = std::vector<double>(cols, 0.0);
     MatrixOutputCol = std::vector<double>(cols, 0.0);
     MatrixRandomTerms = std::vector<double>(std::max(rows, cols), 0.0);
+    MatrixNonZeroInputs = std::vector<uint32_t>(std::max(rows, cols), 0);
+    MatrixWeightCheck = WeightCheck::Unchecked;
     MatrixLoaded = true;
     return true;
 }

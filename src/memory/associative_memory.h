@@ -86,7 +86,9 @@ public:
 
     // --- passes (loaded only; see passes.cpp) --------------------------------------------------
     // A large memory spreads a pass over several threads (see pass_threads.h); the results are
-    // bit for bit those of the plain loops, whatever the thread count.
+    // bit for bit those of the plain loops, whatever the thread count. A pass reads only the
+    // weights of the inputs that are not zero (a query that sets a few labels reads a few
+    // rows), which leaves every sum as it is.
     void MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
                                    bool UseForceStabilityFilter, bool UseRandomTerm);
     void MatrixCalculationColToRow(int16_t CalculationTime, bool UseSigmoid,
@@ -127,6 +129,13 @@ private:
     std::vector<std::string> MatrixFileList;
     // One random term per output of a pass, drawn before the sums; as long as the longer side.
     std::vector<double> MatrixRandomTerms;
+    // The positions of a pass's working inputs that are not zero; as long as the longer side.
+    // Any other weighted sum over the activities can list its inputs here in the same way.
+    std::vector<uint32_t> MatrixNonZeroInputs;
+    // Whether every weight is finite, checked the first time a pass would leave out zero
+    // inputs, and again after the weights change.
+    enum class WeightCheck : uint8_t { Unchecked, Finite, NotFinite };
+    WeightCheck MatrixWeightCheck = WeightCheck::Unchecked;
 
     // Builds the working inputs of one side: the force stability filter or a plain copy.
     static void BuildWorkingInput(const std::vector<double>& activity,
@@ -135,6 +144,11 @@ private:
     // With the random term on, draws RandomTerm(t) for outputs 0 .. count-1, in that order,
     // into MatrixRandomTerms and returns it; otherwise returns null and draws nothing.
     const double* DrawRandomTerms(int16_t t, size_t count, bool UseRandomTerm);
+    // Lists the working inputs that are not zero in MatrixNonZeroInputs and returns how many
+    // there are; returns the full count when all are needed: none is zero, or some weight is
+    // not finite (then a zero input's product is NaN and cannot be left out).
+    size_t ListNonZeroInputs(const std::vector<double>& workingInput);
+    bool WeightsAllFinite();  // checks once per change of the weights
 };
 
 }  // namespace bam
