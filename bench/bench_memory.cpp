@@ -111,14 +111,10 @@ void QueryStep(benchmark::State& state, bool oneThread) {
     UseThreads(oneThread);
     AssociativeMemoryClass memory;
     LoadEmpty(memory, n, n, RandomWeights(n, n));
-    auto query = [&] {
+    for (auto _ : state) {
         memory.ClearIOMatrix();
         for (size_t i = 0; i < k; ++i) memory.SetMatrixInitialInputRow(static_cast<int16_t>(i * n / k + n / (2 * k)), 1.0);
         memory.MatrixCalculationBidirection(1, true, true, true);
-    };
-    query();  // the first pass after a load checks once that every weight is finite
-    for (auto _ : state) {
-        query();
         benchmark::DoNotOptimize(memory.GetMatrixOutputRow(0));
     }
 }

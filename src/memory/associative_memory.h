@@ -132,10 +132,10 @@ private:
     // The positions of a pass's working inputs that are not zero; as long as the longer side.
     // Any other weighted sum over the activities can list its inputs here in the same way.
     std::vector<uint32_t> MatrixNonZeroInputs;
-    // Whether every weight is finite, checked the first time a pass would leave out zero
-    // inputs, and again after the weights change.
-    enum class WeightCheck : uint8_t { Unchecked, Finite, NotFinite };
-    WeightCheck MatrixWeightCheck = WeightCheck::Unchecked;
+    // Whether every weight is finite, checked when the matrix is taken. Noise and
+    // normalisation keep finite weights finite (normalisation writes nothing it has not found
+    // finite), so the answer holds until the next load.
+    bool MatrixWeightsFinite = false;
 
     // Builds the working inputs of one side: the force stability filter or a plain copy.
     static void BuildWorkingInput(const std::vector<double>& activity,
@@ -148,7 +148,6 @@ private:
     // there are; returns the full count when all are needed: none is zero, or some weight is
     // not finite (then a zero input's product is NaN and cannot be left out).
     size_t ListNonZeroInputs(const std::vector<double>& workingInput);
-    bool WeightsAllFinite();  // checks once per change of the weights
 };
 
 }  // namespace bam

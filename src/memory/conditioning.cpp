@@ -116,7 +116,6 @@ void ShiftAndScaleChunk(void* context, size_t chunk) {
 
 void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise() {
     if (!MatrixLoaded) return;
-    MatrixWeightCheck = WeightCheck::Unchecked;
     double* w = MatrixAssociativeMemory.data();
     const size_t n = MatrixAssociativeMemory.size();
     const int threads = ThreadsFor(n, kMinWeightsPerThread);
@@ -134,7 +133,6 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise() {
 
 void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialogs) {
     if (!MatrixLoaded) return;
-    MatrixWeightCheck = WeightCheck::Unchecked;
     auto fail = [&dialogs] { dialogs.showError(memory_messages::kTooLargeToNormalize); };
     double* w = MatrixAssociativeMemory.data();
     const size_t n = MatrixAssociativeMemory.size();

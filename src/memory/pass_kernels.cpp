@@ -20,9 +20,9 @@ constexpr size_t kRowsPerSweep = 8;
 // prefetchers lose track of several rows read side by side.
 constexpr size_t kColumnsAhead = 128;
 
-// SumRowsOfColumns: how many cache lines whole rows stream in the time one line read out of
-// order arrives (measured at 4096 and 8192 columns: 1.3 to 1.7; the prefetchers fetch lines in
-// pairs, which costs more bandwidth when every core reads).
+// SumRowsOfColumns: a cache line read out of order costs about as much as this many lines
+// read in order (measured on one thread at 4096 and 8192 columns: 1.3 to 1.7; the
+// prefetchers fetch lines in pairs, which weighs more when every core reads).
 constexpr size_t kLineOutOfOrderCost = 2;
 
 [[gnu::always_inline]] inline void Load(V4& v, const double* p) { std::memcpy(&v, p, sizeof v); }

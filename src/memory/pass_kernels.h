@@ -54,10 +54,9 @@ void SumColumnsOfRows(const double* w, size_t cols, const uint32_t* rows, size_t
 void SumRowsOfColumns(const double* w, size_t cols, const uint32_t* columns, size_t listed,
                       const double* in, double* out, size_t begin, size_t end);
 
-// How many weights of one row SumRowsOfColumns costs, counted in weights read whole: every
-// distinct cache line the listed columns touch, each weighed as the several lines that whole
-// rows stream in the time one line out of order arrives. Reading the listed columns pays
-// when this is below `cols`.
+// What SumRowsOfColumns costs per row, in weights read in order: every distinct cache line
+// that the listed columns touch, a line read out of order weighing as several read in order.
+// Reading only the listed columns pays when this is below the row's length.
 size_t ListedColumnsCost(const uint32_t* columns, size_t listed);
 
 }  // namespace bam::memory_detail

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <atomic>
 
 #include "memory/associative_memory.h"
 #include "memory/messages.h"
@@ -74,24 +73,6 @@ void RunPass(PassJob& job) {
     memory_detail::RunChunks(job.chunkCount, threads, RunPassChunk, &job);
 }
 
-// The finiteness check of a large matrix, split over disjoint stretches of weights.
-constexpr size_t kFiniteGrain = 8;
-constexpr size_t kMinWeightsPerFiniteThread = size_t{1} << 18;
-
-struct FiniteJob {
-    const double* weights;
-    size_t count;
-    size_t chunkCount;
-    std::atomic<bool> finite{true};
-};
-
-void FiniteChunk(void* context, size_t chunk) {
-    FiniteJob& job = *static_cast<FiniteJob*>(context);
-    size_t begin, end;
-    memory_detail::SplitRange(job.count, kFiniteGrain, chunk, job.chunkCount, begin, end);
-    if (!memory_detail::AllFinite(job.weights + begin, end - begin)) job.finite.store(false);
-}
-
 }  // namespace
 
 void AssociativeMemoryClass::BuildWorkingInput(const std::vector<double>& activity,
@@ -109,25 +90,12 @@ const double* AssociativeMemoryClass::DrawRandomTerms(int16_t t, size_t count, b
     return MatrixRandomTerms.data();
 }
 
-bool AssociativeMemoryClass::WeightsAllFinite() {
-    if (MatrixWeightCheck == WeightCheck::Unchecked) {
-        FiniteJob job;
-        job.weights = MatrixAssociativeMemory.data();
-        job.count = MatrixAssociativeMemory.size();
-        const int threads = memory_detail::ThreadsFor(job.count, kMinWeightsPerFiniteThread);
-        job.chunkCount = static_cast<size_t>(threads);
-        memory_detail::RunChunks(job.chunkCount, threads, FiniteChunk, &job);
-        MatrixWeightCheck = job.finite.load() ? WeightCheck::Finite : WeightCheck::NotFinite;
-    }
-    return MatrixWeightCheck == WeightCheck::Finite;
-}
-
 size_t AssociativeMemoryClass::ListNonZeroInputs(const std::vector<double>& workingInput) {
     const size_t listed = memory_detail::ListNonZero(workingInput.data(), workingInput.size(),
                                                      MatrixNonZeroInputs.data());
     // Every input is needed, or a weight that is not finite would turn a left-out zero input
     // into NaN: every weight is read.
-    if (listed == workingInput.size() || !WeightsAllFinite()) return workingInput.size();
+    if (listed == workingInput.size() || !MatrixWeightsFinite) return workingInput.size();
     return listed;
 }
 
