@@ -4,6 +4,7 @@
 // figure of the same run.
 //
 //   BM_Bidirectional*           one MatrixCalculationBidirection (sigmoid, filter, random term)
+//                               on activities that are all non-zero
 //   BM_BidirectionalReference   the same step with the plain loops (always one thread)
 //   BM_QueryStep*/N/k           a query on an N x N memory: clear, k row labels given 1, one
 //                               bidirectional step with the same options; the first half reads
@@ -95,6 +96,9 @@ void Bidirectional(benchmark::State& state, bool oneThread) {
     UseThreads(oneThread);
     AssociativeMemoryClass memory;
     Load(memory, rows, cols, RandomWeights(rows, cols));
+    // One step before the timing: from then on every activity is non-zero, so that every
+    // timed step reads the whole matrix (the first, with most rows at 0, reads a few rows).
+    memory.MatrixCalculationBidirection(1, true, true, true);
     for (auto _ : state) {
         memory.MatrixCalculationBidirection(1, true, true, true);
         benchmark::DoNotOptimize(memory.GetMatrixOutputRow(0));

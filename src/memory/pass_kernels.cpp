@@ -200,15 +200,19 @@ size_t ListNonZero(const double* values, size_t count, uint32_t* positions) {
     return listed;
 }
 
+__attribute__((target_clones("avx2", "default")))
 bool AllFinite(const double* w, size_t count) {
-    constexpr uint64_t kExponent = uint64_t{0x7FF} << 52;  // all ones: infinite or NaN
-    uint64_t notFinite = 0;
-    for (size_t i = 0; i < count; ++i) {
-        uint64_t bits;
-        std::memcpy(&bits, w + i, sizeof bits);
-        notFinite |= (bits & kExponent) == kExponent ? 1 : 0;
+    // w * 0 is +0 or -0 for a finite weight and NaN for any other, and a NaN stays in a sum.
+    const size_t wide = count & ~size_t{3};
+    V4 sum = {0.0, 0.0, 0.0, 0.0};
+    for (size_t i = 0; i < wide; i += 4) {
+        V4 a;
+        Load(a, w + i);
+        sum = sum + a * 0.0;
     }
-    return notFinite == 0;
+    double rest = sum[0] + sum[1] + sum[2] + sum[3];
+    for (size_t i = wide; i < count; ++i) rest = rest + w[i] * 0.0;
+    return rest == rest;
 }
 
 __attribute__((target_clones("avx2", "default")))
