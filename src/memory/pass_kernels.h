@@ -10,8 +10,9 @@
 // and read only the weights of the others. That is still the plain loop's sum, bit for bit,
 // provided no weight is infinite or NaN: a left-out product is then +0 or -0, and a running
 // sum that starts at +0 never becomes -0 (in round-to-nearest a sum is -0 only when both of
-// its terms are), so adding +0 or -0 to it never changes it. The callers check the weights
-// once with AllFinite and read every weight when one is not finite.
+// its terms are), so adding +0 or -0 to it never changes it. A memory checks its weights with
+// AllFinite when it takes them, and a pass over a matrix with a weight that is not finite
+// reads every weight.
 #include <cstddef>
 #include <cstdint>
 
