@@ -4,7 +4,11 @@
 // figure of the same run.
 //
 //   BM_Bidirectional*           one MatrixCalculationBidirection (sigmoid, filter, random term)
+//                               on activities that are all non-zero
 //   BM_BidirectionalReference   the same step with the plain loops (always one thread)
+//   BM_QueryStep*/N/k           a query on an N x N memory: clear, k row labels given 1, one
+//                               bidirectional step with the same options; the first half reads
+//                               k rows, the random term makes the second half read them all
 //   BM_BlasDgemvPair*           cblas_dgemv transposed, then not transposed
 //   BM_AddNoise*, BM_Normalization*
 //
@@ -16,7 +20,9 @@
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,11 +73,16 @@ std::vector<std::string> Labels(char prefix, size_t count) {
     return labels;
 }
 
-// A loaded memory with a few labels given an initial input.
-void Load(AssociativeMemoryClass& memory, size_t rows, size_t cols, std::vector<double> weights) {
+// A loaded memory with no activities.
+void LoadEmpty(AssociativeMemoryClass& memory, size_t rows, size_t cols, std::vector<double> weights) {
     memory.Init();
     MatrixContents contents{Labels('r', rows), Labels('c', cols), std::move(weights), "bench", ""};
     if (!memory.TakeMatrix(std::move(contents))) std::abort();
+}
+
+// A loaded memory with a few labels given an initial input.
+void Load(AssociativeMemoryClass& memory, size_t rows, size_t cols, std::vector<double> weights) {
+    LoadEmpty(memory, rows, cols, std::move(weights));
     for (size_t r = 0; r < rows; r += 97) memory.SetMatrixInitialInputRow(static_cast<int16_t>(r), 1.0);
 }
 
@@ -85,6 +96,9 @@ void Bidirectional(benchmark::State& state, bool oneThread) {
     UseThreads(oneThread);
     AssociativeMemoryClass memory;
     Load(memory, rows, cols, RandomWeights(rows, cols));
+    // One step before the timing: from then on every activity is non-zero, so that every
+    // timed step reads the whole matrix (the first, with most rows at 0, reads a few rows).
+    memory.MatrixCalculationBidirection(1, true, true, true);
     for (auto _ : state) {
         memory.MatrixCalculationBidirection(1, true, true, true);
         benchmark::DoNotOptimize(memory.GetMatrixOutputRow(0));
@@ -93,6 +107,23 @@ void Bidirectional(benchmark::State& state, bool oneThread) {
 }
 void BM_Bidirectional(benchmark::State& state) { Bidirectional(state, false); }
 void BM_BidirectionalOneThread(benchmark::State& state) { Bidirectional(state, true); }
+
+// What a network request does to one memory: clear, give k row labels spread over the memory
+// the value 1, one bidirectional step.
+void QueryStep(benchmark::State& state, bool oneThread) {
+    const size_t n = static_cast<size_t>(state.range(0)), k = static_cast<size_t>(state.range(1));
+    UseThreads(oneThread);
+    AssociativeMemoryClass memory;
+    LoadEmpty(memory, n, n, RandomWeights(n, n));
+    for (auto _ : state) {
+        memory.ClearIOMatrix();
+        for (size_t i = 0; i < k; ++i) memory.SetMatrixInitialInputRow(static_cast<int16_t>(i * n / k + n / (2 * k)), 1.0);
+        memory.MatrixCalculationBidirection(1, true, true, true);
+        benchmark::DoNotOptimize(memory.GetMatrixOutputRow(0));
+    }
+}
+void BM_QueryStep(benchmark::State& state) { QueryStep(state, false); }
+void BM_QueryStepOneThread(benchmark::State& state) { QueryStep(state, true); }
 
 void BM_BidirectionalReference(benchmark::State& state) {
     const size_t rows = static_cast<size_t>(state.range(0)), cols = static_cast<size_t>(state.range(1));
@@ -170,12 +201,22 @@ void RegisterAll() {
         {"BM_AddNoiseOneThread", BM_AddNoiseOneThread},
         {"BM_NormalizationOneThread", BM_NormalizationOneThread},
     };
+    // Square shapes of these sizes get the query steps beside their dense steps.
+    const int64_t querySizes[] = {4096, 8192};
+    const int64_t queryLabels[] = {1, 16};
+    auto add = [](const char* name, void (*function)(benchmark::State&), int64_t a, int64_t b) {
+        benchmark::RegisterBenchmark(name, function)->Args({a, b})->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
     for (const auto& [rows, cols] : shapes) {
+        const bool queries = rows == cols && std::find(std::begin(querySizes), std::end(querySizes), rows) != std::end(querySizes);
         for (const auto& [name, function] : benchmarks) {
-            benchmark::RegisterBenchmark(name, function)
-                ->Args({rows, cols})
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            add(name, function, rows, cols);
+            if (!queries) continue;
+            if (function == BM_Bidirectional) {
+                for (int64_t k : queryLabels) add("BM_QueryStep", BM_QueryStep, rows, k);
+            } else if (function == BM_BidirectionalOneThread) {
+                for (int64_t k : queryLabels) add("BM_QueryStepOneThread", BM_QueryStepOneThread, rows, k);
+            }
         }
     }
 }

@@ -1,8 +1,43 @@
 #include "memory/associative_memory.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include "memory/pass_kernels.h"
+#include "memory/worker_pool.h"
 
 namespace bam {
+namespace {
+
+// The finiteness check of a large matrix, split over disjoint stretches of weights.
+constexpr size_t kFiniteGrain = 8;
+constexpr size_t kMinWeightsPerFiniteThread = size_t{1} << 18;
+
+struct FiniteJob {
+    const double* weights;
+    size_t count;
+    size_t chunkCount;
+    std::atomic<bool> finite{true};
+};
+
+void FiniteChunk(void* context, size_t chunk) {
+    FiniteJob& job = *static_cast<FiniteJob*>(context);
+    size_t begin, end;
+    memory_detail::SplitRange(job.count, kFiniteGrain, chunk, job.chunkCount, begin, end);
+    if (!memory_detail::AllFinite(job.weights + begin, end - begin)) job.finite.store(false);
+}
+
+bool AllWeightsFinite(const std::vector<double>& weights) {
+    FiniteJob job;
+    job.weights = weights.data();
+    job.count = weights.size();
+    const int threads = memory_detail::ThreadsFor(job.count, kMinWeightsPerFiniteThread);
+    job.chunkCount = static_cast<size_t>(threads);
+    memory_detail::RunChunks(job.chunkCount, threads, FiniteChunk, &job);
+    return job.finite.load();
+}
+
+}  // namespace
 
 void AssociativeMemoryClass::Init() {
     InitialInputValue = 1.0;
@@ -31,6 +66,8 @@ bool AssociativeMemoryClass::TakeMatrix(MatrixContents&& contents) {
     MatrixInputCol = std::vector<double>(cols, 0.0);
     MatrixOutputCol = std::vector<double>(cols, 0.0);
     MatrixRandomTerms = std::vector<double>(std::max(rows, cols), 0.0);
+    MatrixNonZeroInputs = std::vector<uint32_t>(std::max(rows, cols), 0);
+    MatrixWeightsFinite = AllWeightsFinite(MatrixAssociativeMemory);
     MatrixLoaded = true;
     return true;
 }

@@ -93,7 +93,9 @@ public:
 
     // --- passes (loaded only; see passes.cpp) --------------------------------------------------
     // A large memory spreads a pass over several threads (see pass_threads.h); the results are
-    // bit for bit those of the plain loops, whatever the thread count.
+    // bit for bit those of the plain loops, whatever the thread count. A pass reads only the
+    // weights of the inputs that are not zero (a query that sets a few labels reads a few
+    // rows), which leaves every sum as it is.
     void MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
                                    bool UseForceStabilityFilter, bool UseRandomTerm);
     void MatrixCalculationColToRow(int16_t CalculationTime, bool UseSigmoid,
@@ -145,6 +147,13 @@ private:
     std::vector<std::string> MatrixFileList;
     // One random term per output of a pass, drawn before the sums; as long as the longer side.
     std::vector<double> MatrixRandomTerms;
+    // The positions of a pass's working inputs that are not zero; as long as the longer side.
+    // Any other weighted sum over the activities can list its inputs here in the same way.
+    std::vector<uint32_t> MatrixNonZeroInputs;
+    // Whether every weight is finite, checked when the matrix is taken. Noise and
+    // normalisation keep finite weights finite (normalisation writes nothing it has not found
+    // finite), so the answer holds until the next load.
+    bool MatrixWeightsFinite = false;
 
     // Builds the working inputs of one side: the force stability filter or a plain copy.
     static void BuildWorkingInput(const std::vector<double>& activity,
@@ -153,6 +162,10 @@ private:
     // With the random term on, draws RandomTerm(t) for outputs 0 .. count-1, in that order,
     // into MatrixRandomTerms and returns it; otherwise returns null and draws nothing.
     const double* DrawRandomTerms(int16_t t, size_t count, bool UseRandomTerm);
+    // Lists the working inputs that are not zero in MatrixNonZeroInputs and returns how many
+    // there are; returns the full count when all are needed: none is zero, or some weight is
+    // not finite (then a zero input's product is NaN and cannot be left out).
+    size_t ListNonZeroInputs(const std::vector<double>& workingInput);
 };
 
 }  // namespace bam

@@ -1,5 +1,6 @@
 #include "memory/pass_kernels.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace bam::memory_detail {
@@ -18,6 +19,11 @@ constexpr size_t kRowsPerSweep = 8;
 // SumRows: how far ahead along its rows a block asks for the next lines. The hardware
 // prefetchers lose track of several rows read side by side.
 constexpr size_t kColumnsAhead = 128;
+
+// SumRowsOfColumns: a cache line read out of order costs about as much as this many lines
+// read in order (measured on one thread at 4096 and 8192 columns: 1.3 to 1.7; the
+// prefetchers fetch lines in pairs, which weighs more when every core reads).
+constexpr size_t kLineOutOfOrderCost = 2;
 
 [[gnu::always_inline]] inline void Load(V4& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 
@@ -86,22 +92,23 @@ template <int Groups>
     return sum;
 }
 
-}  // namespace
-
-__attribute__((target_clones("avx2", "default")))
-void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out,
-                size_t begin, size_t end) {
+// The column sums of SumColumns over `count` rows, the j-th of which is row rowAt(j).
+template <typename RowAt>
+[[gnu::always_inline]] inline void SumColumnsOver(const double* w, size_t count, RowAt rowAt,
+                                                  size_t cols, const double* in, double* out,
+                                                  size_t begin, size_t end) {
     for (size_t tile = begin; tile < end; tile += kColumnTile) {
         const size_t tileEnd = end - tile > kColumnTile ? tile + kColumnTile : end;
         const size_t wideEnd = tile + ((tileEnd - tile) & ~size_t{3});
         for (size_t c = tile; c < tileEnd; ++c) out[c] = 0.0;
-        size_t r = 0;
-        for (; r + kRowsPerSweep <= rows; r += kRowsPerSweep) {
+        size_t j = 0;
+        for (; j + kRowsPerSweep <= count; j += kRowsPerSweep) {
             const double* row[kRowsPerSweep];
             double x[kRowsPerSweep];
             for (size_t k = 0; k < kRowsPerSweep; ++k) {
-                row[k] = w + (r + k) * cols;
-                x[k] = in[r + k];
+                const size_t r = rowAt(j + k);
+                row[k] = w + r * cols;
+                x[k] = in[r];
             }
             for (size_t c = tile; c < wideEnd; c += 4) {
                 V4 sum;
@@ -119,12 +126,54 @@ void SumColumns(const double* w, size_t rows, size_t cols, const double* in, dou
                 out[c] = sum;
             }
         }
-        for (; r < rows; ++r) {
+        for (; j < count; ++j) {
+            const size_t r = rowAt(j);
             const double* row = w + r * cols;
             const double x = in[r];
             for (size_t c = tile; c < tileEnd; ++c) out[c] = out[c] + row[c] * x;
         }
     }
+}
+
+struct EveryRow {
+    size_t operator()(size_t j) const { return j; }
+};
+
+struct ListedRow {
+    const uint32_t* rows;
+    size_t operator()(size_t j) const { return rows[j]; }
+};
+
+// Rows first .. first + 4 * Groups - 1, summed over the listed columns only: lane k of the
+// sums of a group is row k of the group, and every lane advances one listed column at a time.
+template <int Groups>
+[[gnu::always_inline]] inline void SumRowBlockOfColumns(const double* w, size_t cols,
+                                                        const uint32_t* columns, size_t listed,
+                                                        const double* in, double* out,
+                                                        size_t first) {
+    constexpr int kRows = 4 * Groups;
+    const double* row[kRows];
+    for (int k = 0; k < kRows; ++k) row[k] = w + (first + static_cast<size_t>(k)) * cols;
+    V4 sum[Groups];
+    for (int g = 0; g < Groups; ++g) sum[g] = V4{0.0, 0.0, 0.0, 0.0};
+    for (size_t j = 0; j < listed; ++j) {
+        const size_t c = columns[j];
+        const double x = in[c];
+        for (int g = 0; g < Groups; ++g) {
+            const double* const* r = row + 4 * g;
+            const V4 a = {r[0][c], r[1][c], r[2][c], r[3][c]};
+            sum[g] = sum[g] + a * x;
+        }
+    }
+    for (int g = 0; g < Groups; ++g) Store(out + first + 4 * static_cast<size_t>(g), sum[g]);
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default")))
+void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out,
+                size_t begin, size_t end) {
+    SumColumnsOver(w, rows, EveryRow{}, cols, in, out, begin, end);
 }
 
 __attribute__((target_clones("avx2", "default")))
@@ -138,6 +187,64 @@ void SumRows(const double* w, size_t cols, const double* in, double* out, size_t
     }
     for (; r - begin >= 4; r -= 4) SumRowBlock<1>(w, cols, in, out, r - 4);
     for (; r > begin; --r) out[r - 1] = SumOneRow(w + (r - 1) * cols, cols, in);
+}
+
+size_t ListNonZero(const double* values, size_t count, uint32_t* positions) {
+    // Every position is written and kept only when its value is not zero: no branch to
+    // mispredict on activities that alternate between zero and not.
+    size_t listed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        positions[listed] = static_cast<uint32_t>(i);
+        listed += values[i] != 0.0 ? 1 : 0;
+    }
+    return listed;
+}
+
+__attribute__((target_clones("avx2", "default")))
+bool AllFinite(const double* w, size_t count) {
+    // w * 0 is +0 or -0 for a finite weight and NaN for any other, and a NaN stays in a sum.
+    const size_t wide = count & ~size_t{3};
+    V4 sum = {0.0, 0.0, 0.0, 0.0};
+    for (size_t i = 0; i < wide; i += 4) {
+        V4 a;
+        Load(a, w + i);
+        sum = sum + a * 0.0;
+    }
+    double rest = sum[0] + sum[1] + sum[2] + sum[3];
+    for (size_t i = wide; i < count; ++i) rest = rest + w[i] * 0.0;
+    return rest == rest;
+}
+
+__attribute__((target_clones("avx2", "default")))
+void SumColumnsOfRows(const double* w, size_t cols, const uint32_t* rows, size_t listed,
+                      const double* in, double* out, size_t begin, size_t end) {
+    SumColumnsOver(w, listed, ListedRow{rows}, cols, in, out, begin, end);
+}
+
+__attribute__((target_clones("avx2", "default")))
+void SumRowsOfColumns(const double* w, size_t cols, const uint32_t* columns, size_t listed,
+                      const double* in, double* out, size_t begin, size_t end) {
+    size_t r = begin;
+    for (; end - r >= 8; r += 8) SumRowBlockOfColumns<2>(w, cols, columns, listed, in, out, r);
+    for (; end - r >= 4; r += 4) SumRowBlockOfColumns<1>(w, cols, columns, listed, in, out, r);
+    for (; r < end; ++r) {
+        const double* row = w + r * cols;
+        double sum = 0.0;
+        for (size_t j = 0; j < listed; ++j) sum = sum + row[columns[j]] * in[columns[j]];
+        out[r] = sum;
+    }
+}
+
+size_t ListedColumnsCost(const uint32_t* columns, size_t listed) {
+    constexpr size_t kDoublesPerLine = 8;
+    size_t lines = 0;
+    size_t lastLine = SIZE_MAX;
+    for (size_t j = 0; j < listed; ++j) {
+        const size_t line = columns[j] / kDoublesPerLine;
+        lines += line != lastLine ? 1 : 0;
+        lastLine = line;
+    }
+    return lines * kDoublesPerLine * kLineOutOfOrderCost;
 }
 
 }  // namespace bam::memory_detail

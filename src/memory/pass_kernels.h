@@ -5,7 +5,16 @@
 // Every output is the running sum, in a double, started at 0 and taken over ascending input
 // index, of weight times input, each product rounded and then added: exactly the sum of the
 // plain loop, bit for bit. The kernels only change which outputs advance together.
+//
+// Zero inputs. The listed kernels leave out the inputs that are exactly zero (+0.0 or -0.0)
+// and read only the weights of the others. That is still the plain loop's sum, bit for bit,
+// provided no weight is infinite or NaN: a left-out product is then +0 or -0, and a running
+// sum that starts at +0 never becomes -0 (in round-to-nearest a sum is -0 only when both of
+// its terms are), so adding +0 or -0 to it never changes it. A memory checks its weights with
+// AllFinite when it takes them, and a pass over a matrix with a weight that is not finite
+// reads every weight.
 #include <cstddef>
+#include <cstdint>
 
 namespace bam::memory_detail {
 
@@ -24,5 +33,31 @@ void SumRows(const double* w, size_t cols, const double* in, double* out, size_t
 
 // Matrices up to this size are read from the caches once they have been read once.
 inline constexpr size_t kCachedMatrixBytes = size_t{16} << 20;
+
+// --- inputs that are not zero -------------------------------------------------------------
+
+// Writes the positions i of the values[i] that are not exactly zero, ascending, into
+// `positions` (room for `count` entries) and returns how many there are. One scan.
+size_t ListNonZero(const double* values, size_t count, uint32_t* positions);
+
+// True when no weight is infinite or NaN.
+bool AllFinite(const double* w, size_t count);
+
+// SumColumns over the listed rows only: out[c] = sum over j = 0 .. listed-1 of
+// w[rows[j] * cols + c] * in[rows[j]], for c in [begin, end); `rows` ascending. Reads only the
+// listed rows; with nothing listed every output of the range is +0.
+void SumColumnsOfRows(const double* w, size_t cols, const uint32_t* rows, size_t listed,
+                      const double* in, double* out, size_t begin, size_t end);
+
+// SumRows over the listed columns only: out[r] = sum over j = 0 .. listed-1 of
+// w[r * cols + columns[j]] * in[columns[j]], for r in [begin, end); `columns` ascending. Reads
+// only the listed columns of each row.
+void SumRowsOfColumns(const double* w, size_t cols, const uint32_t* columns, size_t listed,
+                      const double* in, double* out, size_t begin, size_t end);
+
+// What SumRowsOfColumns costs per row, in weights read in order: every distinct cache line
+// that the listed columns touch, a line read out of order weighing as several read in order.
+// Reading only the listed columns pays when this is below the row's length.
+size_t ListedColumnsCost(const uint32_t* columns, size_t listed);
 
 }  // namespace bam::memory_detail

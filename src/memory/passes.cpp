@@ -24,10 +24,13 @@ struct PassJob {
     const double* weights;
     size_t rows;
     size_t cols;
-    bool sumColumns;       // outputs are the columns (row-to-column, Hopfield) or the rows
-    const double* input;   // the working input of the side the pass reads
-    double* output;        // the activities the pass writes
-    const double* terms;   // one random term per output, or null
+    bool sumColumns;         // outputs are the columns (row-to-column, Hopfield) or the rows
+    const double* input;     // the working input of the side the pass reads
+    const uint32_t* listed;  // the inputs that are not zero, ascending, or null: every input
+    size_t listedCount;
+    size_t work;             // weights the sums cost, counted as weights read in order
+    double* output;          // the activities the pass writes
+    const double* terms;     // one random term per output, or null
     bool useSigmoid;
     size_t chunkCount;
 };
@@ -41,8 +44,14 @@ void RunPassChunk(void* context, size_t chunk) {
     size_t begin, end;
     memory_detail::SplitRange(outputs, kOutputGrain, part, job.chunkCount, begin, end);
     if (begin == end) return;
-    if (job.sumColumns) {
+    if (job.sumColumns && job.listed != nullptr) {
+        memory_detail::SumColumnsOfRows(job.weights, job.cols, job.listed, job.listedCount, job.input,
+                                        job.output, begin, end);
+    } else if (job.sumColumns) {
         memory_detail::SumColumns(job.weights, job.rows, job.cols, job.input, job.output, begin, end);
+    } else if (job.listed != nullptr) {
+        memory_detail::SumRowsOfColumns(job.weights, job.cols, job.listed, job.listedCount, job.input,
+                                        job.output, begin, end);
     } else {
         const bool cached = job.rows * job.cols * sizeof(double) <= memory_detail::kCachedMatrixBytes;
         memory_detail::SumRows(job.weights, job.cols, job.input, job.output, begin, end, cached);
@@ -58,7 +67,7 @@ void RunPassChunk(void* context, size_t chunk) {
 void RunPass(PassJob& job) {
     const size_t outputs = job.sumColumns ? job.cols : job.rows;
     const size_t blocks = (outputs + kOutputGrain - 1) / kOutputGrain;
-    const int threads = memory_detail::ThreadsFor(job.rows * job.cols, kMinWeightsPerThread);
+    const int threads = memory_detail::ThreadsFor(job.work, kMinWeightsPerThread);
     const size_t perThread = job.sumColumns ? kColumnChunksPerThread : kRowChunksPerThread;
     job.chunkCount = threads == 1 ? 1 : std::min(blocks, static_cast<size_t>(threads) * perThread);
     memory_detail::RunChunks(job.chunkCount, threads, RunPassChunk, &job);
@@ -81,13 +90,26 @@ const double* AssociativeMemoryClass::DrawRandomTerms(int16_t t, size_t count, b
     return MatrixRandomTerms.data();
 }
 
+size_t AssociativeMemoryClass::ListNonZeroInputs(const std::vector<double>& workingInput) {
+    const size_t listed = memory_detail::ListNonZero(workingInput.data(), workingInput.size(),
+                                                     MatrixNonZeroInputs.data());
+    // Every input is needed, or a weight that is not finite would turn a left-out zero input
+    // into NaN: every weight is read.
+    if (listed == workingInput.size() || !MatrixWeightsFinite) return workingInput.size();
+    return listed;
+}
+
 void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
                                                        bool UseForceStabilityFilter,
                                                        bool UseRandomTerm) {
     if (!MatrixLoaded) return;
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
+    // The rows of zero inputs are left out; the others stream in memory order as before.
+    const size_t listed = ListNonZeroInputs(MatrixInputRow);
+    const bool useList = listed < RowCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), true,
-                MatrixInputRow.data(), MatrixOutputCol.data(),
+                MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
+                listed * ColumnCount(), MatrixOutputCol.data(),
                 DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), UseSigmoid, 0};
     RunPass(job);
 }
@@ -97,8 +119,15 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
                                                        bool UseRandomTerm) {
     if (!MatrixLoaded) return;
     BuildWorkingInput(MatrixOutputCol, MatrixInitialInputCol, UseForceStabilityFilter, MatrixInputCol);
+    // Only the columns of non-zero inputs, when reading them out of order in every row costs
+    // less than reading whole rows.
+    const size_t listed = ListNonZeroInputs(MatrixInputCol);
+    const size_t listedCost =
+        listed < ColumnCount() ? memory_detail::ListedColumnsCost(MatrixNonZeroInputs.data(), listed) : ColumnCount();
+    const bool useList = listedCost < ColumnCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), false,
-                MatrixInputCol.data(), MatrixOutputRow.data(),
+                MatrixInputCol.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
+                RowCount() * (useList ? listedCost : ColumnCount()), MatrixOutputRow.data(),
                 DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid, 0};
     RunPass(job);
 }
@@ -120,8 +149,11 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
     }
     // Row label i is fed along column i: the row-to-column sums, written to the rows.
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
+    const size_t listed = ListNonZeroInputs(MatrixInputRow);
+    const bool useList = listed < RowCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), RowCount(), true,
-                MatrixInputRow.data(), MatrixOutputRow.data(),
+                MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
+                listed * RowCount(), MatrixOutputRow.data(),
                 DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid, 0};
     RunPass(job);
 }

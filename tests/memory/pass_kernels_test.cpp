@@ -1,7 +1,10 @@
-// The sum kernels on their own, over any range of outputs, against the plain loops.
+// The sum kernels on their own, over any range of outputs, against the plain loops; the
+// listed kernels against the plain loops over inputs that are zero wherever nothing is listed.
 #include "memory/pass_kernels.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +60,141 @@ TEST(PassKernels, RowSumsOverAnyRangeAreThePlainSumsInBothBlockings) {
             EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0);
         }
     }
+}
+
+// Which inputs a listed kernel reads: every step-th from `first`, and a run of `run`
+// neighbours from `runAt`.
+struct ListedCase {
+    size_t rows, cols, begin, end;  // the column outputs [begin, end); turned over, the row outputs
+    size_t first, step, runAt, run;
+};
+
+std::vector<uint32_t> Positions(const ListedCase& c, size_t count) {
+    std::vector<bool> chosen(count, false);
+    for (size_t i = c.first; c.step > 0 && i < count; i += c.step) chosen[i] = true;
+    for (size_t i = c.runAt; i < c.runAt + c.run && i < count; ++i) chosen[i] = true;
+    std::vector<uint32_t> positions;
+    for (size_t i = 0; i < count; ++i) {
+        if (chosen[i]) positions.push_back(static_cast<uint32_t>(i));
+    }
+    return positions;
+}
+
+// Inputs that are +0.0 or -0.0 everywhere nothing is listed.
+std::vector<double> ListedInputs(RandomGenerator& random, size_t count, const std::vector<uint32_t>& positions) {
+    std::vector<double> in(count);
+    for (size_t i = 0; i < count; ++i) in[i] = i % 3 == 0 ? -0.0 : 0.0;
+    const std::vector<double> values = testing::RandomValues(random, count, -3.0, 3.0);
+    for (uint32_t i : positions) in[i] = values[i];
+    return in;
+}
+
+const ListedCase kListedCases[] = {
+    {1, 1, 0, 1, 0, 1, 0, 0},          {1, 1, 0, 1, 0, 0, 0, 0},        // all, none
+    {9, 13, 0, 13, 4, 0, 0, 0},        {13, 9, 2, 9, 0, 5, 0, 0},       // one; every fifth
+    {17, 8203, 5, 8203, 1, 3, 9, 5},   {23, 9000, 8192, 8999, 0, 0, 20, 3},
+    {29, 131, 1, 28, 0, 2, 0, 0},      {64, 40, 8, 40, 63, 0, 0, 0},     {40, 40, 4, 4, 0, 1, 0, 0},
+    {300, 7, 0, 7, 0, 0, 0, 300},      {7, 300, 0, 300, 0, 0, 290, 10}, {12, 12, 0, 12, 0, 0, 0, 0},
+};
+
+TEST(PassKernels, ColumnSumsOverListedRowsAreThePlainSumsOfZeroElsewhere) {
+    RandomGenerator random(3);
+    for (const ListedCase& c : kListedCases) {
+        ASSERT_LE(c.end, c.cols);
+        const std::vector<uint32_t> rows = Positions(c, c.rows);
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols << " [" << c.begin << ", " << c.end
+                                          << "), " << rows.size() << " rows listed");
+        std::vector<double> w = testing::RandomValues(random, c.rows * c.cols, -1.0, 1.0);
+        for (size_t i = 0; i < w.size(); i += 7) w[i] = i % 2 == 0 ? -0.0 : 0.0;
+        const std::vector<double> in = ListedInputs(random, c.rows, rows);
+        std::vector<double> out(c.cols, 7.0), expected(c.cols, 7.0);
+        for (size_t j = c.begin; j < c.end; ++j) {
+            expected[j] = 0.0;
+            for (size_t i = 0; i < c.rows; ++i) expected[j] = expected[j] + w[i * c.cols + j] * in[i];
+        }
+        SumColumnsOfRows(w.data(), c.cols, rows.data(), rows.size(), in.data(), out.data(), c.begin, c.end);
+        EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0);
+    }
+}
+
+TEST(PassKernels, RowSumsOverListedColumnsAreThePlainSumsOfZeroElsewhere) {
+    RandomGenerator random(4);
+    for (const ListedCase& c : kListedCases) {
+        // The same cases turned over: the kernel's outputs are the rows.
+        const size_t rows = c.cols, cols = c.rows;
+        const size_t begin = c.begin, end = c.end;
+        const std::vector<uint32_t> columns = Positions(c, cols);
+        SCOPED_TRACE(::testing::Message() << rows << " x " << cols << " [" << begin << ", " << end
+                                          << "), " << columns.size() << " columns listed");
+        std::vector<double> w = testing::RandomValues(random, rows * cols, -1.0, 1.0);
+        for (size_t i = 0; i < w.size(); i += 5) w[i] = i % 2 == 0 ? -0.0 : 0.0;
+        const std::vector<double> in = ListedInputs(random, cols, columns);
+        std::vector<double> out(rows, 7.0), expected(rows, 7.0);
+        for (size_t i = begin; i < end; ++i) {
+            expected[i] = 0.0;
+            for (size_t j = 0; j < cols; ++j) expected[i] = expected[i] + w[i * cols + j] * in[j];
+        }
+        SumRowsOfColumns(w.data(), cols, columns.data(), columns.size(), in.data(), out.data(), begin, end);
+        EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0);
+    }
+}
+
+TEST(PassKernels, ListNonZeroSkipsBothZerosAndKeepsEverythingElse) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        std::vector<double> values;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{0.0}, {}},
+        {{-0.0, 0.0, -0.0}, {}},
+        {{1.0}, {0}},
+        {{0.0, -tiny, 0.0, tiny, -0.0}, {1, 3}},
+        {{nan, -0.0, inf, -inf, 0.0, -1.0}, {0, 2, 3, 5}},
+        {{0.5, 0.25, -0.125}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        std::vector<uint32_t> positions(c.values.size() + 1, 99);
+        const size_t listed = ListNonZero(c.values.data(), c.values.size(), positions.data());
+        ASSERT_EQ(listed, c.expected.size());
+        EXPECT_EQ(std::vector<uint32_t>(positions.begin(), positions.begin() + listed), c.expected);
+    }
+}
+
+TEST(PassKernels, AllFiniteFindsAnyInfinityOrNaNAnywhere) {
+    const double notFinite[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+    std::vector<double> w(37, 0.0);
+    w[3] = std::numeric_limits<double>::max();
+    w[5] = -std::numeric_limits<double>::max();
+    w[7] = std::numeric_limits<double>::denorm_min();
+    w[9] = -0.0;
+    EXPECT_TRUE(AllFinite(w.data(), w.size()));
+    EXPECT_TRUE(AllFinite(w.data(), 0));
+    for (double bad : notFinite) {
+        for (size_t place : {size_t{0}, size_t{1}, size_t{17}, size_t{36}}) {
+            SCOPED_TRACE(::testing::Message() << bad << " at " << place);
+            std::vector<double> v = w;
+            v[place] = bad;
+            EXPECT_FALSE(AllFinite(v.data(), v.size()));
+            EXPECT_TRUE(AllFinite(v.data() + place + 1, v.size() - place - 1));
+        }
+    }
+}
+
+TEST(PassKernels, ListedColumnsCostCountsEveryCacheLineOnce) {
+    // Columns of one line of eight doubles cost as much as one column; each further line as much again.
+    const std::vector<uint32_t> one = {3}, sameLine = {0, 1, 7}, twoLines = {7, 8}, apart = {0, 100, 1000};
+    const size_t line = ListedColumnsCost(one.data(), one.size());
+    EXPECT_GE(line, 8u);
+    EXPECT_EQ(ListedColumnsCost(one.data(), 0), 0u);
+    EXPECT_EQ(ListedColumnsCost(sameLine.data(), sameLine.size()), line);
+    EXPECT_EQ(ListedColumnsCost(twoLines.data(), twoLines.size()), 2 * line);
+    EXPECT_EQ(ListedColumnsCost(apart.data(), apart.size()), 3 * line);
 }
 
 }  // namespace
