@@ -449,7 +449,7 @@ TEST_F(NetworkServerTest, ANewPeerIsTakenBetweenTwoRequestsOfAPeerThatNeverReads
         ThreadedAsk next(port, kWorkedRequest);
         EXPECT_TRUE(RunEventsUntil([&] { return next.done(); }, 70000));
         EXPECT_EQ(next.reply(), kWorkedReply);
-        EXPECT_LT(next.milliseconds(), 200) << "ms for the new peer's reply";
+        EXPECT_LT(next.milliseconds(), 200 * testing::kSlowBuildFactor) << "ms for the new peer's reply";
         std::printf("new peer %s: answered in %lld ms\n", closeFirst ? "after a close" : "beside a pushing peer",
                     next.milliseconds());
         // Besides the new peer's, at most the request under way when it came was served.
