@@ -177,7 +177,9 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     if (encoding != "auto" && encoding != "shift_jis" && encoding != "utf-8") {
         return Failure(parser, "--reply-encoding: auto、shift_jis か utf-8 を指定してください: " + encoding);
     }
-    options.replyEncoding = encoding.toStdString();
+    options.replyEncoding = encoding == "utf-8"       ? ReplyEncoding::Utf8
+                            : encoding == "shift_jis" ? ReplyEncoding::ShiftJis
+                                                      : ReplyEncoding::Auto;
 
     options.inference.UseSigmoid = !parser.isSet(noSigmoid);
     options.inference.UseForceStabilityFilter = !parser.isSet(noFilter);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "memoryset/inference_options.h"
+#include "network/reply_encoding.h"
 #include "session/answered_dialogs.h"
 #include "session/recall.h"
 
@@ -21,7 +22,7 @@ struct ProgramOptions {
     std::string wordsFolder;  // empty: the usual start-up folder
     LoadAnswers answers;
     std::string portText = "8000";
-    std::string replyEncoding = "auto";  // auto, shift_jis or utf-8
+    ReplyEncoding replyEncoding = ReplyEncoding::Auto;
     std::vector<std::string> queries;    // the pieces of the one-shot request
     bool json = false;
     InferenceOptions inference;

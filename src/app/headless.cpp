@@ -78,6 +78,7 @@ int RunHeadless(int argc, char** argv, const ProgramOptions& options) {
     session.SetOptions(options.inference);
     session.SetRecall(options.recall);
     session.SetNetworkUntilStable(options.untilStable);
+    session.Protocol().SetReplyEncoding(options.replyEncoding);
 
     if (!CatchStopSignals()) {
         dialogs.WriteLine("シグナルを受け付けられません。");

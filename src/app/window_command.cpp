@@ -24,6 +24,7 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     session.SetOptions(options.inference);
     session.SetRecall(options.recall);
     session.SetNetworkUntilStable(options.untilStable);
+    session.Protocol().SetReplyEncoding(options.replyEncoding);
 
     WindowSettings settings;
     settings.startupFolder = StartupFolderOf(options);

@@ -208,6 +208,7 @@ private:
     QPlainTextEdit* ReceivedStringTextBox_ = nullptr;
     QPlainTextEdit* SendStringTextBox_ = nullptr;
     QComboBox* ReplyEncodingComboBox_ = nullptr;
+    QCheckBox* NetworkUntilStableCheckBox_ = nullptr;
 
     // What the grids show of the session: the list's current row and its light blue row.
     int16_t ListGridRow_ = 0;

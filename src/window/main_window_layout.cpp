@@ -395,6 +395,13 @@ QWidget* BidirectionalAssociativeMemory::BuildNetworkTab() {
     grid->addWidget(WrappedLabel("Label10", wm::kLabel10, settings), 1, 2);
     grid->addWidget(encodingLabel, 2, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(ReplyEncodingComboBox_, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+    // Beside the encoding: requests recall until stable (the settings of the inference
+    // settings tab) instead of taking one step.
+    NetworkUntilStableCheckBox_ =
+        CheckBox("NetworkUntilStableCheckBox", wm::kNetworkUntilStable, session_.NetworkUntilStable(), settings);
+    connect(NetworkUntilStableCheckBox_, &QCheckBox::toggled, this,
+            [this](bool on) { session_.SetNetworkUntilStable(on); });
+    grid->addWidget(NetworkUntilStableCheckBox_, 2, 2, Qt::AlignLeft | Qt::AlignTop);
     grid->setColumnStretch(2, 1);
 
     ReceivedStringTextBox_ = DataTextBox("ReceivedStringTextBox", page);

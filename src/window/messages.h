@@ -74,6 +74,7 @@ inline constexpr const char* kRecallPassHopfield = "ホップフィールド";
 inline constexpr const char* kRecallEpsilonLabel = "安定とみなす変化:";
 inline constexpr const char* kRecallMaxStepsLabel = "最大回数:";
 
+inline constexpr const char* kNetworkUntilStable = "ネットワーク要求も安定するまで推論";
 inline constexpr const char* kNetworkFrame = "ネットワーク設定";
 inline constexpr const char* kLabel4 = "サーバーソケットポート番号";
 inline constexpr const char* kDefaultServerPort = "8000";

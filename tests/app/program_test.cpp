@@ -266,6 +266,28 @@ TEST_F(ProgramTest, TheHeadlessServerAnswersOverASocketAndStopsOnSignals) {
     }
 }
 
+TEST_F(ProgramTest, TheHeadlessServerAnswersInTheChosenEncoding) {
+    TempFolder japanese;
+    japanese.write("words/bark.csv", "x,吠える\r\ndog,1\r\n");
+    // An ASCII request whose reply holds a Japanese label: CP932 unless told otherwise.
+    const std::string utf8Reply = "dog=1\r\n吠える=";
+    const std::string cp932Reply = "dog=1\r\n\x96\x69\x82\xa6\x82\xe9=";
+    for (const auto& [flag, expected] : {std::pair<std::string, std::string>{"auto", cp932Reply},
+                                         {"shift_jis", cp932Reply},
+                                         {"utf-8", utf8Reply}}) {
+        SCOPED_TRACE(flag);
+        const int port = FreePort();
+        RunningProgram server({"--headless", "--words", japanese.path() + "/words", "--no-random", "--port",
+                               std::to_string(port), "--reply-encoding", flag});
+        const int socket = ConnectWithin(port, 20);
+        ASSERT_GE(socket, 0) << server.StandardError();
+        const std::string reply = Exchange(socket, "dog=1\r\n", 2, 10);
+        EXPECT_EQ(reply.substr(0, expected.size()), expected);
+        ::close(socket);
+        EXPECT_EQ(server.Stop(SIGTERM), 0);
+    }
+}
+
 TEST_F(ProgramTest, TheHeadlessServerStopsWithStatusOneWhenThePortIsTaken) {
     const int port = FreePort();
     RunningProgram first({"--headless", "--words", Words(), "--port", std::to_string(port)});

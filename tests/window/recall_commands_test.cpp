@@ -56,6 +56,11 @@ TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
 
 TEST_F(RecallCommandsTest, TheSettingsReachTheSession) {
     Start();
+    auto* network = window->findChild<QCheckBox*>("NetworkUntilStableCheckBox");
+    ASSERT_NE(network, nullptr);
+    EXPECT_FALSE(network->isChecked());
+    network->setChecked(true);
+    EXPECT_TRUE(session->NetworkUntilStable());
     auto* pass = window->findChild<QComboBox*>("RecallPassComboBox");
     auto* epsilon = window->findChild<QLineEdit*>("RecallEpsilonTextBox");
     auto* steps = window->findChild<QSpinBox*>("RecallMaxStepsSpinBox");
