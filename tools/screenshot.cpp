@@ -192,6 +192,12 @@ int main(int argc, char** argv) {
     ok = Save(window, bam::kNetworkTab, output) && ok;
     ok = Save(window, bam::kVersionTab, output) && ok;
 
+    // Recall until stable from the same label: the picture of the run.
+    window.MenuClearIOMatrix_Click();
+    GiveInitialInput(module, label, 1.0);
+    window.MenuInferenceUntilStable_Click();
+    ok = Save(window, bam::kRecallTab, output) && ok;
+
     // Many labels with long names, opened through the file menu: the label grids with their
     // scroll bar, the matrix with long headings.
     QTemporaryDir scratch;

@@ -209,7 +209,9 @@ void BidirectionalAssociativeMemory::BuildStatusBar() {
 void BidirectionalAssociativeMemory::BuildTabs() {
     SSTab_ = new QTabWidget(this);
     SSTab_->setObjectName("SSTab");
-    SSTab_->setUsesScrollButtons(false);
+    // The six tabs of the design fit the row; the program's own tabs after them are reached with
+    // the row's scroll buttons when they do not.
+    SSTab_->setUsesScrollButtons(true);
     setCentralWidget(SSTab_);
 
     SSTab_->addTab(BuildMemoryListTab(), Utf8(wm::kTabMemoryList));
