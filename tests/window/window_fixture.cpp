@@ -36,6 +36,9 @@ std::string CsvMemory(int rows, int cols, double weight) {
 }
 
 void WindowTest::TearDown() {
+    // Every question a test meets is one it answered, and every answer it queued was asked for.
+    EXPECT_EQ(dialogs.unanswered, 0) << "a question, input box or chooser the test did not answer";
+    EXPECT_TRUE(dialogs.allAnswersUsed()) << "an answer the test queued was never asked for";
     window.reset();
     module = nullptr;
     session.reset();
