@@ -102,15 +102,18 @@ TEST(QtDialogsProgress, TheFirstReportsOfNewWorkShowNothingAndNeverCancel) {
 
 // Reports progress, as long work does, until the port shows its dialog.
 QProgressDialog* ReportUntilShown(QtDialogs& dialogs) {
-    for (int report = 0; report < 1000; ++report) {
-        EXPECT_FALSE(dialogs.progressCancelled(0.25));
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* shown = qobject_cast<QProgressDialog*>(w);
-            if (shown != nullptr && shown->isVisible()) return shown;
-        }
-        QTest::qWait(10);
-    }
-    return nullptr;
+    QProgressDialog* shown = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            EXPECT_FALSE(dialogs.progressCancelled(0.25));
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(w);
+                if (dialog != nullptr && dialog->isVisible()) shown = dialog;
+            }
+            return shown != nullptr;
+        },
+        10000);
+    return shown;
 }
 
 // A key as the user types it: to the widget of the dialog that has the keyboard focus.

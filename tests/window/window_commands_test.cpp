@@ -240,18 +240,15 @@ TEST_F(WindowCommandsTest, ARequestFromTheNetworkIsShownAndAnswered) {
     Start();
     QTcpSocket peer;
     peer.connectToHost(QHostAddress::LocalHost, window->server().listeningPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.state() == QAbstractSocket::ConnectedState; }, 10000));
+    peer.write("犬=1\r\n");
     QByteArray reply;
-    QElapsedTimer waited;
-    waited.start();
-    bool sent = false;
-    while (!reply.endsWith("\r\n") && waited.elapsed() < 10000) {
-        QTest::qWait(10);
-        if (!sent && peer.state() == QAbstractSocket::ConnectedState) {
-            peer.write("犬=1\r\n");
-            sent = true;
-        }
-        reply += peer.readAll();
-    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            reply += peer.readAll();
+            return reply.endsWith("\r\n");
+        },
+        10000));
     ASSERT_TRUE(reply.startsWith("犬=1")) << reply.toStdString();
     EXPECT_EQ(window->findChild<QPlainTextEdit*>("ReceivedStringTextBox")->toPlainText(), "犬=1\n");
     EXPECT_EQ(window->findChild<QPlainTextEdit*>("SendStringTextBox")->toPlainText().toUtf8(),
