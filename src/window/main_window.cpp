@@ -107,6 +107,8 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
                            HoldInitialInputValue_, DoubledLabelIdentify_}) {
         connect(box, &QCheckBox::toggled, this, [this] { session_.SetOptions(CurrentInferenceOptions()); });
     }
+    connect(ShowLargeMemoriesCheckBox_, &QCheckBox::toggled, this,
+            [this](bool checked) { session_.SetShowLargeMemories(checked); });
 
     // The network tab's boxes, and what a request changes, are refreshed at most this often.
     networkRefreshTimer_ = new QTimer(this);

@@ -200,6 +200,7 @@ private:
     QCheckBox* UseRandomTermCheckBox_ = nullptr;
     QCheckBox* HoldInitialInputValue_ = nullptr;
     QCheckBox* DoubledLabelIdentify_ = nullptr;
+    QCheckBox* ShowLargeMemoriesCheckBox_ = nullptr;
     QComboBox* RecallPassComboBox_ = nullptr;
     QLineEdit* RecallEpsilonTextBox_ = nullptr;
     QSpinBox* RecallMaxStepsSpinBox_ = nullptr;

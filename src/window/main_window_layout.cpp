@@ -217,7 +217,7 @@ void BidirectionalAssociativeMemory::BuildTabs() {
     inputOutputView_ = new InputOutputView(session_);
     SSTab_->addTab(inputOutputView_, Utf8(wm::kTabInputOutput));
 
-    matrixView_ = new MatrixView(session_.Memories());
+    matrixView_ = new MatrixView(session_);
     SSTab_->addTab(matrixView_, Utf8(wm::kTabMatrix));
 
     SSTab_->addTab(BuildInferenceSettingsTab(), Utf8(wm::kTabInferenceSettings));
@@ -276,6 +276,8 @@ QWidget* BidirectionalAssociativeMemory::BuildInferenceSettingsTab() {
         CheckBox("HoldInitialInputValue", wm::kHoldInitialInputValue, options.HoldInitialInputValue, page);
     DoubledLabelIdentify_ =
         CheckBox("DoubledLabelIdentify", wm::kDoubledLabelIdentify, options.DoubledLabelIdentify, page);
+    ShowLargeMemoriesCheckBox_ =
+        CheckBox("ShowLargeMemoriesCheckBox", wm::kShowLargeMemories, session_.ShowLargeMemories(), page);
 
     struct Row {
         QCheckBox* box;
@@ -286,7 +288,8 @@ QWidget* BidirectionalAssociativeMemory::BuildInferenceSettingsTab() {
                         {UseForceStabilityFilterCheckBox_, "Label6", wm::kLabel6},
                         {UseRandomTermCheckBox_, "Label7", wm::kLabel7},
                         {HoldInitialInputValue_, "Label11", wm::kLabel11},
-                        {DoubledLabelIdentify_, "Label8", wm::kLabel8}};
+                        {DoubledLabelIdentify_, "Label8", wm::kLabel8},
+                        {ShowLargeMemoriesCheckBox_, "ShowLargeMemoriesLabel", wm::kShowLargeMemoriesLabel}};
 
     // Check boxes at left 480, explanations at left 3240, 8175 wide.
     auto* grid = new QGridLayout(page);
