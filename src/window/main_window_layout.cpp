@@ -25,6 +25,7 @@
 #include "network/reply_encoding.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
+#include "window/label_table_view.h"
 #include "window/main_window.h"
 #include "window/matrix_view.h"
 #include "window/memory_list_model.h"
@@ -227,6 +228,8 @@ void BidirectionalAssociativeMemory::BuildTabs() {
     // The program's own tabs follow the six.
     recallView_ = new RecallView;
     SSTab_->addTab(recallView_, Utf8(wm::kTabRecall));
+    labelTableView_ = new LabelTableView(session_);
+    SSTab_->addTab(labelTableView_, Utf8(wm::kTabLabelTable));
 }
 
 QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
