@@ -66,7 +66,7 @@ inline constexpr const char* kLabel7 = "行列計算時に、ランダムに値�
 inline constexpr const char* kLabel11 = "連想マトリクスの与え方によっては、プラスの初期活性値を与えたラベルの活性値がマイナスになることがあります。この機能を有効にすると、ゼロでない初期活性値を与えたラベルの活性値を、いかなる連想マトリクスを与えたとしても、初期活性値に一致するように操作します。";
 inline constexpr const char* kLabel8 = "異なる連想メモリに存在する同じラベル名の活性値を一致させます。この処理には比較的計算時間がかかりますが、複数の連想メモリを読み込んで計算を行う概念ファジィ集合の場合には必須な処理となります。また、ホップフィールドネットワークを計算する場合にも、この機能を有効にする必要があります。";
 inline constexpr const char* kShowLargeMemories = "501 ラベルを超えても表示する";
-inline constexpr const char* kShowLargeMemoriesLabel = "501 個を超えるラベルを持つ連想メモリも、「初期入力値と活性値の状態」と「連想マトリクスの状態」に表示します。表示するのは画面に見えている部分だけなので、大きな連想メモリでも表示は遅くなりません。";
+inline constexpr const char* kShowLargeMemoriesLabel = "ラベルが 501 個を超える連想メモリも、タブ 1 と 2 に表示します。";
 
 // The label list tab.
 inline constexpr const char* kTabLabelTable = "ラベル一覧";

@@ -132,7 +132,7 @@ TEST_F(WindowLayoutTest, OptionCheckBoxesHaveTheirCaptionsDefaultsAndExplanation
         {"HoldInitialInputValue", "初期活性値を維持する", false, "Label11", "連想マトリクスの与え方"},
         {"DoubledLabelIdentify", "同じラベル名を同一視する", true, "Label8", "異なる連想メモリに"},
         {"ShowLargeMemoriesCheckBox", "501 ラベルを超えても表示する", false, "ShowLargeMemoriesLabel",
-         "501 個を超えるラベルを持つ連想メモリも"},
+         "ラベルが 501 個を超える連想メモリも"},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.name);
