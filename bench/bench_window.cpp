@@ -22,6 +22,29 @@
 //                                       after every run but the first
 //   BM_PaintRecallChart/100             reference: one plain repaint of the same chart
 //
+// Views at any size (the setting 501 ラベルを超えても表示する on). A 32767 x 32767 memory would
+// take 8.6 GB dense, so the shapes are those that fit: 32767 x 16 for tab 1 (as many labels
+// on a side as a memory can have) and 4096 x 4096 for tab 2 (16.8 million weights).
+//
+//   BM_ShowInputOutputMatrixValueAnySize  tab 1 going from a 500 x 1,000 memory to the
+//                                       32,767 x 16 one, until the event loop is idle
+//   BM_PaintInputOutputViewAnySize      one repaint of the visible screen of both grids
+//   BM_ScrollInputOutputView            the row grid scrolled by one page, then painted
+//   BM_ShowAssociativeMemoryValueAnySize/4096  tab 2 going from a 500 x 500 memory to 4096²
+//   BM_PaintMatrixViewAnySize/4096      one repaint of the visible cells of 4096²
+//   BM_ScrollMatrixView/4096            one page down and one page right, then painted
+//
+// The label list (ラベル一覧) over 256 memories of 32,767 row labels and one column label each
+// (8,388,608 places):
+//
+//   BM_LabelTableRefresh                Refresh after a change of values, then the repaint
+//   BM_PaintLabelTable                  reference: one plain repaint of the visible rows
+//   BM_ScrollLabelTable                 one page down, then painted
+//   BM_LabelTableSortByActivity         the sorted order by |activity| built again (as after
+//                                       every inference while that column is sorted)
+//   BM_LabelTableSortByLabel            the same by label
+//   BM_LabelTableFilter                 typing a filter: every label tested
+//
 // The counter "paints" is the number of paint events of the grids (or of the chart) per
 // iteration: it shows that the timed work includes drawing the cells, and how often they are
 // drawn.
@@ -36,6 +59,7 @@
 #include <QChartView>
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "core/dialogs.h"
@@ -44,6 +68,8 @@
 #include "memoryset/main_module.h"
 #include "session/session.h"
 #include "window/input_output_view.h"
+#include "window/label_table_model.h"
+#include "window/label_table_view.h"
 #include "window/matrix_view.h"
 #include "window/recall_view.h"
 
@@ -259,6 +285,235 @@ void BM_InputOutputClick(benchmark::State& state) {
     state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_InputOutputClick)->Unit(benchmark::kMillisecond);
+
+// --- views at any size ---------------------------------------------------------------------
+
+// A session that shows memories of any size, with a 32,767 x 16 memory for tab 1, a 4096 x
+// 4096 one for tab 2 and a smaller one of each to come from.
+struct AnySizeSetup {
+    AnySizeSetup() { session.SetShowLargeMemories(true); }
+    bam::SilentDialogs dialogs;
+    bam::Session session{dialogs};
+    MainModule& module = session.Memories();
+    int16_t otherLabels = LoadRandomMemory(module, 500, 1000);
+    int16_t tallLabels = LoadRandomMemory(module, bam::kMaxLabelsPerSide, 16);
+    int16_t otherMatrix = LoadRandomMemory(module, 500, 500);
+    int16_t bigMatrix = LoadRandomMemory(module, 4096, 4096);
+};
+
+AnySizeSetup& AnySize() {
+    static AnySizeSetup setup;
+    return setup;
+}
+
+// Scrolls a bar by one page, back to its start after the end.
+void ScrollOnePage(QScrollBar* bar) {
+    const int next = bar->value() + bar->pageStep();
+    bar->setValue(next > bar->maximum() ? bar->minimum() : next);
+}
+
+void BM_ShowInputOutputMatrixValueAnySize(benchmark::State& state) {
+    AnySizeSetup& setup = AnySize();
+    bam::InputOutputView view(setup.session);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    PaintCounter counter;
+    counter.watch(view.rowGrid()->viewport());
+    counter.watch(view.colGrid()->viewport());
+    int64_t paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.module.CurrentMemory = setup.otherLabels;
+        view.ShowInputOutputMatrixValue();
+        Settle();
+        const int64_t start = counter.paints;
+        setup.module.CurrentMemory = setup.tallLabels;
+        state.ResumeTiming();
+        view.ShowInputOutputMatrixValue();
+        Settle();
+        paints += counter.paints - start;
+    }
+    state.counters["paints"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ShowInputOutputMatrixValueAnySize)->Unit(benchmark::kMillisecond);
+
+// Times `step` on a shown input/output view of the 32,767 x 16 memory.
+template <typename Step>
+void TimeTallInputOutputView(benchmark::State& state, Step step) {
+    AnySizeSetup& setup = AnySize();
+    setup.module.CurrentMemory = setup.tallLabels;
+    bam::InputOutputView view(setup.session);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    view.ShowInputOutputMatrixValue();
+    Settle();
+    PaintCounter counter;
+    counter.watch(view.rowGrid()->viewport());
+    counter.watch(view.colGrid()->viewport());
+    for (auto _ : state) {
+        step(view);
+        Settle();
+    }
+    state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+}
+
+void BM_PaintInputOutputViewAnySize(benchmark::State& state) {
+    TimeTallInputOutputView(state, [](bam::InputOutputView& view) {
+        Invalidate(view.rowGrid());
+        Invalidate(view.colGrid());
+    });
+}
+BENCHMARK(BM_PaintInputOutputViewAnySize)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollInputOutputView(benchmark::State& state) {
+    TimeTallInputOutputView(state, [](bam::InputOutputView& view) {
+        ScrollOnePage(view.rowGrid()->verticalScrollBar());
+    });
+}
+BENCHMARK(BM_ScrollInputOutputView)->Unit(benchmark::kMillisecond);
+
+void BM_ShowAssociativeMemoryValueAnySize(benchmark::State& state) {
+    AnySizeSetup& setup = AnySize();
+    bam::MatrixView view(setup.session);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    PaintCounter counter;
+    counter.watch(view.grid()->viewport());
+    int64_t paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.module.CurrentMemory = setup.otherMatrix;
+        view.ShowAssociativeMemoryValue();
+        Settle();
+        const int64_t start = counter.paints;
+        setup.module.CurrentMemory = setup.bigMatrix;
+        state.ResumeTiming();
+        view.ShowAssociativeMemoryValue();
+        Settle();
+        paints += counter.paints - start;
+    }
+    state.counters["paints"] = static_cast<double>(paints) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ShowAssociativeMemoryValueAnySize)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+template <typename Step>
+void TimeBigMatrixView(benchmark::State& state, Step step) {
+    AnySizeSetup& setup = AnySize();
+    setup.module.CurrentMemory = setup.bigMatrix;
+    bam::MatrixView view(setup.session);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    view.ShowAssociativeMemoryValue();
+    Settle();
+    PaintCounter counter;
+    counter.watch(view.grid()->viewport());
+    for (auto _ : state) {
+        step(view);
+        Settle();
+    }
+    state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+}
+
+void BM_PaintMatrixViewAnySize(benchmark::State& state) {
+    TimeBigMatrixView(state, [](bam::MatrixView& view) { Invalidate(view.grid()); });
+}
+BENCHMARK(BM_PaintMatrixViewAnySize)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollMatrixView(benchmark::State& state) {
+    TimeBigMatrixView(state, [](bam::MatrixView& view) {
+        ScrollOnePage(view.grid()->verticalScrollBar());
+        ScrollOnePage(view.grid()->horizontalScrollBar());
+    });
+}
+BENCHMARK(BM_ScrollMatrixView)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// --- the label list ----------------------------------------------------------------------------
+
+// 256 memories of 32,767 row labels and one column label, random activities.
+struct LabelTableSetup {
+    LabelTableSetup() {
+        bam::RandomGenerator random(7);
+        const std::vector<std::string> rows = Labels('L', bam::kMaxLabelsPerSide);
+        for (int m = 0; m < bam::kSlotCount; ++m) {
+            bam::MatrixContents contents;
+            contents.rowLabels = rows;
+            contents.colLabels = {"only"};
+            contents.weights.assign(rows.size(), 0.5);
+            contents.name = std::string(1, 'm').append(std::to_string(m));
+            const int16_t slot = module.FindFreeMemorySlot();
+            module.Memory(slot).TakeMatrix(std::move(contents));
+            module.AddLoadedMemory(slot);
+            auto& memory = module.Memory(slot);
+            for (int r = 0; r < bam::kMaxLabelsPerSide; ++r) {
+                memory.SetMatrixOutputRow(static_cast<int16_t>(r), random.NextFloat() - 0.5);
+            }
+        }
+    }
+    bam::SilentDialogs dialogs;
+    bam::Session session{dialogs};
+    MainModule& module = session.Memories();
+};
+
+LabelTableSetup& LabelTable() {
+    static LabelTableSetup setup;
+    return setup;
+}
+
+template <typename Step>
+void TimeLabelTable(benchmark::State& state, int sortColumn, Step step) {
+    LabelTableSetup& setup = LabelTable();
+    bam::LabelTableView view(setup.session);
+    view.resize(kPageWidth, kPageHeight);
+    view.show();
+    if (sortColumn >= 0) view.grid()->sortByColumn(sortColumn, Qt::DescendingOrder);
+    view.Refresh();
+    Settle();
+    PaintCounter counter;
+    counter.watch(view.grid()->viewport());
+    for (auto _ : state) {
+        step(view);
+        Settle();
+    }
+    state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+    state.counters["places"] = static_cast<double>(view.model()->PlaceCount());
+}
+
+void BM_LabelTableRefresh(benchmark::State& state) {
+    TimeLabelTable(state, -1, [](bam::LabelTableView& view) { view.Refresh(); });
+}
+BENCHMARK(BM_LabelTableRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_PaintLabelTable(benchmark::State& state) {
+    TimeLabelTable(state, -1, [](bam::LabelTableView& view) { view.grid()->viewport()->update(); });
+}
+BENCHMARK(BM_PaintLabelTable)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollLabelTable(benchmark::State& state) {
+    TimeLabelTable(state, bam::LabelTableModel::kActivityColumn,
+                   [](bam::LabelTableView& view) { ScrollOnePage(view.grid()->verticalScrollBar()); });
+}
+BENCHMARK(BM_ScrollLabelTable)->Unit(benchmark::kMillisecond);
+
+void BM_LabelTableSortByActivity(benchmark::State& state) {
+    TimeLabelTable(state, bam::LabelTableModel::kActivityColumn, [](bam::LabelTableView& view) {
+        view.Refresh();  // the order is due again; the repaint builds it
+    });
+}
+BENCHMARK(BM_LabelTableSortByActivity)->Unit(benchmark::kMillisecond);
+
+void BM_LabelTableSortByLabel(benchmark::State& state) {
+    TimeLabelTable(state, bam::LabelTableModel::kLabelColumn, [](bam::LabelTableView& view) { view.Refresh(); });
+}
+BENCHMARK(BM_LabelTableSortByLabel)->Unit(benchmark::kMillisecond);
+
+void BM_LabelTableFilter(benchmark::State& state) {
+    bool typed = false;
+    TimeLabelTable(state, -1, [&typed](bam::LabelTableView& view) {
+        typed = !typed;
+        view.model()->SetFilter(typed ? "l3276" : "l1234");
+    });
+}
+BENCHMARK(BM_LabelTableFilter)->Unit(benchmark::kMillisecond);
 
 // The page of the recall tab in a window of 800 x 601.
 constexpr int kRecallPageWidth = 785;

@@ -247,7 +247,12 @@ bool IsLabelOf(const AssociativeMemoryClass& memory, Side side, int index) {
 }  // namespace
 
 void Session::ToggleInitialInput(Side side, int index) {
-    AssociativeMemoryClass& memory = module_.Current();
+    ToggleInitialInputOf(module_.CurrentMemory, side, index);
+}
+
+void Session::ToggleInitialInputOf(int slot, Side side, int index) {
+    if (slot < 0 || slot >= kSlotCount) return;
+    AssociativeMemoryClass& memory = module_.Memory(static_cast<int16_t>(slot));
     if (!IsLabelOf(memory, side, index)) return;
     CommandScope command(*this);
     const LabelPlace place{memory, side, static_cast<int16_t>(index)};

@@ -75,6 +75,11 @@ public:
     const InferenceOptions& Options() const { return options_; }
     void SetOptions(const InferenceOptions& options) { options_ = options; }
 
+    // Whether the input/output view and the matrix view show memories with more than 501
+    // labels (off by default: such memories show the views' notices instead).
+    bool ShowLargeMemories() const { return showLargeMemories_; }
+    void SetShowLargeMemories(bool on) { showLargeMemories_ = on; }
+
     // --- start --------------------------------------------------------------------------
     // Loads every CSV memory of `folder`, then its word files as one more memory (a missing
     // folder loads nothing, silently). The window's start and the headless server's.
@@ -156,6 +161,9 @@ public:
     // A click on a label: its initial input toggles between 0 and the memory's default
     // initial input; any other value asks "値を初期化しますか？" and Yes sets 0.
     void ToggleInitialInput(Side side, int index);
+    // The same toggle for a label of the memory in `slot`, whichever memory is current (the
+    // label list's double-click). An empty slot or a label index outside the side does nothing.
+    void ToggleInitialInputOf(int slot, Side side, int index);
     // The input box for one label's initial input, its default the value as the grid shows
     // it; a non-empty answer is read leniently and set.
     void TypeInitialInput(Side side, int index);
@@ -209,6 +217,7 @@ private:
     bool networkUntilStable_ = false;
     bool describeRequestRuns_ = false;
     bool learnZeroAsMinusOne_ = true;
+    bool showLargeMemories_ = false;
     int selectedListRow_ = 0;
     int loadDepth_ = 0;
     SessionObserver* observer_ = nullptr;

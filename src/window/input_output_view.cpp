@@ -106,8 +106,8 @@ void InputOutputView::ShowInputOutputMatrixValue() {
         colModel_->ShowNothing();
         return;
     }
-    // Only the row side is tested, for both grids.
-    if (memory.GetMatrixSizeRow() > kMaxShownRowIndex) {
+    // Only the row side is tested, for both grids; the session's setting lifts the limit.
+    if (!session_.ShowLargeMemories() && memory.GetMatrixSizeRow() > kMaxShownRowIndex) {
         rowNotice_->show();
         colNotice_->show();
         rowGrid_->hide();

@@ -2,7 +2,8 @@
 // The input/output view of tab 1: two grids side by side (frame "行" for the row labels,
 // frame "列" for the column labels) listing number, label name, initial input and current
 // activity of the memory in use, the two values coloured by value; notices replace both
-// grids when the memory has more than 501 row labels. Clicks edit initial inputs.
+// grids when the memory has more than 501 row labels, unless the session's setting
+// ShowLargeMemories lifts that limit. Clicks edit initial inputs.
 #include <QWidget>
 
 class QLabel;

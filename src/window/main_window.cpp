@@ -25,6 +25,7 @@
 #include "network/text_preview.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
+#include "window/label_table_view.h"
 #include "window/matrix_view.h"
 #include "window/memory_list_model.h"
 #include "window/messages.h"
@@ -107,6 +108,8 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
                            HoldInitialInputValue_, DoubledLabelIdentify_}) {
         connect(box, &QCheckBox::toggled, this, [this] { session_.SetOptions(CurrentInferenceOptions()); });
     }
+    connect(ShowLargeMemoriesCheckBox_, &QCheckBox::toggled, this,
+            [this](bool checked) { session_.SetShowLargeMemories(checked); });
 
     // The network tab's boxes, and what a request changes, are refreshed at most this often.
     networkRefreshTimer_ = new QTimer(this);
@@ -198,6 +201,8 @@ void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change)
     if (activities) inputOutputView_->ShowInputOutputMatrixValue();
     if (weights) matrixView_->ShowAssociativeMemoryValue();
     if (change.recall) recallView_->ShowRun(session_);
+    // The label list takes in every change of activities or of the memories (cheap until drawn).
+    if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList) labelTableView_->Refresh();
     // The energies follow every change of activities or weights while their tab shows.
     if (tab == kRecallTab && (change.activities || change.activitiesAlways || change.weights || change.currentMemory)) {
         recallView_->ShowEnergies(session_);
@@ -247,6 +252,7 @@ void BidirectionalAssociativeMemory::SSTab_Click() {
         recallView_->ShowEnergies(session_);  // no status message of its own
         break;
     default:
+        if (SSTab_->currentWidget() == labelTableView_) labelTableView_->Refresh();
         break;
     }
 }
@@ -423,6 +429,7 @@ void BidirectionalAssociativeMemory::FlushNetworkView() {
     }
     if (pending.status) statusLabel_->setText(pending.statusText);
     if (pending.inputOutputView) inputOutputView_->ShowInputOutputMatrixValue();
+    if (pending.inputOutputView) labelTableView_->Refresh();
     if (SSTab_->currentIndex() == kRecallTab && pending.inputOutputView) recallView_->ShowEnergies(session_);
     lastNetworkRefreshCostMs_ = cost.elapsed();
     lastNetworkRefresh_.start();

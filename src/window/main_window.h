@@ -32,6 +32,7 @@ namespace bam {
 
 class Dialogs;
 class InputOutputView;
+class LabelTableView;
 class MatrixView;
 class RecallView;
 class MemoryListModel;
@@ -129,6 +130,7 @@ public:
     MatrixView* matrixView() const { return matrixView_; }
     InputOutputView* inputOutputView() const { return inputOutputView_; }
     RecallView* recallView() const { return recallView_; }
+    LabelTableView* labelTableView() const { return labelTableView_; }
     NetworkServer& server() { return server_; }
     QToolBar* toolBar() const { return toolBar_; }
     Session& session() { return session_; }
@@ -195,11 +197,13 @@ private:
     InputOutputView* inputOutputView_ = nullptr;
     MatrixView* matrixView_ = nullptr;
     RecallView* recallView_ = nullptr;
+    LabelTableView* labelTableView_ = nullptr;
     QCheckBox* UseSigmoidCheckBox_ = nullptr;
     QCheckBox* UseForceStabilityFilterCheckBox_ = nullptr;
     QCheckBox* UseRandomTermCheckBox_ = nullptr;
     QCheckBox* HoldInitialInputValue_ = nullptr;
     QCheckBox* DoubledLabelIdentify_ = nullptr;
+    QCheckBox* ShowLargeMemoriesCheckBox_ = nullptr;
     QComboBox* RecallPassComboBox_ = nullptr;
     QLineEdit* RecallEpsilonTextBox_ = nullptr;
     QSpinBox* RecallMaxStepsSpinBox_ = nullptr;

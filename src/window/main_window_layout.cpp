@@ -25,6 +25,7 @@
 #include "network/reply_encoding.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
+#include "window/label_table_view.h"
 #include "window/main_window.h"
 #include "window/matrix_view.h"
 #include "window/memory_list_model.h"
@@ -219,7 +220,7 @@ void BidirectionalAssociativeMemory::BuildTabs() {
     inputOutputView_ = new InputOutputView(session_);
     SSTab_->addTab(inputOutputView_, Utf8(wm::kTabInputOutput));
 
-    matrixView_ = new MatrixView(session_.Memories());
+    matrixView_ = new MatrixView(session_);
     SSTab_->addTab(matrixView_, Utf8(wm::kTabMatrix));
 
     SSTab_->addTab(BuildInferenceSettingsTab(), Utf8(wm::kTabInferenceSettings));
@@ -229,6 +230,8 @@ void BidirectionalAssociativeMemory::BuildTabs() {
     // The program's own tabs follow the six.
     recallView_ = new RecallView;
     SSTab_->addTab(recallView_, Utf8(wm::kTabRecall));
+    labelTableView_ = new LabelTableView(session_);
+    SSTab_->addTab(labelTableView_, Utf8(wm::kTabLabelTable));
 }
 
 QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
@@ -278,6 +281,8 @@ QWidget* BidirectionalAssociativeMemory::BuildInferenceSettingsTab() {
         CheckBox("HoldInitialInputValue", wm::kHoldInitialInputValue, options.HoldInitialInputValue, page);
     DoubledLabelIdentify_ =
         CheckBox("DoubledLabelIdentify", wm::kDoubledLabelIdentify, options.DoubledLabelIdentify, page);
+    ShowLargeMemoriesCheckBox_ =
+        CheckBox("ShowLargeMemoriesCheckBox", wm::kShowLargeMemories, session_.ShowLargeMemories(), page);
 
     struct Row {
         QCheckBox* box;
@@ -288,7 +293,8 @@ QWidget* BidirectionalAssociativeMemory::BuildInferenceSettingsTab() {
                         {UseForceStabilityFilterCheckBox_, "Label6", wm::kLabel6},
                         {UseRandomTermCheckBox_, "Label7", wm::kLabel7},
                         {HoldInitialInputValue_, "Label11", wm::kLabel11},
-                        {DoubledLabelIdentify_, "Label8", wm::kLabel8}};
+                        {DoubledLabelIdentify_, "Label8", wm::kLabel8},
+                        {ShowLargeMemoriesCheckBox_, "ShowLargeMemoriesLabel", wm::kShowLargeMemoriesLabel}};
 
     // Check boxes at left 480, explanations at left 3240, 8175 wide.
     auto* grid = new QGridLayout(page);

@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include "memoryset/main_module.h"
+#include "session/session.h"
 #include "window/grid_setup.h"
 #include "window/matrix_model.h"
 #include "window/messages.h"
@@ -36,13 +37,18 @@ MatrixView::MatrixView(MainModule& module, QWidget* parent)
     layout->addWidget(grid_, 0, 0);
 }
 
+MatrixView::MatrixView(Session& session, QWidget* parent) : MatrixView(session.Memories(), parent) {
+    session_ = &session;
+}
+
 void MatrixView::ShowAssociativeMemoryValue() {
     const AssociativeMemoryClass& memory = module_.Current();
     if (!memory.IsMatrixLoaded()) {
         model_->ShowNothing();  // visibility of grid and notice stays as it was
         return;
     }
-    if (memory.GetMatrixSizeRow() > kMaxShownIndex || memory.GetMatrixSizeCol() > kMaxShownIndex) {
+    const bool anySize = session_ != nullptr && session_->ShowLargeMemories();
+    if (!anySize && (memory.GetMatrixSizeRow() > kMaxShownIndex || memory.GetMatrixSizeCol() > kMaxShownIndex)) {
         notice_->show();
         grid_->hide();
         return;

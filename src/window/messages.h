@@ -65,6 +65,16 @@ inline constexpr const char* kLabel6 = "入出力行列の数値変化に特殊�
 inline constexpr const char* kLabel7 = "行列計算時に、ランダムに値を加えたり引いたりします。ランダム項の値の絶対値は、最大でデフォルトの初期入力値の1%に指定されています。ランダム項を用いると、ボルツマンマシンのように、極小値に落ち込む可能性を減少させることができます。";
 inline constexpr const char* kLabel11 = "連想マトリクスの与え方によっては、プラスの初期活性値を与えたラベルの活性値がマイナスになることがあります。この機能を有効にすると、ゼロでない初期活性値を与えたラベルの活性値を、いかなる連想マトリクスを与えたとしても、初期活性値に一致するように操作します。";
 inline constexpr const char* kLabel8 = "異なる連想メモリに存在する同じラベル名の活性値を一致させます。この処理には比較的計算時間がかかりますが、複数の連想メモリを読み込んで計算を行う概念ファジィ集合の場合には必須な処理となります。また、ホップフィールドネットワークを計算する場合にも、この機能を有効にする必要があります。";
+inline constexpr const char* kShowLargeMemories = "501 ラベルを超えても表示する";
+inline constexpr const char* kShowLargeMemoriesLabel = "ラベルが 501 個を超える連想メモリも、タブ 1 と 2 に表示します。";
+
+// The label list tab.
+inline constexpr const char* kTabLabelTable = "ラベル一覧";
+inline constexpr const char* kLabelFilterLabel = "ラベルの絞り込み:";
+inline constexpr const char* kLabelTableMemoryHeading = "マトリクスの名前";
+inline constexpr const char* kLabelTableSideHeading = "行/列";
+inline constexpr const char* kLabelTableRowSide = "行";
+inline constexpr const char* kLabelTableColSide = "列";
 
 // Recall until stable, on the inference settings tab.
 inline constexpr const char* kRecallSettings = "安定するまで推論";

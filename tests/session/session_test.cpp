@@ -222,6 +222,65 @@ TEST_F(SessionTest, ClickingALabelTogglesItsInitialInput) {
     EXPECT_TRUE(dialogs.log.empty());
 }
 
+TEST_F(SessionTest, TogglingALabelOfAnyMemoryFollowsTheClickRuleOnThatMemoryOnly) {
+    Open("a.csv");
+    Open("b.csv");  // current: the toggles below go to a.csv's slot all the same
+    const int other = session.SlotOfListRow(1);
+    ASSERT_NE(other, session.CurrentMemory());
+    AssociativeMemoryClass& target = session.Memories().Memory(other);
+    const AssociativeMemoryClass& current = session.Current();
+    struct Case {
+        Side side;
+        double before;
+        bool answer;  // to the question, when it is asked
+        double after;
+        bool asks;
+    };
+    const Case cases[] = {
+        {Side::Row, 0.0, false, 1.0, false}, {Side::Row, 1.0, false, 0.0, false},
+        {Side::Col, 0.3, false, 0.3, true},  {Side::Col, 0.3, true, 0.0, true},
+        {Side::Col, 0.0, false, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.side == Side::Row ? "row " : "col ") << c.before);
+        if (c.side == Side::Row) {
+            target.SetMatrixInitialInputRow(1, c.before);
+        } else {
+            target.SetMatrixInitialInputCol(2, c.before);
+        }
+        dialogs.clear();
+        observer.changes.clear();
+        if (c.asks) c.answer ? dialogs.answerYes() : dialogs.answerNo();
+        const int index = c.side == Side::Row ? 1 : 2;
+        session.ToggleInitialInputOf(other, c.side, index);
+        const double input = c.side == Side::Row ? target.GetMatrixInitialInputRow(1) : target.GetMatrixInitialInputCol(2);
+        const double activity = c.side == Side::Row ? target.GetMatrixOutputRow(1) : target.GetMatrixOutputCol(2);
+        EXPECT_EQ(input, c.after);
+        EXPECT_EQ(activity, c.after);
+        EXPECT_EQ(dialogs.log.size(), c.asks ? 1u : 0u);
+        ASSERT_EQ(observer.changes.size(), 1u);
+        EXPECT_TRUE(observer.changes[0].activitiesAlways);
+        // The same places of the current memory keep their 0.
+        EXPECT_EQ(current.GetMatrixInitialInputRow(1), 0.0);
+        EXPECT_EQ(current.GetMatrixInitialInputCol(2), 0.0);
+    }
+    // Empty slots, slots out of range and labels past a side do nothing and tell nothing.
+    const int empty = session.Memories().FindFreeMemorySlot();
+    struct Nothing {
+        int slot;
+        Side side;
+        int index;
+    };
+    const Nothing nothing[] = {{empty, Side::Row, 0}, {-1, Side::Row, 0}, {256, Side::Col, 0},
+                               {other, Side::Row, 2}, {other, Side::Col, 3}, {other, Side::Col, -1}};
+    for (const Nothing& n : nothing) {
+        SCOPED_TRACE(::testing::Message() << n.slot << " " << n.index);
+        observer.changes.clear();
+        session.ToggleInitialInputOf(n.slot, n.side, n.index);
+        EXPECT_TRUE(observer.changes.empty());
+    }
+}
+
 TEST_F(SessionTest, TypingAnInitialInputReadsItLeniently) {
     Open("a.csv");
     const AssociativeMemoryClass& memory = session.Current();

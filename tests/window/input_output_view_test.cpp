@@ -153,6 +153,32 @@ TEST_F(InputOutputViewTest, OnlyTheRowLabelCountDecidesTheNotices) {
     }
 }
 
+TEST_F(InputOutputViewTest, TheLargeMemorySettingListsAnySizeAndOffBringsTheNoticesBack) {
+    struct Case { bool anySize; int rows, cols; bool listed; };
+    const Case cases[] = {{true, 502, 1, true},       {true, 32767, 2, true}, {false, 32767, 2, false},
+                          {false, 502, 1, false},     {true, 501, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.anySize << ": " << c.rows << " x " << c.cols);
+        session.SetShowLargeMemories(c.anySize);
+        LoadTestMemory(module, c.rows, c.cols);
+        Memory().SetMatrixInitialInputRow(static_cast<int16_t>(c.rows - 1), 0.25);
+        view.ShowInputOutputMatrixValue();
+        EXPECT_EQ(view.rowGrid()->isHidden(), !c.listed);
+        EXPECT_EQ(view.colGrid()->isHidden(), !c.listed);
+        EXPECT_EQ(view.rowNotice()->isHidden(), c.listed);
+        EXPECT_EQ(view.colNotice()->isHidden(), c.listed);
+        if (c.listed) {
+            // The last row label is read from the memory like any other.
+            EXPECT_EQ(view.rowGrid()->model()->rowCount(), c.rows + 1);
+            EXPECT_EQ(Text(view.rowGrid(), c.rows, 0), QString::number(c.rows));
+            EXPECT_EQ(Text(view.rowGrid(), c.rows, 1), QString::fromStdString(testing::TestLabel('r', c.rows - 1)));
+            EXPECT_EQ(Text(view.rowGrid(), c.rows, 2), "0.2500000");
+            EXPECT_EQ(view.colGrid()->model()->rowCount(), c.cols + 1);
+        }
+        module.CloseCurrentMemory(0);
+    }
+}
+
 TEST_F(InputOutputViewTest, ClosedMemoryLeavesHeadingRowsOnly) {
     LoadTestMemory(module, 3, 4);
     view.ShowInputOutputMatrixValue();

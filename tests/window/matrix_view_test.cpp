@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "memory_builder.h"
+#include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "window/matrix_model.h"
 #include "window/value_color.h"
@@ -109,6 +110,35 @@ TEST_F(MatrixViewTest, MoreThan501LabelsOnEitherSideShowTheNotice) {
     EXPECT_EQ(view.notice()->objectName(), "MatrixIsTooBig");
     EXPECT_EQ(view.notice()->text(), QString::fromUtf8("連想メモリのサイズが大きすぎるため、表示できません。"));
     EXPECT_TRUE(view.notice()->alignment() & Qt::AlignHCenter);
+}
+
+TEST(MatrixViewSettingTest, TheLargeMemorySettingOfItsSessionShowsAnySize) {
+    testing::ScriptedDialogs dialogs;
+    Session session(dialogs);
+    MatrixView view(session);
+    MatrixView plain(session.Memories());  // built on the memory set alone: always limited
+    struct Case { bool anySize; int rows, cols; bool shown; };
+    const Case cases[] = {{false, 502, 1, false}, {true, 502, 1, true}, {true, 3, 4096, true},
+                          {false, 3, 4096, false}, {true, 700, 600, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.anySize << ": " << c.rows << " x " << c.cols);
+        session.SetShowLargeMemories(c.anySize);
+        LoadTestMemory(session.Memories(), c.rows, c.cols, [](int r, int k) { return r == k ? -0.5 : 0.0; });
+        view.ShowAssociativeMemoryValue();
+        plain.ShowAssociativeMemoryValue();
+        EXPECT_EQ(view.grid()->isHidden(), !c.shown);
+        EXPECT_EQ(view.notice()->isHidden(), c.shown);
+        EXPECT_TRUE(plain.grid()->isHidden());
+        if (c.shown) {
+            const QAbstractItemModel* model = view.grid()->model();
+            EXPECT_EQ(model->rowCount(), c.rows + 1);
+            EXPECT_EQ(model->columnCount(), c.cols + 1);
+            EXPECT_EQ(model->headerData(c.cols, Qt::Horizontal).toString(),
+                      QString::fromStdString(testing::TestLabel('c', c.cols - 1)));
+            EXPECT_EQ(model->data(model->index(1, 1)).toString(), "-0.5000000");
+        }
+        session.Memories().CloseCurrentMemory(0);
+    }
 }
 
 TEST_F(MatrixViewTest, ClosedMemoryEmptiesTheGridAndKeepsVisibility) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -13,7 +14,9 @@
 
 #include "core/random.h"
 
+#include "core/numbers.h"
 #include "window/input_output_view.h"
+#include "window/label_table_view.h"
 #include "window/matrix_view.h"
 #include "window_fixture.h"
 
@@ -177,6 +180,63 @@ TEST_F(WindowCommandsTest, OptionsComeFromTheCheckBoxes) {
         Box(o.box)->click();
         EXPECT_EQ(window->CurrentInferenceOptions().*o.option, !before);
     }
+}
+
+TEST_F(WindowCommandsTest, TheLargeMemoryBoxIsTheSessionSettingAndOpensTabsOneAndTwo) {
+    WriteStartupFile("big.csv", CsvMemory(600, 3));
+    dialogs.answerYes();  // to the load's question about the size
+    Start();
+    ASSERT_EQ(module->LoadedMemoryCount, 1);
+    QCheckBox* box = Box("ShowLargeMemoriesCheckBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(session->ShowLargeMemories());
+    // Off, a 600-label memory shows the notices; on, both views list it; off again, notices.
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        SelectTab(kInferenceSettingsTab);
+        if (box->isChecked() != on) box->click();
+        EXPECT_EQ(session->ShowLargeMemories(), on);
+        SelectTab(kInputOutputTab);
+        EXPECT_EQ(window->inputOutputView()->rowGrid()->isHidden(), !on);
+        EXPECT_EQ(window->inputOutputView()->rowNotice()->isHidden(), on);
+        if (on) {
+            EXPECT_EQ(LabelViewRows(), 601);
+        }
+        SelectTab(kMatrixTab);
+        EXPECT_EQ(window->matrixView()->grid()->isHidden(), !on);
+        EXPECT_EQ(window->matrixView()->notice()->isHidden(), on);
+        if (on) {
+            EXPECT_EQ(MatrixViewRows(), 601);
+        }
+    }
+}
+
+TEST_F(WindowCommandsTest, TheLabelListShowsEveryPlaceAndFollowsInferenceAndLoads) {
+    StartWithTwoMemories();
+    auto* labels = window->labelTableView();
+    ASSERT_NE(labels, nullptr);
+    const QAbstractItemModel* model = labels->grid()->model();
+    SelectTab(window->tabs()->indexOf(labels));
+    EXPECT_EQ(model->rowCount(), (3 + 4) + (2 + 2));
+    // b.csv's r1 comes right after the 3 + 4 places of a.csv.
+    EXPECT_EQ(model->data(model->index(7, 2)).toString(), "r1");
+    EXPECT_EQ(model->data(model->index(7, 4)).toString(), "0.0000000");
+    // A double-click gives r1 its initial input; an inference run while the list shows
+    // changes the column activities it lists.
+    labels->LabelTableFlexGrid_DoubleClick(7);
+    EXPECT_EQ(model->data(model->index(7, 3)).toString(), "1.0000000");
+    EXPECT_EQ(model->data(model->index(7, 4)).toString(), "1.0000000");
+    const QString before = model->data(model->index(9, 4)).toString();  // b.csv's c1
+    Trigger("MenuInferenceRowToCol");
+    EXPECT_EQ(QString::fromStdString(FormatSeven(module->Memory(1).GetMatrixOutputCol(0))),
+              model->data(model->index(9, 4)).toString());
+    EXPECT_NE(model->data(model->index(9, 4)).toString(), before);
+    // Closing a memory takes its places away.
+    Select(1);
+    Trigger("MenuCloseMatrix");
+    EXPECT_EQ(model->rowCount(), 2 + 2);
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), "b.csv");
 }
 
 TEST_F(WindowCommandsTest, HoldingKeepsTheInitialInputThroughInference) {

@@ -108,11 +108,13 @@ TEST_F(WindowLayoutTest, ToolBarHasNineButtonsWithSeparatorsFourAndEight) {
 
 TEST_F(WindowLayoutTest, TabsComeInOrderWithTheirCaptions) {
     // The six tabs, then the program's own.
-    const char* captions[7] = {"連想メモリの選択", "初期入力値と活性値の状態", "連想マトリクスの状態",
-                               "推論動作の設定", "ネットワーク設定", "バージョン情報", "推論の経過"};
-    ASSERT_EQ(window->tabs()->count(), 7);
+    const char* captions[8] = {"連想メモリの選択", "初期入力値と活性値の状態", "連想マトリクスの状態",
+                               "推論動作の設定", "ネットワーク設定", "バージョン情報", "推論の経過",
+                               "ラベル一覧"};
+    ASSERT_EQ(window->tabs()->count(), 8);
     EXPECT_EQ(window->tabs()->objectName(), "SSTab");
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(window->tabs()->tabText(i).toStdString(), captions[i]);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(window->tabs()->tabText(i).toStdString(), captions[i]);
+    EXPECT_EQ(window->tabs()->widget(7)->objectName(), "LabelTableView");
 }
 
 TEST_F(WindowLayoutTest, OptionCheckBoxesHaveTheirCaptionsDefaultsAndExplanations) {
@@ -129,6 +131,8 @@ TEST_F(WindowLayoutTest, OptionCheckBoxesHaveTheirCaptionsDefaultsAndExplanation
         {"UseRandomTermCheckBox", "ランダム項を使う", true, "Label7", "行列計算時に、"},
         {"HoldInitialInputValue", "初期活性値を維持する", false, "Label11", "連想マトリクスの与え方"},
         {"DoubledLabelIdentify", "同じラベル名を同一視する", true, "Label8", "異なる連想メモリに"},
+        {"ShowLargeMemoriesCheckBox", "501 ラベルを超えても表示する", false, "ShowLargeMemoriesLabel",
+         "ラベルが 501 個を超える連想メモリも"},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.name);
