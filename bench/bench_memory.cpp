@@ -160,8 +160,9 @@ void AddNoise(benchmark::State& state, bool oneThread) {
     UseThreads(oneThread);
     AssociativeMemoryClass memory;
     Load(memory, rows, cols, RandomWeights(rows, cols));
+    bam::SilentDialogs dialogs;
     for (auto _ : state) {
-        memory.MatrixAssociativeMemoryAddNoise();
+        memory.MatrixAssociativeMemoryAddNoise(dialogs);
         benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
     }
     SetBytes(state, rows, cols, 1);

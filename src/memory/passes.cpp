@@ -3,6 +3,7 @@
 #include "memory/associative_memory.h"
 #include "memory/messages.h"
 #include "memory/pass_kernels.h"
+#include "memory/sparse_passes.h"
 #include "memory/worker_pool.h"
 
 namespace bam {
@@ -99,6 +100,16 @@ size_t AssociativeMemoryClass::ListNonZeroInputs(const std::vector<double>& work
     return listed;
 }
 
+void AssociativeMemoryClass::RunSparse(bool sumColumns, const std::vector<double>& input, size_t listed,
+                                       std::vector<double>& output, const double* terms, bool useSigmoid) {
+    const bool useList = listed < input.size();
+    const memory_detail::SparsePass pass{&MatrixSparseWeights, sumColumns, input.data(),
+                                         useList ? MatrixNonZeroInputs.data() : nullptr, listed,
+                                         MatrixWeightsFinite, output.data(), terms, useSigmoid,
+                                         MatrixRowBuffer.data()};
+    memory_detail::RunSparsePass(pass);
+}
+
 void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
                                                        bool UseForceStabilityFilter,
                                                        bool UseRandomTerm) {
@@ -106,6 +117,10 @@ void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, 
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
     // The rows of zero inputs are left out; the others stream in memory order as before.
     const size_t listed = ListNonZeroInputs(MatrixInputRow);
+    if (MatrixSparse) {
+        return RunSparse(true, MatrixInputRow, listed, MatrixOutputCol,
+                         DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), UseSigmoid);
+    }
     const bool useList = listed < RowCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
@@ -122,6 +137,10 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
     // Only the columns of non-zero inputs, when reading them out of order in every row costs
     // less than reading whole rows.
     const size_t listed = ListNonZeroInputs(MatrixInputCol);
+    if (MatrixSparse) {
+        return RunSparse(false, MatrixInputCol, listed, MatrixOutputRow,
+                         DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid);
+    }
     const size_t listedCost =
         listed < ColumnCount() ? memory_detail::ListedColumnsCost(MatrixNonZeroInputs.data(), listed) : ColumnCount();
     const bool useList = listedCost < ColumnCount();
@@ -150,6 +169,10 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
     // Row label i is fed along column i: the row-to-column sums, written to the rows.
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
     const size_t listed = ListNonZeroInputs(MatrixInputRow);
+    if (MatrixSparse) {
+        return RunSparse(true, MatrixInputRow, listed, MatrixOutputRow,
+                         DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid);
+    }
     const bool useList = listed < RowCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), RowCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
