@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cmath>
+
+#include "core/random.h"
 
 #include "memory/associative_memory.h"
 #include "memory/messages.h"
@@ -86,8 +89,17 @@ void AssociativeMemoryClass::BuildWorkingInput(const std::vector<double>& activi
 
 const double* AssociativeMemoryClass::DrawRandomTerms(int16_t t, size_t count, bool UseRandomTerm) {
     if (!UseRandomTerm) return nullptr;
-    // One draw per output, in output order, before any kernel runs.
-    for (size_t i = 0; i < count; ++i) MatrixRandomTerms[i] = RandomTerm(t);
+    // One draw per output, in output order, before any kernel runs: RandomTerm(t) with its
+    // power of two taken once (the same value, so the same bits), from a copy of the
+    // generator that goes back when the draws are done.
+    const double amplitude = 0.01 * InitialInputValue;
+    const double halving = std::pow(2.0, static_cast<double>(static_cast<int16_t>(-t)));
+    RandomGenerator random = SharedRandom();
+    for (size_t i = 0; i < count; ++i) {
+        const double r = static_cast<double>(random.NextFloat());
+        MatrixRandomTerms[i] = (amplitude * (r - 0.5)) * halving;
+    }
+    SharedRandom() = random;
     return MatrixRandomTerms.data();
 }
 
