@@ -11,6 +11,14 @@
 //                               k rows, the random term makes the second half read them all
 //   BM_BlasDgemvPair*           cblas_dgemv transposed, then not transposed
 //   BM_AddNoise*, BM_Normalization*
+//   BM_SparseWordFolderLoad/32767   LoadDirectory on the folder that scripts/make-word-folder
+//                               writes (32767 files of 5 words: square form, about 10 weights
+//                               per row not zero, built compressed); the counter peak_MiB is
+//                               the process's peak so far (run it alone, with
+//                               --benchmark_filter, for the load's own peak)
+//   BM_SparseBidirectional/N    the step of BM_Bidirectional on a compressed N x N memory: the
+//                               memory of that folder for N = 32767, 1 % of the weights set at
+//                               random places for the other sizes
 //
 // Names ending in OneThread run ours with one thread and OpenBLAS with one thread; the others
 // use every core on both sides. The machine may be shared: compare medians of repetitions run
@@ -28,9 +36,17 @@
 #include <vector>
 
 #include "../tests/memory/reference_passes.h"
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "core/dialogs.h"
 #include "core/random.h"
+#include "files/word_file_folder.h"
 #include "memory/associative_memory.h"
+#include "memory/memory_use.h"
 #include "memory/pass_threads.h"
 
 namespace {
@@ -160,8 +176,9 @@ void AddNoise(benchmark::State& state, bool oneThread) {
     UseThreads(oneThread);
     AssociativeMemoryClass memory;
     Load(memory, rows, cols, RandomWeights(rows, cols));
+    bam::SilentDialogs dialogs;
     for (auto _ : state) {
-        memory.MatrixAssociativeMemoryAddNoise();
+        memory.MatrixAssociativeMemoryAddNoise(dialogs);
         benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
     }
     SetBytes(state, rows, cols, 1);
@@ -187,6 +204,104 @@ void Normalization(benchmark::State& state, bool oneThread) {
 void BM_Normalization(benchmark::State& state) { Normalization(state, false); }
 void BM_NormalizationOneThread(benchmark::State& state) { Normalization(state, true); }
 
+// --- compressed memories ------------------------------------------------------------------
+
+// Square, size question Yes, diagonal question No.
+class FolderAnswers : public bam::SilentDialogs {
+public:
+    bool askYesNo(const std::string& text, bam::MessageIcon) override { return ++asked_ <= 2 && !text.empty(); }
+
+private:
+    int asked_ = 0;
+};
+
+// The folder of make-word-folder with `labels` files, written once per run.
+std::string WordFolder(int64_t labels) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bam_bench_words_" + std::to_string(labels));
+    static std::string made;
+    if (made != folder.string()) {
+        const std::string command = std::string("'") + BAM_MAKE_WORD_FOLDER + "' '" + folder.string() + "' " +
+                                    std::to_string(labels) + " 5 1";
+        if (std::system(command.c_str()) != 0) std::abort();
+        made = folder.string();
+    }
+    return folder.string() + "/";
+}
+
+bool LoadWordFolder(AssociativeMemoryClass& memory, int64_t labels) {
+    FolderAnswers answers;
+    memory.Init();
+    return bam::LoadDirectory(memory, answers, WordFolder(labels), true);
+}
+
+void BM_SparseWordFolderLoad(benchmark::State& state) {
+    const std::string folder = WordFolder(state.range(0));
+    AssociativeMemoryClass memory;
+    for (auto _ : state) {
+        if (!LoadWordFolder(memory, state.range(0)) || !memory.IsSparse()) {
+            state.SkipWithError("the folder did not load compressed");
+            return;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["per_row"] = static_cast<double>(memory.MatrixNonZeroCount()) / static_cast<double>(memory.RowCount());
+    state.SetLabel(bam::MemoryUseText(memory));
+}
+
+// n x n with n / 100 weights of every row set, at random places.
+void LoadOnePercent(AssociativeMemoryClass& memory, size_t n) {
+    bam::RandomGenerator random(4242);
+    std::vector<uint64_t> rowStart(n + 1, 0);
+    std::vector<bam::SparseWeights::Index> columns;
+    std::vector<double> values;
+    const size_t perRow = n / 100;
+    std::vector<uint8_t> taken(n, 0);
+    for (size_t r = 0; r < n; ++r) {
+        std::vector<bam::SparseWeights::Index> row;
+        while (row.size() < perRow) {
+            const size_t c = std::min(n - 1, static_cast<size_t>(random.NextFloat() * static_cast<float>(n)));
+            if (taken[c] != 0) continue;
+            taken[c] = 1;
+            row.push_back(static_cast<bam::SparseWeights::Index>(c));
+        }
+        std::sort(row.begin(), row.end());
+        for (auto c : row) {
+            taken[c] = 0;
+            columns.push_back(c);
+            values.push_back((static_cast<double>(random.NextFloat()) - 0.5) * 0.2);
+        }
+        rowStart[r + 1] = values.size();
+    }
+    memory.Init();
+    MatrixContents contents{Labels('r', n), Labels('c', n), {}, "bench", ""};
+    if (!memory.TakeSparseMatrix(std::move(contents), bam::SparseWeights::FromRows(n, n, rowStart, columns, values))) {
+        std::abort();
+    }
+}
+
+void BM_SparseBidirectional(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    UseThreads(false);
+    AssociativeMemoryClass memory;
+    if (n == 32767) {
+        if (!LoadWordFolder(memory, 32767)) std::abort();
+    } else {
+        LoadOnePercent(memory, n);
+    }
+    for (size_t r = 0; r < n; r += 97) memory.SetMatrixInitialInputRow(static_cast<int16_t>(r), 1.0);
+    // As in BM_Bidirectional: from the second step on every activity is non-zero.
+    memory.MatrixCalculationBidirection(1, true, true, true);
+    for (auto _ : state) {
+        memory.MatrixCalculationBidirection(1, true, true, true);
+        benchmark::DoNotOptimize(memory.GetMatrixOutputRow(0));
+    }
+    state.counters["per_row"] = static_cast<double>(memory.MatrixNonZeroCount()) / static_cast<double>(n);
+    state.SetLabel(bam::MemoryUseText(memory));
+}
+
 // Shape by shape, so that the figures to compare are measured close together in time.
 void RegisterAll() {
     const std::pair<int64_t, int64_t> shapes[] = {{1024, 1024}, {4096, 4096}, {8192, 8192}, {2048, 16384}};
@@ -207,6 +322,13 @@ void RegisterAll() {
     auto add = [](const char* name, void (*function)(benchmark::State&), int64_t a, int64_t b) {
         benchmark::RegisterBenchmark(name, function)->Args({a, b})->Unit(benchmark::kMillisecond)->UseRealTime();
     };
+    // First, so that its peak is that of the load and not of the dense memories after it.
+    benchmark::RegisterBenchmark("BM_SparseWordFolderLoad", BM_SparseWordFolderLoad)
+        ->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    for (int64_t n : {int64_t{32767}, int64_t{4096}}) {
+        benchmark::RegisterBenchmark("BM_SparseBidirectional", BM_SparseBidirectional)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
     for (const auto& [rows, cols] : shapes) {
         const bool queries = rows == cols && std::find(std::begin(querySizes), std::end(querySizes), rows) != std::end(querySizes);
         for (const auto& [name, function] : benchmarks) {

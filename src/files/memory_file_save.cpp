@@ -96,8 +96,9 @@ PreparedLabels PrepareLabels(const AssociativeMemoryClass& memory, TextEncoding 
 // The first weight that the loader could not read back (it reads finite numbers only).
 std::string NonFiniteWeightRefusal(const AssociativeMemoryClass& memory) {
     const size_t cols = memory.ColumnCount();
+    std::vector<double> buffer(cols);
     for (size_t r = 0; r < memory.RowCount(); ++r) {
-        const double* row = memory.WeightRow(static_cast<int>(r));
+        const double* row = memory.ReadWeightRow(static_cast<int>(r), buffer.data());
         for (size_t c = 0; c < cols; ++c) {
             if (!std::isfinite(row[c])) {
                 return msg::NotFiniteWeight(memory.GetMatrixLabelRow(static_cast<int16_t>(r)),
@@ -118,8 +119,11 @@ size_t RowRoom(size_t fieldSize, size_t cols) {
 char* FormatRow(const AssociativeMemoryClass& memory, const std::string& field, size_t r, char* out) {
     std::memcpy(out, field.data(), field.size());
     out += field.size();
-    const double* weights = memory.WeightRow(static_cast<int>(r));
+    // Each thread that formats rows has a row of its own for a compressed memory.
+    thread_local std::vector<double> buffer;
     const size_t cols = memory.ColumnCount();
+    buffer.resize(cols);
+    const double* weights = memory.ReadWeightRow(static_cast<int>(r), buffer.data());
     for (size_t c = 0; c < cols; ++c) {
         *out++ = ',';
         out = WriteShortestNumber(out, weights[c]);

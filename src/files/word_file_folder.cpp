@@ -1,5 +1,6 @@
 #include "files/word_file_folder.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -15,12 +16,15 @@
 #include "files/input_file.h"
 #include "files/messages.h"
 #include "files/progress_phase.h"
-#include "files/weight_array.h"
 #include "files/word_file.h"
 
 // A folder memory is built in two passes over its word files, in listing order: the first
 // collects the labels (each distinct label gets the next index on its side), the second,
-// after the size question, allocates the weights once and adds up every line's weight.
+// after the size question, adds up every line's weight. Word memories are almost all zeros,
+// so the weights are never held dense: every line's weight is noted with its cell, the notes
+// are sorted by cell (keeping their order within a cell, so that each cell adds its weights
+// in the order of the files and lines, as a dense array would) and summed straight into the
+// compressed form. The memory then takes the form its share of non-zero weights calls for.
 // Every failure of the build returns false with no message of its own.
 
 namespace bam {
@@ -59,6 +63,52 @@ private:
     std::unordered_map<std::string, int32_t> index_;
 };
 
+// One line's weight for one cell, the cell as row * columns + column.
+struct CellWeight {
+    uint64_t cell;
+    double weight;
+};
+
+// Sums the notes cell by cell, in the order they were noted, into the compressed form; with
+// `diagonalOne` every diagonal cell is 1 instead. Nothing when a sum is not finite.
+std::optional<SparseWeights> SumCells(std::vector<CellWeight>& notes, size_t rows, size_t cols,
+                                      bool diagonalOne) {
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const CellWeight& a, const CellWeight& b) { return a.cell < b.cell; });
+    std::vector<uint64_t> rowStart(rows + 1, 0);
+    std::vector<SparseWeights::Index> columns;
+    std::vector<double> values;
+    size_t i = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        const uint64_t rowEnd = (r + 1) * cols;
+        bool diagonalDone = !diagonalOne;
+        auto put = [&](size_t c, double value) {
+            if (!diagonalDone && c >= r) {
+                columns.push_back(static_cast<SparseWeights::Index>(r));
+                values.push_back(1.0);
+                diagonalDone = true;
+                if (c == r) return;  // the sum there is replaced by 1
+            }
+            if (!SparseWeights::Stored(value)) return;
+            columns.push_back(static_cast<SparseWeights::Index>(c));
+            values.push_back(value);
+        };
+        while (i < notes.size() && notes[i].cell < rowEnd) {
+            const uint64_t cell = notes[i].cell;
+            double sum = 0.0;
+            for (; i < notes.size() && notes[i].cell == cell; ++i) {
+                sum += notes[i].weight;
+                if (!std::isfinite(sum)) return std::nullopt;
+            }
+            put(static_cast<size_t>(cell - r * cols), sum);
+        }
+        if (!diagonalDone) put(r, 0.0);
+        rowStart[r + 1] = values.size();
+    }
+    std::vector<CellWeight>().swap(notes);
+    return SparseWeights::FromRows(rows, cols, std::move(rowStart), std::move(columns), std::move(values));
+}
+
 struct WordFile {
     std::string rawName;  // as the file system holds it, to open the file
     std::string head;     // its head label
@@ -70,10 +120,10 @@ public:
         : dialogs_(dialogs), folder_(std::move(folder)), files_(std::move(files)) {}
 
     // The whole build: questions, labels, fill; fills `contents` and returns true on success.
-    bool Run(MatrixContents& contents) {
+    bool Run(MatrixContents& contents, SparseWeights& weights) {
         square_ = dialogs_.askYesNo(msg::kSquareQuestion, MessageIcon::Information);
         if (!CollectLabels()) return false;
-        return square_ ? FillSquare(contents) : FillRectangular(contents);
+        return square_ ? FillSquare(contents, weights) : FillRectangular(contents, weights);
     }
 
 private:
@@ -114,7 +164,7 @@ private:
     }
 
     // Adds every line's weight: at (head, word), and in the square form also at (word, head).
-    bool AddWeights(std::vector<double>& weights, size_t cols, const LabelSide& wordSide) {
+    bool AddWeights(std::vector<CellWeight>& notes, size_t cols, const LabelSide& wordSide) {
         files::ProgressPhase progress(dialogs_);
         if (progress.Cancelled(kCollectShare)) return false;
         std::string text;
@@ -134,47 +184,57 @@ private:
                     ok = false;
                     return;
                 }
-                ok = Add(weights[static_cast<size_t>(*head) * cols + static_cast<size_t>(*w)], weight);
-                if (ok && square_) {
-                    ok = Add(weights[static_cast<size_t>(*w) * cols + static_cast<size_t>(*head)], weight);
-                }
+                notes.push_back({static_cast<uint64_t>(*head) * cols + static_cast<uint64_t>(*w), weight});
+                if (square_) notes.push_back({static_cast<uint64_t>(*w) * cols + static_cast<uint64_t>(*head), weight});
             });
             if (!ok) return false;
         }
         return true;
     }
 
-    static bool Add(double& cell, double weight) {
-        cell += weight;
-        return std::isfinite(cell);
-    }
-
-    bool FillRectangular(MatrixContents& contents) {
+    bool FillRectangular(MatrixContents& contents, SparseWeights& weights) {
         const size_t rows = rows_.Size();
         const size_t cols = cols_.Size();
         if (!SizeAccepted(rows, cols)) return false;
         if (rows == 0 || cols == 0) return false;  // a side with no label: nothing to allocate
-        std::vector<double> weights = files::AllocateWeights(rows * cols);
-        if (!AddWeights(weights, cols, cols_)) return false;
+        std::vector<CellWeight> notes;
+        if (!AddWeights(notes, cols, cols_)) return false;
+        std::optional<SparseWeights> summed = SumCells(notes, rows, cols, false);
+        if (!summed) return false;
+        weights = std::move(*summed);
         contents.rowLabels = rows_.TakeLabels();
         contents.colLabels = cols_.TakeLabels();
-        contents.weights = std::move(weights);
         return true;
     }
 
-    bool FillSquare(MatrixContents& contents) {
+    bool FillSquare(MatrixContents& contents, SparseWeights& weights) {
         const size_t size = rows_.Size();
         if (!SizeAccepted(size, size)) return false;
         if (size == 0) return false;
-        std::vector<double> weights = files::AllocateWeights(size * size);
-        if (!AddWeights(weights, size, rows_)) return false;
+        std::vector<CellWeight> notes;
+        if (!AddWeights(notes, size, rows_)) return false;
+        // A sum that is not finite fails the load before the diagonal question.
+        std::optional<SparseWeights> plain = SumCells(notes, size, size, false);
+        if (!plain) return false;
         if (dialogs_.askYesNo(msg::kDiagonalQuestion, MessageIcon::Information)) {
-            for (size_t i = 0; i < size; ++i) weights[i * size + i] = 1.0;
+            plain = WithDiagonalOne(*plain);
         }
+        weights = std::move(*plain);
         contents.colLabels = rows_.Labels();
         contents.rowLabels = rows_.TakeLabels();
-        contents.weights = std::move(weights);
         return true;
+    }
+
+    // The same weights with every diagonal cell 1.
+    static SparseWeights WithDiagonalOne(const SparseWeights& w) {
+        std::vector<CellWeight> notes;
+        notes.reserve(w.StoredCount());
+        for (size_t r = 0; r < w.Rows(); ++r) {
+            for (uint64_t k = w.RowStart()[r]; k < w.RowStart()[r + 1]; ++k) {
+                notes.push_back({r * w.Cols() + w.RowColumns()[k], w.RowValues()[k]});
+            }
+        }
+        return *SumCells(notes, w.Rows(), w.Cols(), true);
     }
 
     Dialogs& dialogs_;
@@ -187,7 +247,7 @@ private:
 
 // Lists the folder's word files and builds the memory from them.
 bool ListWordFiles(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& folder,
-                   bool noWarningMessage, MatrixContents& contents) {
+                   bool noWarningMessage, MatrixContents& contents, SparseWeights& weights) {
     const std::vector<std::string> names = files::ListFolderFiles(folder, ".txt");
     if (names.empty()) {
         if (!noWarningMessage) dialogs.showError(msg::kNoWordFiles);
@@ -202,7 +262,7 @@ bool ListWordFiles(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::
     memory.SetMatrixFileList(std::move(shownNames));
     WordFolderBuild build(dialogs, folder, std::move(wordFiles));
     try {
-        return build.Run(contents);
+        return build.Run(contents, weights);
     } catch (const std::exception&) {
         return false;  // no memory for the labels or the weights
     }
@@ -228,8 +288,9 @@ bool LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs,
         contents.name = choice->displayName;
     }
     contents.path = files::DecodePath(folder);
-    if (!ListWordFiles(memory, dialogs, folder, noWarningMessage, contents)) return false;
-    return memory.TakeMatrix(std::move(contents));
+    SparseWeights weights;
+    if (!ListWordFiles(memory, dialogs, folder, noWarningMessage, contents, weights)) return false;
+    return memory.TakeSparseMatrix(std::move(contents), std::move(weights));
 }
 
 }  // namespace bam

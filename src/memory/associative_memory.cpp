@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 #include "memory/pass_kernels.h"
 #include "memory/worker_pool.h"
@@ -44,16 +45,49 @@ void AssociativeMemoryClass::Init() {
     MatrixLoaded = false;
 }
 
+namespace {
+
+bool SizesFit(size_t rows, size_t cols) {
+    return rows != 0 && cols != 0 && rows <= static_cast<size_t>(kMaxLabelsPerSide) &&
+           cols <= static_cast<size_t>(kMaxLabelsPerSide);
+}
+
+}  // namespace
+
 bool AssociativeMemoryClass::TakeMatrix(MatrixContents&& contents) {
     const size_t rows = contents.rowLabels.size();
     const size_t cols = contents.colLabels.size();
-    if (rows == 0 || cols == 0 || rows > static_cast<size_t>(kMaxLabelsPerSide) ||
-        cols > static_cast<size_t>(kMaxLabelsPerSide) || contents.weights.size() != rows * cols) {
-        return false;
+    if (!SizesFit(rows, cols) || contents.weights.size() != rows * cols) return false;
+    std::vector<double> weights = std::move(contents.weights);
+    const size_t stored = SparseWeights::CountStored(weights.data(), weights.size());
+    if (SparseWeights::ShareIsSparse(stored, rows, cols)) {
+        SparseWeights sparse = SparseWeights::FromDense(weights.data(), rows, cols);
+        std::vector<double>().swap(weights);  // the dense form goes before the vectors come
+        return TakeSparseMatrix(std::move(contents), std::move(sparse));
+    }
+    InstallDense(std::move(weights));
+    return TakeSparseMatrix(std::move(contents), SparseWeights{});
+}
+
+bool AssociativeMemoryClass::TakeSparseMatrix(MatrixContents&& contents, SparseWeights&& weights) {
+    const size_t rows = contents.rowLabels.size();
+    const size_t cols = contents.colLabels.size();
+    const bool takesSparse = weights.Rows() != 0;  // TakeMatrix has installed dense weights
+    if (takesSparse) {
+        if (!SizesFit(rows, cols) || weights.Rows() != rows || weights.Cols() != cols) return false;
+        InstallSparse(std::move(weights));
+        if (!SparseWeights::ShareIsSparse(MatrixSparseWeights.StoredCount(), rows, cols)) {
+            try {
+                std::vector<double> dense(rows * cols);
+                MatrixSparseWeights.ToDense(dense.data());
+                InstallDense(std::move(dense));
+            } catch (const std::bad_alloc&) {
+                // Kept compressed: every operation works on that form as well.
+            }
+        }
     }
     MatrixLabelRow = std::move(contents.rowLabels);
     MatrixLabelCol = std::move(contents.colLabels);
-    MatrixAssociativeMemory = std::move(contents.weights);
     MatrixName = std::move(contents.name);
     MatrixPath = std::move(contents.path);
     MatrixSizeRow = static_cast<int32_t>(rows) - 1;
@@ -67,9 +101,35 @@ bool AssociativeMemoryClass::TakeMatrix(MatrixContents&& contents) {
     MatrixOutputCol = std::vector<double>(cols, 0.0);
     MatrixRandomTerms = std::vector<double>(std::max(rows, cols), 0.0);
     MatrixNonZeroInputs = std::vector<uint32_t>(std::max(rows, cols), 0);
-    MatrixWeightsFinite = AllWeightsFinite(MatrixAssociativeMemory);
     MatrixLoaded = true;
     return true;
+}
+
+void AssociativeMemoryClass::InstallDense(std::vector<double>&& weights) {
+    MatrixSparseWeights = SparseWeights{};
+    std::vector<double>().swap(MatrixRowBuffer);
+    MatrixAssociativeMemory = std::move(weights);
+    MatrixSparse = false;
+    MatrixWeightsFinite = AllWeightsFinite(MatrixAssociativeMemory);
+}
+
+void AssociativeMemoryClass::InstallSparse(SparseWeights&& weights) {
+    std::vector<double>().swap(MatrixAssociativeMemory);
+    MatrixSparseWeights = std::move(weights);
+    MatrixRowBuffer = std::vector<double>(MatrixSparseWeights.Cols(), 0.0);
+    MatrixSparse = true;
+    MatrixWeightsFinite =
+        memory_detail::AllFinite(MatrixSparseWeights.RowValues(), MatrixSparseWeights.StoredCount());
+}
+
+size_t AssociativeMemoryClass::MatrixStorageBytes() const {
+    if (!MatrixLoaded) return 0;
+    return MatrixSparse ? MatrixSparseWeights.Bytes() : MatrixAssociativeMemory.size() * sizeof(double);
+}
+
+size_t AssociativeMemoryClass::MatrixNonZeroCount() const {
+    if (MatrixSparse) return MatrixSparseWeights.StoredCount();
+    return SparseWeights::CountStored(MatrixAssociativeMemory.data(), MatrixAssociativeMemory.size());
 }
 
 void AssociativeMemoryClass::ClearIOMatrix() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/dialogs.h"
+#include "memory/sparse_weights.h"
 
 namespace bam {
 
@@ -40,7 +41,15 @@ public:
     // allocated once at their final size, all 0, and the memory becomes loaded.
     // Returns false, changing nothing, when the contents are inconsistent (a side empty or
     // over kMaxLabelsPerSide, or a weight count that is not rows x columns).
+    //
+    // A matrix of which at most 10 % of the weights are not zero is kept in the compressed
+    // form of sparse_weights.h (see IsSparse); every reader and every pass sees the same
+    // weights and gives the same results, bit for bit, in either form.
     bool TakeMatrix(MatrixContents&& contents);
+    // The same with the weights already compressed (`contents.weights` is ignored): a memory
+    // built without ever holding its dense form. A matrix with more than 10 % of its weights
+    // stored is turned dense, unless the dense form cannot be allocated.
+    bool TakeSparseMatrix(MatrixContents&& contents, SparseWeights&& weights);
 
     // Names of the word files of a folder memory (set by the folder loader).
     void SetMatrixFileList(std::vector<std::string> names) { MatrixFileList = std::move(names); }
@@ -71,6 +80,7 @@ public:
     int16_t GetMatrixSizeRow() const { return static_cast<int16_t>(MatrixSizeRow); }
     int16_t GetMatrixSizeCol() const { return static_cast<int16_t>(MatrixSizeCol); }
     double GetMatrixAssociativeMemory(int16_t Row, int16_t Col) const {
+        if (MatrixSparse) return MatrixSparseWeights.At(static_cast<size_t>(Row), static_cast<size_t>(Col));
         return MatrixAssociativeMemory[static_cast<size_t>(Row) * ColumnCount() + Col];
     }
     const std::string& GetMatrixLabelRow(int16_t Pointer) const { return MatrixLabelRow[Pointer]; }
@@ -107,7 +117,10 @@ public:
                                    bool UseForceStabilityFilter, bool UseRandomTerm);
 
     // --- conditioning (loaded only; see conditioning.cpp) -----------------------------------
-    void MatrixAssociativeMemoryAddNoise();
+    // Both change every weight: a compressed memory is first turned dense (asking through
+    // `dialogs` before more than 1 GiB is allocated); when the dense form does not fit in the
+    // memory the system has free, or the user says No, nothing changes (a refusal shows why).
+    void MatrixAssociativeMemoryAddNoise(Dialogs& dialogs);
     void MatrixAssociativeMemoryNormalization(Dialogs& dialogs);
 
     // The energy of the current state, E = -sum_i a_i (sum_j M_ij b_j) with a the row and b
@@ -121,10 +134,24 @@ public:
     // exactly 0 counts as -1. Returns how many weights changed value (0 on an empty object).
     size_t MatrixLearnCurrentPair(bool zeroAsMinusOne);
 
-    // Direct read access for fast views and tests: row r of the weights, ColumnCount() values.
-    const double* WeightRow(int r) const {
-        return MatrixAssociativeMemory.data() + static_cast<size_t>(r) * ColumnCount();
+    // Row r of the weights, ColumnCount() values, in either form: points into the matrix when
+    // it is dense, or fills `buffer` (room for ColumnCount() values) and returns it. Safe to
+    // call from several threads with their own buffers.
+    const double* ReadWeightRow(int r, double* buffer) const {
+        if (!MatrixSparse) return MatrixAssociativeMemory.data() + static_cast<size_t>(r) * ColumnCount();
+        MatrixSparseWeights.ReadRow(static_cast<size_t>(r), buffer);
+        return buffer;
     }
+
+    // --- storage -----------------------------------------------------------------------------
+    // Whether the weights are held in the compressed form.
+    bool IsSparse() const { return MatrixSparse; }
+    // The bytes the weights take in their current form (0 on an empty object).
+    size_t MatrixStorageBytes() const;
+    // The bytes the dense form takes: 8 per weight.
+    size_t MatrixDenseBytes() const { return RowCount() * ColumnCount() * sizeof(double); }
+    // How many weights are stored in the compressed form, or not zero in the dense one.
+    size_t MatrixNonZeroCount() const;
     size_t RowCount() const { return static_cast<size_t>(MatrixSizeRow + 1); }
     size_t ColumnCount() const { return static_cast<size_t>(MatrixSizeCol + 1); }
 
@@ -141,7 +168,12 @@ private:
     std::vector<std::string> MatrixLabelCol;
     int32_t MatrixSizeRow = -1;
     int32_t MatrixSizeCol = -1;
-    std::vector<double> MatrixAssociativeMemory;  // row-major, RowCount() x ColumnCount()
+    std::vector<double> MatrixAssociativeMemory;  // row-major, RowCount() x ColumnCount(); empty when sparse
+    // The compressed form, used instead of MatrixAssociativeMemory when MatrixSparse.
+    bool MatrixSparse = false;
+    SparseWeights MatrixSparseWeights;
+    // One row of the matrix, for the sparse passes that read rows whole; empty when dense.
+    std::vector<double> MatrixRowBuffer;
     std::string MatrixName;
     std::string MatrixPath;
     std::vector<std::string> MatrixFileList;
@@ -166,6 +198,15 @@ private:
     // there are; returns the full count when all are needed: none is zero, or some weight is
     // not finite (then a zero input's product is NaN and cannot be left out).
     size_t ListNonZeroInputs(const std::vector<double>& workingInput);
+    // Turns a compressed memory dense for an operation that changes every weight; true when
+    // the memory is dense afterwards. See MatrixAssociativeMemoryAddNoise.
+    bool TurnDense(Dialogs& dialogs);
+    // Installs new weights in the form the share of stored weights calls for.
+    void InstallDense(std::vector<double>&& weights);
+    void InstallSparse(SparseWeights&& weights);
+    // Runs one sparse pass; see passes.cpp.
+    void RunSparse(bool sumColumns, const std::vector<double>& input, size_t listed,
+                   std::vector<double>& output, const double* terms, bool useSigmoid);
 };
 
 }  // namespace bam

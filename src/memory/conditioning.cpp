@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
+#include <string>
 
 #include "core/random.h"
 #include "memory/associative_memory.h"
+#include "memory/memory_use.h"
 #include "memory/messages.h"
 #include "memory/worker_pool.h"
 
@@ -114,8 +117,32 @@ void ShiftAndScaleChunk(void* context, size_t chunk) {
 
 }  // namespace
 
-void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise() {
-    if (!MatrixLoaded) return;
+bool AssociativeMemoryClass::TurnDense(Dialogs& dialogs) {
+    if (!MatrixSparse) return true;
+    const size_t bytes = MatrixDenseBytes();
+    const std::string size = FormatBytes(bytes);
+    if (bytes > AvailableMemoryBytes()) {
+        dialogs.showError(memory_messages::DenseRefusal(MatrixName, size));
+        return false;
+    }
+    if (bytes > kDenseQuestionBytes &&
+        !dialogs.askYesNo(memory_messages::DenseQuestion(MatrixName, size), MessageIcon::Information)) {
+        return false;
+    }
+    std::vector<double> dense;
+    try {
+        dense.resize(RowCount() * ColumnCount());
+    } catch (const std::bad_alloc&) {
+        dialogs.showError(memory_messages::DenseRefusal(MatrixName, size));
+        return false;
+    }
+    MatrixSparseWeights.ToDense(dense.data());
+    InstallDense(std::move(dense));
+    return true;
+}
+
+void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise(Dialogs& dialogs) {
+    if (!MatrixLoaded || !TurnDense(dialogs)) return;
     double* w = MatrixAssociativeMemory.data();
     const size_t n = MatrixAssociativeMemory.size();
     const int threads = ThreadsFor(n, kMinWeightsPerThread);
@@ -132,7 +159,7 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise() {
 }
 
 void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialogs) {
-    if (!MatrixLoaded) return;
+    if (!MatrixLoaded || !TurnDense(dialogs)) return;
     auto fail = [&dialogs] { dialogs.showError(memory_messages::kTooLargeToNormalize); };
     double* w = MatrixAssociativeMemory.data();
     const size_t n = MatrixAssociativeMemory.size();

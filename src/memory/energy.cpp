@@ -2,6 +2,9 @@
 // b the column activities. Both sums run in ascending index, so the value is the same on
 // every machine and for every thread count: threads take whole rows, and the row terms are
 // added up in order afterwards. Rows whose activity is exactly 0 add nothing and are not read.
+// A compressed memory reads only its stored weights, which gives the same row sums while every
+// column activity is finite; otherwise its rows are read whole.
+#include <cmath>
 #include <vector>
 
 #include "memory/associative_memory.h"
@@ -17,8 +20,10 @@ struct EnergyJob {
     const double* colActivity;
     size_t cols;
     std::vector<double>* terms;  // a_i * sum_j M_ij b_j per row, 0 for rows left out
+    double* rowBuffer;           // one row of a compressed memory read whole (one thread)
     size_t chunks;
     size_t rows;
+    const SparseWeights* sparse;  // the compressed weights, or null: read whole rows
 };
 
 void EnergyChunk(void* context, size_t chunk) {
@@ -29,9 +34,16 @@ void EnergyChunk(void* context, size_t chunk) {
     for (size_t i = begin; i < end; ++i) {
         const double a = job.rowActivity[i];
         if (a == 0.0) continue;
-        const double* weights = job.memory->WeightRow(static_cast<int>(i));
         double sum = 0.0;
-        for (size_t j = 0; j < job.cols; ++j) sum += weights[j] * job.colActivity[j];
+        if (job.sparse != nullptr) {
+            const SparseWeights& w = *job.sparse;
+            for (uint64_t k = w.RowStart()[i]; k < w.RowStart()[i + 1]; ++k) {
+                sum += w.RowValues()[k] * job.colActivity[w.RowColumns()[k]];
+            }
+        } else {
+            const double* weights = job.memory->ReadWeightRow(static_cast<int>(i), job.rowBuffer);
+            for (size_t j = 0; j < job.cols; ++j) sum += weights[j] * job.colActivity[j];
+        }
         (*job.terms)[i] = a * sum;
     }
 }
@@ -43,9 +55,14 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     const size_t rows = RowCount();
     const size_t cols = ColumnCount();
     std::vector<double> terms(rows, 0.0);
-    const int threads = memory_detail::ThreadsFor(rows * cols, size_t{1} << 18);
-    EnergyJob job{this, MatrixOutputRow.data(), MatrixOutputCol.data(), cols, &terms,
-                  static_cast<size_t>(threads) * 4, rows};
+    bool colsFinite = true;
+    for (double b : MatrixOutputCol) colsFinite = colsFinite && std::isfinite(b);
+    const SparseWeights* sparse = MatrixSparse && colsFinite ? &MatrixSparseWeights : nullptr;
+    std::vector<double> rowBuffer(MatrixSparse && !colsFinite ? cols : 0);
+    const size_t work = sparse != nullptr ? MatrixSparseWeights.StoredCount() : rows * cols;
+    const int threads = MatrixSparse && !colsFinite ? 1 : memory_detail::ThreadsFor(work, size_t{1} << 18);
+    EnergyJob job{this, MatrixOutputRow.data(), MatrixOutputCol.data(), cols, &terms, rowBuffer.data(),
+                  static_cast<size_t>(threads) * 4, rows, sparse};
     memory_detail::RunChunks(job.chunks, threads, EnergyChunk, &job);
     // A left-out row adds +0, which changes no sum that starts from +0.
     double total = 0.0;

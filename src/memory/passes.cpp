@@ -1,8 +1,12 @@
 #include <algorithm>
+#include <cmath>
+
+#include "core/random.h"
 
 #include "memory/associative_memory.h"
 #include "memory/messages.h"
 #include "memory/pass_kernels.h"
+#include "memory/sparse_passes.h"
 #include "memory/worker_pool.h"
 
 namespace bam {
@@ -85,8 +89,17 @@ void AssociativeMemoryClass::BuildWorkingInput(const std::vector<double>& activi
 
 const double* AssociativeMemoryClass::DrawRandomTerms(int16_t t, size_t count, bool UseRandomTerm) {
     if (!UseRandomTerm) return nullptr;
-    // One draw per output, in output order, before any kernel runs.
-    for (size_t i = 0; i < count; ++i) MatrixRandomTerms[i] = RandomTerm(t);
+    // One draw per output, in output order, before any kernel runs: RandomTerm(t) with its
+    // power of two taken once (the same value, so the same bits), from a copy of the
+    // generator that goes back when the draws are done.
+    const double amplitude = 0.01 * InitialInputValue;
+    const double halving = std::pow(2.0, static_cast<double>(static_cast<int16_t>(-t)));
+    RandomGenerator random = SharedRandom();
+    for (size_t i = 0; i < count; ++i) {
+        const double r = static_cast<double>(random.NextFloat());
+        MatrixRandomTerms[i] = (amplitude * (r - 0.5)) * halving;
+    }
+    SharedRandom() = random;
     return MatrixRandomTerms.data();
 }
 
@@ -99,6 +112,16 @@ size_t AssociativeMemoryClass::ListNonZeroInputs(const std::vector<double>& work
     return listed;
 }
 
+void AssociativeMemoryClass::RunSparse(bool sumColumns, const std::vector<double>& input, size_t listed,
+                                       std::vector<double>& output, const double* terms, bool useSigmoid) {
+    const bool useList = listed < input.size();
+    const memory_detail::SparsePass pass{&MatrixSparseWeights, sumColumns, input.data(),
+                                         useList ? MatrixNonZeroInputs.data() : nullptr, listed,
+                                         MatrixWeightsFinite, output.data(), terms, useSigmoid,
+                                         MatrixRowBuffer.data()};
+    memory_detail::RunSparsePass(pass);
+}
+
 void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
                                                        bool UseForceStabilityFilter,
                                                        bool UseRandomTerm) {
@@ -106,6 +129,10 @@ void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, 
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
     // The rows of zero inputs are left out; the others stream in memory order as before.
     const size_t listed = ListNonZeroInputs(MatrixInputRow);
+    if (MatrixSparse) {
+        return RunSparse(true, MatrixInputRow, listed, MatrixOutputCol,
+                         DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), UseSigmoid);
+    }
     const bool useList = listed < RowCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
@@ -122,6 +149,10 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
     // Only the columns of non-zero inputs, when reading them out of order in every row costs
     // less than reading whole rows.
     const size_t listed = ListNonZeroInputs(MatrixInputCol);
+    if (MatrixSparse) {
+        return RunSparse(false, MatrixInputCol, listed, MatrixOutputRow,
+                         DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid);
+    }
     const size_t listedCost =
         listed < ColumnCount() ? memory_detail::ListedColumnsCost(MatrixNonZeroInputs.data(), listed) : ColumnCount();
     const bool useList = listedCost < ColumnCount();
@@ -150,6 +181,10 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
     // Row label i is fed along column i: the row-to-column sums, written to the rows.
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
     const size_t listed = ListNonZeroInputs(MatrixInputRow);
+    if (MatrixSparse) {
+        return RunSparse(true, MatrixInputRow, listed, MatrixOutputRow,
+                         DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid);
+    }
     const bool useList = listed < RowCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), RowCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,

@@ -203,7 +203,7 @@ void Session::ResetIOMatrix() {
 
 void Session::AddNoise() {
     CommandScope command(*this);
-    for (int slot = 0; slot < kSlotCount; ++slot) module_.Memory(slot).MatrixAssociativeMemoryAddNoise();
+    for (int slot = 0; slot < kSlotCount; ++slot) module_.Memory(slot).MatrixAssociativeMemoryAddNoise(dialogs_);
     Changed({.weights = true});
 }
 

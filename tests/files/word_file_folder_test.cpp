@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -294,6 +296,93 @@ TEST(WordFolder, CancelDuringProgressEndsTheLoadLikeANo) {
         EXPECT_EQ(dialogs.progressDoneCalls, call);
         EXPECT_FALSE(memory.IsMatrixLoaded());
     }
+}
+
+// A folder of many heads with a few words each: the memory is built compressed and holds, bit
+// for bit, what adding every line's weight into a dense array in file and line order gives.
+// Words repeat within and across files with weights whose sum depends on the order.
+TEST(WordFolder, AMostlyZeroFolderIsBuiltCompressedWithTheDenseSums) {
+    const int heads = 60;
+    Files files;
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, double>>>> lines;
+    const double weights[] = {0.1, 0.2, 0.3, 1e-17, -0.7, 3.0};
+    for (int h = 0; h < heads; ++h) {
+        std::string head = h < 10 ? "h0" : "h";
+        head += std::to_string(h);
+        std::vector<std::pair<std::string, double>> words;
+        for (int k = 0; k < 3; ++k) {
+            std::string word = "w";
+            word += std::to_string((h * 7 + k * 13) % 40);
+            words.emplace_back(word, weights[(h + k) % 6]);
+        }
+        words.emplace_back("w" + std::to_string(h % 5), weights[(h + 3) % 6]);  // shared by many heads
+        if (h % 9 == 0) words.emplace_back(head, 0.5);                            // the head itself
+        if (h == 1 || h == 2) {
+            // (0.1 + 0.2) + 0.3 is not 0.1 + (0.2 + 0.3): the cell's sum shows its order.
+            for (double v : {0.1, 0.2, 0.3}) words.emplace_back("w33", v);
+        }
+        std::string text;
+        for (const auto& [word, weight] : words) text += word + "," + std::to_string(weight) + "\r\n";
+        // std::to_string writes six decimals: read the weights back as the loader will.
+        for (auto& [word, weight] : words) weight = std::stod(std::to_string(weight));
+        files[head + ".txt"] = text;
+        lines.emplace_back(head, words);
+    }
+    TempFolder temp;
+    const std::string folder = MakeFolder(temp, files);
+    for (int form = 0; form < 3; ++form) {  // rectangular, square, square with the diagonal at 1
+        const bool square = form > 0, diagonal = form == 2;
+        SCOPED_TRACE(form);
+        // The plain build: labels in order of first appearance, sums in a dense array.
+        std::vector<std::string> rows, cols;
+        auto index = [](std::vector<std::string>& side, const std::string& label) {
+            const auto found = std::find(side.begin(), side.end(), label);
+            if (found != side.end()) return size_t(found - side.begin());
+            side.push_back(label);
+            return side.size() - 1;
+        };
+        for (const auto& [head, words] : lines) {
+            index(rows, head);
+            for (const auto& word : words) index(square ? rows : cols, word.first);
+        }
+        if (square) cols = rows;
+        std::vector<double> expected(rows.size() * cols.size(), 0.0);
+        for (const auto& [head, words] : lines) {
+            const size_t h = index(rows, head);
+            for (const auto& [word, weight] : words) {
+                const size_t w = index(square ? rows : cols, word);
+                expected[h * cols.size() + w] += weight;
+                if (square) expected[w * cols.size() + h] += weight;
+            }
+        }
+        if (diagonal) {
+            for (size_t i = 0; i < rows.size(); ++i) expected[i * cols.size() + i] = 1.0;
+        }
+        ScriptedDialogs dialogs;
+        square ? dialogs.answerYes() : dialogs.answerNo();
+        if ((rows.size() - 1) * (cols.size() - 1) > 10000) dialogs.answerYes();  // the size question
+        if (square) diagonal ? dialogs.answerYes() : dialogs.answerNo();
+        AssociativeMemoryClass memory = FreeMemory();
+        ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false));
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        EXPECT_TRUE(memory.IsSparse());
+        EXPECT_EQ(RowLabels(memory), rows);
+        EXPECT_EQ(ColLabels(memory), cols);
+        const std::vector<double> got = Weights(memory);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)), 0);
+    }
+}
+
+TEST(WordFolder, ASmallFolderIsKeptDense) {
+    TempFolder temp;
+    const std::string folder = MakeFolder(temp, kFruit);
+    ScriptedDialogs dialogs;
+    dialogs.answerNo();
+    AssociativeMemoryClass memory = FreeMemory();
+    ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false));
+    EXPECT_FALSE(memory.IsSparse());  // 4 of 6 weights are not zero
+    EXPECT_EQ(Weights(memory), (std::vector<double>{1, 2, 0, 0, 0.5, 1}));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(AssociativeMemory, OperationsOnAnEmptyObjectDoNothing) {
     memory.MatrixCalculationColToRow(1, true, true, true);
     memory.MatrixCalculationBidirection(1, false, true, true);
     memory.MatrixCalculationHopfield(dialogs, 1, true, true, true);
-    memory.MatrixAssociativeMemoryAddNoise();
+    memory.MatrixAssociativeMemoryAddNoise(dialogs);
     memory.MatrixAssociativeMemoryNormalization(dialogs);
     EXPECT_FALSE(memory.IsMatrixLoaded());
     EXPECT_TRUE(dialogs.log.empty());
@@ -58,7 +58,8 @@ TEST_F(LoadedMemory, TakeMatrixFillsFieldsAndZeroesVectors) {
     EXPECT_EQ(memory.GetMatrixPath(), "/data/m.csv");
     EXPECT_EQ(memory.GetMatrixAssociativeMemory(0, 2), 3.0);
     EXPECT_EQ(memory.GetMatrixAssociativeMemory(1, 0), 4.0);
-    EXPECT_EQ(memory.WeightRow(1)[2], 6.0);
+    double row[3];
+    EXPECT_EQ(memory.ReadWeightRow(1, row)[2], 6.0);
     for (int16_t r = 0; r < 2; ++r) {
         EXPECT_EQ(memory.GetMatrixInitialInputRow(r), 0.0);
         EXPECT_EQ(memory.GetMatrixOutputRow(r), 0.0);

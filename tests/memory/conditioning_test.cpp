@@ -18,9 +18,10 @@ namespace {
 using testing::Contents;
 
 std::vector<double> Weights(const AssociativeMemoryClass& memory) {
-    std::vector<double> weights;
+    std::vector<double> weights, buffer(memory.ColumnCount());
     for (size_t r = 0; r < memory.RowCount(); ++r) {
-        weights.insert(weights.end(), memory.WeightRow(int(r)), memory.WeightRow(int(r)) + memory.ColumnCount());
+        const double* row = memory.ReadWeightRow(int(r), buffer.data());
+        weights.insert(weights.end(), row, row + memory.ColumnCount());
     }
     return weights;
 }
@@ -163,7 +164,8 @@ TEST(Noise, MovesEveryWeightByLessThanHalfAHundredthInRowMajorDrawOrder) {
         ASSERT_TRUE(memory.TakeMatrix(Contents(shape.rows, shape.cols, before)));
         SharedRandom().Seed(11);
         RandomGenerator expected = SharedRandom();
-        memory.MatrixAssociativeMemoryAddNoise();
+        testing::ScriptedDialogs dialogs;
+        memory.MatrixAssociativeMemoryAddNoise(dialogs);
         const std::vector<double> after = Weights(memory);
         for (size_t i = 0; i < after.size(); ++i) {
             const double q = static_cast<double>(expected.NextFloat());
@@ -180,7 +182,8 @@ TEST(Noise, OnZeroWeightsStaysInsideTheHalfOpenRange) {
     memory.Init();
     ASSERT_TRUE(memory.TakeMatrix(Contents(100, 100, std::vector<double>(10000, 0.0))));
     SharedRandom().Seed(12);
-    memory.MatrixAssociativeMemoryAddNoise();
+    testing::ScriptedDialogs dialogs;
+    memory.MatrixAssociativeMemoryAddNoise(dialogs);
     double lowest = 1.0, highest = -1.0;
     for (double w : Weights(memory)) {
         lowest = std::min(lowest, w);

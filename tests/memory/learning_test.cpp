@@ -52,9 +52,9 @@ void GiveInputs(AssociativeMemoryClass& memory, const Pattern& x, const Pattern&
 }
 
 std::vector<double> AllWeights(const AssociativeMemoryClass& memory) {
-    std::vector<double> out;
+    std::vector<double> out, buffer(memory.ColumnCount());
     for (size_t r = 0; r < memory.RowCount(); ++r) {
-        const double* row = memory.WeightRow(static_cast<int>(r));
+        const double* row = memory.ReadWeightRow(static_cast<int>(r), buffer.data());
         out.insert(out.end(), row, row + memory.ColumnCount());
     }
     return out;
