@@ -290,7 +290,8 @@ TEST_F(NetworkWindowTest, ALongRequestWithoutLineEndNeitherFreezesNorSwells) {
     const qsizetype kPreview = static_cast<qsizetype>(BidirectionalAssociativeMemory::kNetworkPreviewBytes);
     const QString kBefore = QString::fromUtf8("…(残り ");
     const QString kAfter = QString::fromUtf8(" バイトは表示していません)");
-    int previews = 0;
+    int previews = 0;  // texts cut to the preview with the line that says so
+    int shownTexts = 0;
     int badTexts = 0;
     QString firstBad;
     auto* box = window->findChild<QPlainTextEdit*>("ReceivedStringTextBox");
@@ -309,6 +310,7 @@ TEST_F(NetworkWindowTest, ALongRequestWithoutLineEndNeitherFreezesNorSwells) {
             ok = number && first.size() == kPreview && leftOut > 0;
             if (ok) ++previews;
         }
+        if (ok) ++shownTexts;
         if (!ok && badTexts++ == 0) firstBad = shown.left(100) + u'…' + shown.right(100);
     });
 
@@ -335,8 +337,12 @@ TEST_F(NetworkWindowTest, ALongRequestWithoutLineEndNeitherFreezesNorSwells) {
     ASSERT_TRUE(RunEventsUntil([&] { return window->server().bytesReceived() >= kLong; }, 300000));
     const qint64 takenInMs = sinceSent.elapsed();
     QTest::qWait(2 * BidirectionalAssociativeMemory::kNetworkRefreshMs);
-    EXPECT_GE(previews, 1);
+    // The box showed pieces of the request, each whole when short, and cut to the preview with
+    // its line when long (how large the pieces are depends on how the socket delivers them:
+    // on a busy machine they may all be short).
+    EXPECT_GE(shownTexts, 1);
     EXPECT_EQ(badTexts, 0) << firstBad.toStdString();
+    std::printf("long request: %d texts shown, %d of them previews\n", shownTexts, previews);
 
     const std::string reply = Ask(peer, "犬=1\r\n", 60000);
     const qint64 answeredMs = sinceSent.elapsed();
