@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "memory/memory_use.h"
 #include "memoryset/main_module.h"
 #include "window/messages.h"
 #include "window/value_color.h"
@@ -82,13 +83,19 @@ QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return CellText(row, col);
-    case Qt::ToolTipRole:
-        // Long names and paths may not fit their columns.
+    case Qt::ToolTipRole: {
+        // Long names and paths may not fit their columns; the size tells how the weights are
+        // stored and what they take ("疎 3.1 MB").
         if (col == kNameColumn || col == kPathColumn) {
             const QString text = CellText(row, col);
             if (!text.isEmpty()) return text;
         }
+        if (col == kSizeColumn && row >= 1 && row <= module_.LoadedMemoryCount) {
+            const int slot = module_.LoadedMemoryList[static_cast<size_t>(row - 1)];
+            return QString::fromStdString(MemoryUseText(module_.MemorySlots_[slot]));
+        }
         return {};
+    }
     case Qt::BackgroundRole: {
         // The number column is a heading column and keeps the heading colour.
         if (col == kNumberColumn) return QGuiApplication::palette().brush(QPalette::Button);

@@ -41,6 +41,24 @@ TEST_F(MemoryListTest, ShowsNameSizeAndPathOfEachListedMemory) {
     EXPECT_EQ(window->listGrid()->model()->headerData(0, Qt::Horizontal).toString(), "番号");
 }
 
+TEST_F(MemoryListTest, TheSizeToolTipTellsTheStoredFormAndItsMemory) {
+    // a.csv and c.csv hold no zero weight (dense); a memory of mostly zeros is compressed.
+    std::string sparse = "x";
+    for (int c = 0; c < 40; ++c) sparse.append(",c").append(std::to_string(c));
+    sparse += "\n";
+    for (int r = 0; r < 40; ++r) {
+        sparse.append("r").append(std::to_string(r));
+        for (int c = 0; c < 40; ++c) sparse += r == c ? ",1" : ",0";
+        sparse += "\n";
+    }
+    OpenFile(WriteOtherFile("sparse.csv", sparse));
+    const QAbstractItemModel* list = window->listGrid()->model();
+    auto tip = [&](int row) { return list->index(row, 2).data(Qt::ToolTipRole).toString().toStdString(); };
+    EXPECT_EQ(tip(1), "密 96 B");  // 3 x 4 weights of 8 bytes
+    EXPECT_EQ(tip(4).rfind("疎 ", 0), 0u) << tip(4);
+    EXPECT_EQ(tip(5), "");  // an empty row
+}
+
 TEST_F(MemoryListTest, ClickingARowSelectsItsMemoryAndMovesTheColour) {
     ClickListCell(1, 2);
     EXPECT_EQ(module->CurrentMemory, 0);
