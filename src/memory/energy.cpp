@@ -26,11 +26,39 @@ struct EnergyJob {
     const SparseWeights* sparse;  // the compressed weights, or null: read whole rows
 };
 
+// Eight dense rows at once: each keeps its own running sum in ascending column order, so the
+// eight chains of additions overlap instead of each waiting for the one before.
+void DenseEightRows(const EnergyJob& job, size_t first) {
+    const double* w[8];
+    double sum[8] = {};
+    for (int r = 0; r < 8; ++r) w[r] = job.memory->ReadWeightRow(static_cast<int>(first) + r, nullptr);
+    const double* b = job.colActivity;
+    for (size_t j = 0; j < job.cols; ++j) {
+        const double bj = b[j];
+        for (int r = 0; r < 8; ++r) sum[r] += w[r][j] * bj;
+    }
+    for (int r = 0; r < 8; ++r) {
+        const double a = job.rowActivity[first + static_cast<size_t>(r)];
+        if (a != 0.0) (*job.terms)[first + static_cast<size_t>(r)] = a * sum[r];
+    }
+}
+
 void EnergyChunk(void* context, size_t chunk) {
     const auto& job = *static_cast<const EnergyJob*>(context);
     size_t begin = 0;
     size_t end = 0;
     memory_detail::SplitRange(job.rows, 8, chunk, job.chunks, begin, end);
+    // Dense rows in groups of eight, all of whose activities are not 0 (the usual state after a
+    // step); the other rows one by one.
+    if (job.sparse == nullptr && job.rowBuffer == nullptr) {
+        while (begin + 8 <= end) {
+            bool allActive = true;
+            for (size_t r = begin; r < begin + 8; ++r) allActive = allActive && job.rowActivity[r] != 0.0;
+            if (!allActive) break;
+            DenseEightRows(job, begin);
+            begin += 8;
+        }
+    }
     for (size_t i = begin; i < end; ++i) {
         const double a = job.rowActivity[i];
         if (a == 0.0) continue;
@@ -59,9 +87,10 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     for (double b : MatrixOutputCol) colsFinite = colsFinite && std::isfinite(b);
     const SparseWeights* sparse = MatrixSparse && colsFinite ? &MatrixSparseWeights : nullptr;
     std::vector<double> rowBuffer(MatrixSparse && !colsFinite ? cols : 0);
+    double* const buffer = rowBuffer.empty() ? nullptr : rowBuffer.data();
     const size_t work = sparse != nullptr ? MatrixSparseWeights.StoredCount() : rows * cols;
     const int threads = MatrixSparse && !colsFinite ? 1 : memory_detail::ThreadsFor(work, size_t{1} << 18);
-    EnergyJob job{this, MatrixOutputRow.data(), MatrixOutputCol.data(), cols, &terms, rowBuffer.data(),
+    EnergyJob job{this, MatrixOutputRow.data(), MatrixOutputCol.data(), cols, &terms, buffer,
                   static_cast<size_t>(threads) * 4, rows, sparse};
     memory_detail::RunChunks(job.chunks, threads, EnergyChunk, &job);
     // A left-out row adds +0, which changes no sum that starts from +0.

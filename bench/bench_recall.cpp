@@ -1,0 +1,85 @@
+// Speed of recall until stable and of the energy, read against one bidirectional step of the
+// same memory in the same run.
+//
+//   BM_Bidirectional/N     one bidirectional command over one N x N memory (the session's
+//                          step: the pass, the run count, linking as the options say)
+//   BM_RecallUntilStable/N a run of exactly 10 steps (the limit; epsilon 0 so that no state
+//                          counts as settled), energies kept per step as the window keeps them:
+//                          the target is at most 1.5 x 10 x one step
+//   BM_Energy/N            the energy of the state after a step: the target is at most half a step
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/dialogs.h"
+#include "core/random.h"
+#include "session/session.h"
+
+namespace {
+
+bam::SilentDialogs silent;
+
+std::vector<std::string> Labels(char side, int n) {
+    std::vector<std::string> labels;
+    labels.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) labels.push_back(side + std::to_string(i));
+    return labels;
+}
+
+// A session with one dense N x N memory of random weights and a few row labels lit.
+struct RecallSetup {
+    explicit RecallSetup(int n) {
+        bam::RandomGenerator random;
+        random.Seed(7);
+        std::vector<double> weights(static_cast<size_t>(n) * static_cast<size_t>(n));
+        for (double& w : weights) w = (static_cast<double>(random.NextFloat()) - 0.5) * 0.01;
+        bam::MainModule& module = session.Memories();
+        const int16_t slot = module.FindFreeMemorySlot();
+        module.Memory(slot).TakeMatrix(
+            bam::MatrixContents{Labels('r', n), Labels('c', n), std::move(weights), "bench", ""});
+        module.AddLoadedMemory(slot);
+        for (int16_t i = 0; i < 16; ++i) module.Memory(slot).SetMatrixInitialInputRow(i, 1.0);
+        session.SetRecall({.epsilon = 0.0, .maxSteps = 10});
+    }
+    bam::Session session{silent};
+};
+
+RecallSetup& Setup(int n) {
+    static RecallSetup* setups[2] = {nullptr, nullptr};
+    RecallSetup*& setup = setups[n > 4096 ? 1 : 0];
+    if (setup == nullptr) setup = new RecallSetup(n);
+    return *setup;
+}
+
+void BM_Bidirectional(benchmark::State& state) {
+    bam::Session& session = Setup(static_cast<int>(state.range(0))).session;
+    session.ResetIOMatrix();
+    for (auto _ : state) session.RunInference(bam::InferenceDirection::Bidirection);
+}
+BENCHMARK(BM_Bidirectional)->Arg(4096)->Arg(8192)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_RecallUntilStable(benchmark::State& state) {
+    bam::Session& session = Setup(static_cast<int>(state.range(0))).session;
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.ResetIOMatrix();  // back to the lit labels, the run count and its random term at 0
+        state.ResumeTiming();
+        session.RecallUntilStable();
+        steps = session.LastRecall().steps;
+    }
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_RecallUntilStable)->Arg(4096)->Arg(8192)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_Energy(benchmark::State& state) {
+    bam::Session& session = Setup(static_cast<int>(state.range(0))).session;
+    session.RunInference(bam::InferenceDirection::Bidirection);
+    for (auto _ : state) benchmark::DoNotOptimize(session.TotalEnergy());
+}
+BENCHMARK(BM_Energy)->Arg(4096)->Arg(8192)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
