@@ -90,9 +90,12 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     const QCommandLineOption pass(
         "pass", QStringLiteral("要求で行う推論: bidirectional（双方向、既定）か hopfield（ホップフィールド）。"),
         "bidirectional|hopfield", "bidirectional");
+    const QCommandLineOption graph(
+        "graph", QStringLiteral("--query の終わりの状態の概念グラフを画像ファイルに書きます（.svg か .png）。"),
+        QStringLiteral("ファイル"));
     parser.addOptions({help, version, headless, query, json, words, answer, folderForm, diagonal, port,
                        replyEncoding, noSigmoid, noFilter, noRandom, noLink, hold, untilStable, epsilon,
-                       maxSteps, pass});
+                       maxSteps, pass, graph});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -129,6 +132,17 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
         return Failure(parser, QStringLiteral("--json は --query と一緒に使います。"));
     }
     options.json = parser.isSet(json);
+    if (parser.isSet(graph)) {
+        const QString path = parser.value(graph);
+        if (options.mode != ProgramMode::Query) {
+            return Failure(parser, QStringLiteral("--graph は --query と一緒に使います。"));
+        }
+        if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
+            !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+            return Failure(parser, QStringLiteral("--graph: .svg か .png で終わるファイル名を指定してください: ") + path);
+        }
+        options.graphPath = path.toStdString();
+    }
     options.wordsFolder = parser.value(words).toStdString();
 
     static constexpr Choice kYesNo[2] = {{"yes", true}, {"no", false}};
