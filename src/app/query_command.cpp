@@ -44,7 +44,7 @@ bool WriteConceptGraph(const Session& session, const std::string& path, Answered
         ConceptGraphScene scene;
         const ConceptGraph graph = SelectConceptGraph(session.Memories(), ConceptGraphSettings{});
         scene.Draw(graph, LayOutGraph(scene.LayoutInputOf(graph)));
-        written = SaveSceneImage(scene, QString::fromStdString(path));
+        written = scene.SaveImage(QString::fromStdString(path));
     }
     qInstallMessageHandler(previous);
     graphMessages = nullptr;

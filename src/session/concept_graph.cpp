@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 
 #include "core/name_table.h"
 
@@ -201,9 +201,11 @@ void AddNeighbours(const ConceptTable& concepts, size_t perNode, std::vector<int
 }
 
 // The candidate edges among the shown labels, one per pair of names, in the order first met.
-std::vector<ConceptEdge> CandidateEdges(const ConceptTable& concepts, const std::vector<int>& nodeOf) {
+std::vector<ConceptEdge> CandidateEdges(const ConceptTable& concepts, const std::vector<int>& nodeOf, size_t nodes) {
     std::vector<ConceptEdge> candidates;
-    std::unordered_map<uint64_t, size_t> pairIndex;
+    // The candidate of each pair of nodes (the lower node first), -1 while none: at most
+    // kConceptGraphMaxNodes squared entries.
+    std::vector<int32_t> pairIndex(nodes * nodes, -1);
     std::vector<std::pair<int, int>> shownRows;  // index, node
     std::vector<std::pair<int, int>> shownCols;
     for (const int slot : concepts.slots()) {
@@ -225,12 +227,12 @@ std::vector<ConceptEdge> CandidateEdges(const ConceptTable& concepts, const std:
             for (const auto& [c, b] : shownCols) {
                 const double w = weights[c];
                 if (a == b || !Joins(w)) continue;
-                const uint64_t key = (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
-                const auto [it, added] = pairIndex.try_emplace(key, candidates.size());
-                if (added) {
+                int32_t& index = pairIndex[static_cast<size_t>(std::min(a, b)) * nodes + static_cast<size_t>(std::max(a, b))];
+                if (index < 0) {
+                    index = static_cast<int32_t>(candidates.size());
                     candidates.push_back({a, b, w});
-                } else if (std::fabs(w) > std::fabs(candidates[it->second].weight)) {
-                    candidates[it->second] = {a, b, w};
+                } else if (std::fabs(w) > std::fabs(candidates[static_cast<size_t>(index)].weight)) {
+                    candidates[static_cast<size_t>(index)] = {a, b, w};
                 }
             }
         }
@@ -271,19 +273,23 @@ ConceptGraph SelectConceptGraph(const MainModule& module, const ConceptGraphSett
         graph.nodes.push_back(std::move(node));
     }
 
-    std::vector<ConceptEdge> candidates = CandidateEdges(concepts, nodeOf);
+    const std::vector<ConceptEdge> candidates = CandidateEdges(concepts, nodeOf, shown.size());
     graph.candidateCount = candidates.size();
     if (candidates.empty()) return graph;
-    std::stable_sort(candidates.begin(), candidates.end(), [](const ConceptEdge& x, const ConceptEdge& y) {
-        return std::fabs(x.weight) > std::fabs(y.weight);
-    });
+    // The threshold: the k-th largest |weight|.
     const size_t percent = static_cast<size_t>(std::clamp(settings.edgePercent, 1, 100));
     const size_t k = (candidates.size() * percent + 99) / 100;
-    graph.threshold = std::fabs(candidates[k - 1].weight);
-    size_t end = k;
-    while (end < candidates.size() && std::fabs(candidates[end].weight) >= graph.threshold) ++end;
-    candidates.resize(end);
-    graph.edges = std::move(candidates);
+    std::vector<double> sizes;
+    sizes.reserve(candidates.size());
+    for (const ConceptEdge& edge : candidates) sizes.push_back(std::fabs(edge.weight));
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(k - 1), sizes.end(), std::greater<>());
+    graph.threshold = sizes[k - 1];
+    for (const ConceptEdge& edge : candidates) {
+        if (std::fabs(edge.weight) >= graph.threshold) graph.edges.push_back(edge);
+    }
+    std::stable_sort(graph.edges.begin(), graph.edges.end(), [](const ConceptEdge& x, const ConceptEdge& y) {
+        return std::fabs(x.weight) > std::fabs(y.weight);
+    });
     return graph;
 }
 

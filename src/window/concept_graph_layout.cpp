@@ -18,14 +18,20 @@ constexpr double kPointsPerInch = 72.0;
 // Room between the nodes standing in rows, and between the rows and the connected part.
 constexpr double kRowGap = 12.0;
 
+// Room kept between two nodes when overlaps are removed, and the most passes spent on it.
+constexpr double kNodeGap = 4.0;
+constexpr int kSpreadPasses = 40;
+
 // The engine and its settings. Stress majorization stops once the stress changes by less
-// than epsilon: 0.01 keeps 200 nodes well under the time a person notices and still settles
-// the layout visibly. Overlaps are removed by scaling the layout up (cheap); components are
-// laid out apart and packed side by side; edges are straight, so no routing is asked for.
+// than epsilon: 0.03 keeps 200 nodes well under the time a person notices and still settles
+// the layout visibly. Overlaps are left to Spread below: Graphviz's own removal (prism, or
+// scaling until the closest pair is apart) costs several times the layout or blows a dense
+// layout up to many thousand points. Components are laid out apart and packed side by side;
+// edges are straight, so no routing is asked for.
 constexpr const char* kEngine = "neato";
 constexpr std::pair<const char*, const char*> kGraphAttributes[] = {
-    {"mode", "major"}, {"epsilon", "0.01"}, {"start", "1"},        {"overlap", "scale"},
-    {"pack", "true"},  {"packmode", "array"}, {"splines", "false"}, {"outputorder", "nodesfirst"},
+    {"mode", "major"}, {"epsilon", "0.03"},   {"start", "1"},       {"overlap", "true"},
+    {"pack", "true"},  {"packmode", "array"}, {"splines", "false"},
 };
 
 // Graphviz reports to standard error unless told otherwise; a failed layout is handled here.
@@ -109,6 +115,60 @@ bool LayOutConnected(const GraphLayoutInput& input, const std::vector<int>& node
     return laidOut;
 }
 
+// Moves the nodes apart until their boxes do not overlap: first the whole layout is scaled
+// up, about the middle, until it has room for its nodes (twice their area), which keeps its
+// shape; then every pair that still overlaps is pushed apart along the axis where they
+// overlap least, each by half, for at most kSpreadPasses passes over all pairs.
+void Spread(const GraphLayoutInput& input, const std::vector<int>& nodes, std::vector<GraphPoint>& at) {
+    if (nodes.size() < 2) return;
+    const auto size = [&input](int n) { return input.sizes[static_cast<size_t>(n)]; };
+    double left = at[static_cast<size_t>(nodes[0])].x, right = left;
+    double top = at[static_cast<size_t>(nodes[0])].y, bottom = top;
+    double needed = 0.0;
+    for (const int n : nodes) {
+        const GraphPoint p = at[static_cast<size_t>(n)];
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+        needed += 2.0 * (size(n).first + kNodeGap) * (size(n).second + kNodeGap);
+    }
+    const double area = std::max(right - left, 1.0) * std::max(bottom - top, 1.0);
+    if (needed > area) {
+        const double scale = std::sqrt(needed / area);
+        const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+        for (const int n : nodes) {
+            GraphPoint& p = at[static_cast<size_t>(n)];
+            p = {cx + (p.x - cx) * scale, cy + (p.y - cy) * scale};
+        }
+    }
+    for (int pass = 0; pass < kSpreadPasses; ++pass) {
+        bool moved = false;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            GraphPoint& a = at[static_cast<size_t>(nodes[i])];
+            for (size_t j = i + 1; j < nodes.size(); ++j) {
+                GraphPoint& b = at[static_cast<size_t>(nodes[j])];
+                const double dx = b.x - a.x, dy = b.y - a.y;
+                const double ox = (size(nodes[i]).first + size(nodes[j]).first) / 2 + kNodeGap - std::fabs(dx);
+                const double oy = (size(nodes[i]).second + size(nodes[j]).second) / 2 + kNodeGap - std::fabs(dy);
+                if (ox <= 0.0 || oy <= 0.0) continue;
+                moved = true;
+                // Two nodes on one spot part sideways, the later one to the right.
+                if (ox <= oy) {
+                    const double push = (dx < 0.0 ? -ox : ox) / 2;
+                    a.x -= push;
+                    b.x += push;
+                } else {
+                    const double push = (dy < 0.0 ? -oy : oy) / 2;
+                    a.y -= push;
+                    b.y += push;
+                }
+            }
+        }
+        if (!moved) break;
+    }
+}
+
 }  // namespace
 
 std::vector<GraphPoint> LayOutGraph(const GraphLayoutInput& input) {
@@ -131,7 +191,13 @@ std::vector<GraphPoint> LayOutGraph(const GraphLayoutInput& input) {
             alone.push_back(static_cast<int>(n));
         }
     }
-    if (!connected.empty() && !LayOutConnected(input, connected, indexOf, at)) PlaceOnCircle(input, connected, at);
+    if (!connected.empty()) {
+        if (LayOutConnected(input, connected, indexOf, at)) {
+            Spread(input, connected, at);
+        } else {
+            PlaceOnCircle(input, connected, at);
+        }
+    }
 
     // The connected part's box; the nodes without edges stand in rows below it.
     double left = 0.0, right = 0.0, bottom = -kRowGap;

@@ -5,6 +5,8 @@
 //
 // Labels without a drawn edge are not given to Graphviz: they stand in rows below the
 // connected part, in the order given, which keeps them out of the way and the layout short.
+// Where Graphviz leaves boxes overlapping, the layout is scaled up to make room and the
+// pairs still overlapping are pushed apart.
 #include <chrono>
 #include <future>
 #include <utility>

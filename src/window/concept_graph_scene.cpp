@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
-#include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPainter>
@@ -28,8 +27,9 @@ constexpr int kLabelKey = 0;  // item data: the node's label
 // Room around the text of a node, and around the whole picture.
 constexpr double kTextPadding = 6.0;
 constexpr double kMargin = 16.0;
-constexpr double kThinnestEdge = 1.0;
-constexpr double kWidestEdge = 5.0;
+// Edge widths: thin enough that a thousand edges neither hide the nodes nor take long to draw.
+constexpr double kThinnestEdge = 0.5;
+constexpr double kWidestEdge = 2.5;
 const QColor kOutline(0x70, 0x70, 0x70);
 const QColor kInputOutline(0x00, 0x00, 0x00);
 
@@ -44,6 +44,60 @@ QString ToolTip(const ConceptNode& node) {
 }
 
 }  // namespace
+
+class ConceptGraphScene::EdgeLayer : public QGraphicsItem {
+public:
+    explicit EdgeLayer(const std::vector<DrawnEdge>& edges) : edges_(edges) {
+        setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        Update();
+    }
+
+    // Takes the edges as they are now.
+    void Update() {
+        prepareGeometryChange();
+        QRectF bounds;
+        double widest = 0.0;
+        for (const DrawnEdge& edge : edges_) {
+            bounds |= QRectF(edge.line.p1(), edge.line.p2()).normalized();
+            widest = std::max(widest, edge.width);
+        }
+        bounds_ = bounds.adjusted(-widest, -widest, widest, widest);
+        // Thin before wide, so that the strongest edges lie on top; one call per pen.
+        std::vector<size_t> order(edges_.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [this](size_t x, size_t y) { return edges_[x].width < edges_[y].width; });
+        batches_.clear();
+        for (const size_t i : order) {
+            const DrawnEdge& edge = edges_[i];
+            if (batches_.empty() || batches_.back().colour != edge.colour || batches_.back().width != edge.width) {
+                batches_.push_back({edge.colour, edge.width, {}});
+            }
+            batches_.back().lines.push_back(edge.line);
+        }
+        update();
+    }
+
+    QRectF boundingRect() const override { return bounds_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        for (const Batch& batch : batches_) {
+            QPen pen(batch.colour, batch.width);
+            pen.setCapStyle(Qt::FlatCap);
+            painter->setPen(pen);
+            painter->drawLines(batch.lines.data(), static_cast<int>(batch.lines.size()));
+        }
+    }
+
+private:
+    struct Batch {
+        QColor colour;
+        double width;
+        std::vector<QLineF> lines;
+    };
+    const std::vector<DrawnEdge>& edges_;
+    std::vector<Batch> batches_;
+    QRectF bounds_;
+};
 
 ConceptGraphScene::ConceptGraphScene(QObject* parent) : QGraphicsScene(parent) {
     setBackgroundBrush(Qt::white);
@@ -68,6 +122,9 @@ void ConceptGraphScene::Draw(const ConceptGraph& graph, const std::vector<GraphP
     clear();
     nodes_.clear();
     edges_.clear();
+    edgeLayer_ = new EdgeLayer(edges_);
+    edgeLayer_->setZValue(0);
+    addItem(edgeLayer_);
     const GraphLayoutInput room = LayoutInputOf(graph);
     QRectF bounds;
     for (size_t n = 0; n < graph.nodes.size(); ++n) {
@@ -81,6 +138,8 @@ void ConceptGraphScene::Draw(const ConceptGraph& graph, const std::vector<GraphP
         circle->setData(kLabelKey, label);
         auto* text = new QGraphicsSimpleTextItem(label, circle);
         text->setData(kLabelKey, label);
+        // The text never changes: drawn once, then copied.
+        text->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         const QRectF textBox = text->boundingRect();
         text->setPos(centre - QPointF(textBox.width() / 2, textBox.height() / 2));
         addItem(circle);
@@ -97,8 +156,6 @@ void ConceptGraphScene::Recolour(const ConceptGraph& graph) {
         const auto found = nodes_.find(value.label);
         if (found != nodes_.end()) StyleNode(found->second, value);
     }
-    for (QGraphicsLineItem* edge : edges_) delete edge;
-    edges_.clear();
     DrawEdges(graph);
 }
 
@@ -112,6 +169,8 @@ void ConceptGraphScene::StyleNode(Node& node, const ConceptNode& value) {
 }
 
 void ConceptGraphScene::DrawEdges(const ConceptGraph& graph) {
+    std::vector<DrawnEdge> before = std::move(edges_);
+    edges_.clear();
     double strongest = 0.0;
     for (const ConceptEdge& edge : graph.edges) strongest = std::max(strongest, std::fabs(edge.weight));
     edges_.reserve(graph.edges.size());
@@ -120,14 +179,15 @@ void ConceptGraphScene::DrawEdges(const ConceptGraph& graph) {
         const auto b = nodes_.find(graph.nodes[static_cast<size_t>(edge.b)].label);
         if (a == nodes_.end() || b == nodes_.end()) continue;
         const double share = std::isfinite(strongest) && strongest > 0.0 ? std::fabs(edge.weight) / strongest : 1.0;
-        QPen pen(ToQColor(ValueColor(edge.weight)), kThinnestEdge + (kWidestEdge - kThinnestEdge) * share);
-        pen.setCapStyle(Qt::RoundCap);
-        auto* line = new QGraphicsLineItem(QLineF(a->second.centre, b->second.centre));
-        line->setPen(pen);
-        line->setZValue(0);
-        addItem(line);
-        edges_.push_back(line);
+        // Widths in steps of a quarter point, so that edges share pens.
+        const double width = std::round((kThinnestEdge + (kWidestEdge - kThinnestEdge) * share) * 4.0) / 4.0;
+        edges_.push_back({QLineF(a->second.centre, b->second.centre), ToQColor(ValueColor(edge.weight)), width});
     }
+    // Unchanged edges keep their drawing.
+    const auto same = [](const DrawnEdge& x, const DrawnEdge& y) {
+        return x.line == y.line && x.colour == y.colour && x.width == y.width;
+    };
+    if (edgeLayer_ && !std::equal(edges_.begin(), edges_.end(), before.begin(), before.end(), same)) edgeLayer_->Update();
 }
 
 std::optional<std::string> ConceptGraphScene::LabelAt(QPointF point) const {
@@ -154,8 +214,24 @@ bool IsSceneImageName(const QString& path) {
            path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
 }
 
-bool SaveSceneImage(QGraphicsScene& scene, const QString& path) {
+bool ConceptGraphScene::SaveImage(const QString& path) {
     if (!IsSceneImageName(path)) return false;
+    // Drawn afresh, not from the pictures the view keeps of the edges and the texts: an SVG
+    // gets lines and texts, not images of them.
+    struct NoCache {
+        std::vector<std::pair<QGraphicsItem*, QGraphicsItem::CacheMode>> modes;
+        explicit NoCache(const QList<QGraphicsItem*>& items) {
+            for (QGraphicsItem* item : items) {
+                if (item->cacheMode() == QGraphicsItem::NoCache) continue;
+                modes.emplace_back(item, item->cacheMode());
+                item->setCacheMode(QGraphicsItem::NoCache);
+            }
+        }
+        ~NoCache() {
+            for (const auto& [item, mode] : modes) item->setCacheMode(mode);
+        }
+    } noCache(items());
+    QGraphicsScene& scene = *this;
     const QRectF source = scene.sceneRect();
     const QSize size(static_cast<int>(std::ceil(source.width())), static_cast<int>(std::ceil(source.height())));
     const QRectF target(QPointF(0, 0), QSizeF(size));

@@ -4,7 +4,8 @@
 // bands, ValueColor), its circle larger for a larger |activity|, the label written on it, and
 // a thicker black outline when the label has an initial input; an edge per drawn weight,
 // coloured by the weight's band, its width growing with |weight| (the strongest drawn edge is
-// the widest). Edges lie under the nodes.
+// the widest). Edges lie under the nodes. The edges are kept as a picture of their own in the
+// view, so that a recolouring that leaves them as they were redraws only the nodes.
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,8 +17,10 @@
 #include "session/concept_graph.h"
 #include "window/concept_graph_layout.h"
 
+#include <QColor>
+#include <QLineF>
+
 class QGraphicsEllipseItem;
-class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 
 namespace bam {
@@ -42,12 +45,22 @@ public:
     // outlines and edges follow the new values.
     void Recolour(const ConceptGraph& graph);
 
+    // Writes the picture (the scene rectangle, on white) to `path`: SVG for a name ending in
+    // .svg, PNG for .png (either case). False when the name has neither ending or the file
+    // cannot be written; an existing file is replaced only by a complete new one.
+    bool SaveImage(const QString& path);
+
     // The label of the node under `point` (scene coordinates), if any.
     std::optional<std::string> LabelAt(QPointF point) const;
     // The centre of a label's node, if it is drawn.
     std::optional<QPointF> CentreOf(const std::string& label) const;
-    // The drawn edges, for tests and tools.
-    const std::vector<QGraphicsLineItem*>& EdgeItems() const { return edges_; }
+    // One drawn edge, in the order of the graph's edges.
+    struct DrawnEdge {
+        QLineF line;
+        QColor colour;
+        double width;
+    };
+    const std::vector<DrawnEdge>& Edges() const { return edges_; }
     QGraphicsEllipseItem* NodeItem(const std::string& label) const;
 
 private:
@@ -56,17 +69,16 @@ private:
         QGraphicsSimpleTextItem* text;
         QPointF centre;
     };
+    // Every edge in one item, drawn by pen: a line item each would cost far more to draw.
+    class EdgeLayer;
     void StyleNode(Node& node, const ConceptNode& value);
     void DrawEdges(const ConceptGraph& graph);
 
     std::unordered_map<std::string, Node> nodes_;
-    std::vector<QGraphicsLineItem*> edges_;
+    std::vector<DrawnEdge> edges_;
+    EdgeLayer* edgeLayer_ = nullptr;
 };
 
-// Writes the picture of `scene` (its scene rectangle, on white) to `path`: SVG for a name
-// ending in .svg, PNG for .png (either case). False when the name has neither ending or the
-// file cannot be written; an existing file is replaced only by a complete new one.
-bool SaveSceneImage(QGraphicsScene& scene, const QString& path);
 // Whether `path` ends in .svg or .png, either case.
 bool IsSceneImageName(const QString& path);
 

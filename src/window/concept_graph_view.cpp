@@ -49,6 +49,9 @@ public:
     Canvas(ConceptGraphScene* scene, ConceptGraphView& owner) : QGraphicsView(scene), owner_(owner), scene_(scene) {
         setObjectName("ConceptGraphGraphicsView");
         setDragMode(QGraphicsView::ScrollHandDrag);
+        // One rectangle around what changed: a recolouring touches every node, and repainting
+        // their many small rectangles one by one costs several times a whole repaint.
+        setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
         setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
         setRenderHint(QPainter::Antialiasing);
         setRenderHint(QPainter::TextAntialiasing);
@@ -201,7 +204,7 @@ bool ConceptGraphView::SaveImage(const QString& path) {
         return false;
     }
     if (stale_) Rebuild();
-    if (!SaveSceneImage(*scene_, path)) {
+    if (!scene_->SaveImage(path)) {
         session_.dialogs().showError(wm::kConceptGraphSaveFailed + path.toStdString());
         return false;
     }

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGraphicsEllipseItem>
-#include <QGraphicsLineItem>
 #include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
@@ -139,14 +138,18 @@ TEST_F(ConceptGraphViewTest, TheSameLabelsAreRecolouredInPlaceOtherLabelsLaidOut
     // the strongest the widest.
     view.thresholdSlider()->setValue(100);
     EXPECT_EQ(view.LayoutCount(), layouts);
-    const auto& edges = view.scene()->EdgeItems();
+    const auto& edges = view.scene()->Edges();
     ASSERT_EQ(edges.size(), view.Shown().edges.size());
     ASSERT_EQ(edges.size(), 8u);
     for (size_t i = 0; i < edges.size(); ++i) {
-        EXPECT_EQ(edges[i]->pen().color(), ToQColor(ValueColor(view.Shown().edges[i].weight))) << i;
-        EXPECT_GE(edges[0]->pen().widthF(), edges[i]->pen().widthF());
+        const ConceptEdge& edge = view.Shown().edges[i];
+        EXPECT_EQ(edges[i].colour, ToQColor(ValueColor(edge.weight))) << i;
+        EXPECT_GE(edges[0].width, edges[i].width);
+        // From the centre of one of its labels' nodes to the other's.
+        EXPECT_EQ(edges[i].line.p1(), *view.scene()->CentreOf(view.Shown().nodes[static_cast<size_t>(edge.a)].label));
+        EXPECT_EQ(edges[i].line.p2(), *view.scene()->CentreOf(view.Shown().nodes[static_cast<size_t>(edge.b)].label));
     }
-    EXPECT_GT(edges[0]->pen().widthF(), edges.back()->pen().widthF());
+    EXPECT_GT(edges[0].width, edges.back().width);
 
     // Fewer labels: a new set, a new layout.
     view.nodeCountSpinBox()->setValue(2);
