@@ -37,24 +37,21 @@ constexpr std::pair<const char*, const char*> kGraphAttributes[] = {
 // Graphviz reports to standard error unless told otherwise; a failed layout is handled here.
 int DiscardMessage(char*) { return 0; }
 
-// One layout at a time: Graphviz's state is global. The context lives for the whole run.
+// One layout at a time: Graphviz's state is global.
 std::mutex& GraphvizMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
+// The context lives until the program ends and is never freed: Graphviz keeps pointers into
+// the plugin list it read for it, which freeing the context would leave behind unreachable.
 GVC_t* Context() {
-    struct Holder {
-        Holder() {
-            agseterrf(DiscardMessage);
-            agseterr(AGMAX);
-            context = gvContext();
-        }
-        ~Holder() { gvFreeContext(context); }
-        GVC_t* context;
-    };
-    static Holder holder;
-    return holder.context;
+    static GVC_t* const context = [] {
+        agseterrf(DiscardMessage);
+        agseterr(AGMAX);
+        return gvContext();
+    }();
+    return context;
 }
 
 char* Text(const char* text) { return const_cast<char*>(text); }
