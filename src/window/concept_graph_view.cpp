@@ -195,7 +195,13 @@ void ConceptGraphView::Refresh() {
 
 void ConceptGraphView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (stale_) Rebuild();
+    // Right after the showing has ended: a layout lets events through while it waits, which
+    // must not happen in the middle of showing the tab.
+    if (stale_) {
+        QTimer::singleShot(0, this, [this] {
+            if (stale_ && isVisible()) Rebuild();
+        });
+    }
 }
 
 bool ConceptGraphView::SaveImage(const QString& path) {

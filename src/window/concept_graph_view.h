@@ -17,8 +17,10 @@
 //
 // For the main window: build it on the session, put it in a tab, call Refresh whenever tab 1
 // would be refreshed, and SaveImage for ファイル → 概念グラフを保存. While the widget is not
-// visible, Refresh only notes that the picture is out of date; it is brought up to date when
-// the widget is shown or saved.
+// visible, Refresh only notes that the picture is out of date; it is brought up to date as
+// soon as the widget has been shown, or when it is saved. A layout reports its progress
+// through the dialog port, which shows one piece of long work at a time: call Refresh after a
+// command, not from inside other work that reports progress.
 #include <chrono>
 #include <memory>
 #include <string>

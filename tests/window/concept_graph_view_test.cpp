@@ -45,9 +45,11 @@ protected:
     }
     AssociativeMemoryClass& Memory(int slot) { return session.Memories().Memory(slot); }
 
+    // Shows the tab and lets it bring itself up to date, which it does right after showing.
     void Show() {
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
     }
     // Where the node of `label` is on the canvas's viewport.
     QPoint OnScreen(const std::string& label) const {
