@@ -98,7 +98,11 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     const QCommandLineOption saveEncoding(
         "encoding", QStringLiteral("--learn で保存するファイルの文字コード: utf-8（既定）か shift_jis。"),
         "utf-8|shift_jis", "utf-8");
-    parser.addOptions({help, version, headless, query, json, learn, output, saveEncoding, words, answer, folderForm, diagonal, port,
+    const QCommandLineOption graph(
+        "graph", QStringLiteral("--query の終わりの状態の概念グラフを画像ファイルに書きます（.svg か .png）。"),
+        QStringLiteral("ファイル"));
+    parser.addOptions({help, version, headless, query, json, learn, output, saveEncoding, graph, words, answer,
+                       folderForm, diagonal, port,
                        replyEncoding, noSigmoid, noFilter, noRandom, noLink, hold, untilStable, epsilon,
                        maxSteps, pass});
 
@@ -154,6 +158,17 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
         return Failure(parser, QStringLiteral("--json は --query と一緒に使います。"));
     }
     options.json = parser.isSet(json);
+    if (parser.isSet(graph)) {
+        const QString path = parser.value(graph);
+        if (options.mode != ProgramMode::Query) {
+            return Failure(parser, QStringLiteral("--graph は --query と一緒に使います。"));
+        }
+        if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
+            !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+            return Failure(parser, QStringLiteral("--graph: .svg か .png で終わるファイル名を指定してください: ") + path);
+        }
+        options.graphPath = path.toStdString();
+    }
     options.wordsFolder = parser.value(words).toStdString();
 
     static constexpr Choice kYesNo[2] = {{"yes", true}, {"no", false}};

@@ -32,6 +32,7 @@ struct ProgramOptions {
     std::string learnEncoding = "utf-8";
     bool untilStable = false;  // requests recall until stable instead of one step
     RecallSettings recall;     // the pass, epsilon and step limit
+    std::string graphPath;     // --graph: the concept graph of the query's end state, .svg or .png
 };
 
 // The outcome of reading the command line: the options to run with, or what to print and

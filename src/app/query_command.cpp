@@ -1,12 +1,58 @@
 #include <iostream>
 
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+
 #include "app/run_modes.h"
 #include "core/random.h"
 #include "session/answered_dialogs.h"
+#include "session/concept_graph.h"
 #include "session/query.h"
 #include "session/session.h"
+#include "window/concept_graph_layout.h"
+#include "window/concept_graph_scene.h"
+#include "window/japanese_font.h"
+#include "window/messages.h"
 
 namespace bam {
+
+namespace {
+
+AnsweredDialogs* graphMessages = nullptr;
+
+// While the picture is drawn, Qt's own notes (a missing runtime folder and the like) are not
+// for the user of a script; its critical messages are, as lines "bam: ...".
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && graphMessages) graphMessages->WriteLine(text.toStdString());
+}
+
+// The concept graph of the session's state, with the tab's default settings, written to
+// `path` (.svg or .png). Drawing text needs a GUI application; without a display it runs
+// on the offscreen platform, which is also chosen whenever no platform is asked for.
+bool WriteConceptGraph(const Session& session, const std::string& path, AnsweredDialogs& dialogs) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    graphMessages = &dialogs;
+    const QtMessageHandler previous = qInstallMessageHandler(QtMessage);
+    bool written = false;
+    {
+        int argc = 1;
+        char name[] = "bam";
+        char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        UseJapaneseFont();
+        ConceptGraphScene scene;
+        const ConceptGraph graph = SelectConceptGraph(session.Memories(), ConceptGraphSettings{});
+        scene.Draw(graph, LayOutGraph(scene.LayoutInputOf(graph)));
+        written = scene.SaveImage(QString::fromStdString(path));
+    }
+    qInstallMessageHandler(previous);
+    graphMessages = nullptr;
+    if (!written) dialogs.WriteLine(window_messages::kConceptGraphSaveFailed + path);
+    return written;
+}
+
+}  // namespace
 
 int RunQueryCommand(const ProgramOptions& options) {
     AnsweredDialogs dialogs(options.answers, std::cerr);
@@ -18,7 +64,9 @@ int RunQueryCommand(const ProgramOptions& options) {
     session.LoadStartupMemories(StartupFolderOf(options));
     const QueryOutcome outcome = RunQuery(session, options.queries);
     std::cout << (options.json ? FormatJsonReply(outcome) : FormatPlainReply(outcome)) << std::flush;
-    return std::cout ? 0 : 1;
+    if (!std::cout) return 1;
+    if (!options.graphPath.empty() && !WriteConceptGraph(session, options.graphPath, dialogs)) return 1;
+    return 0;
 }
 
 }  // namespace bam

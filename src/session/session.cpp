@@ -1,6 +1,9 @@
 #include "session/session.h"
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "core/numbers.h"
 #include "files/activities_file.h"
@@ -8,6 +11,7 @@
 #include "files/memory_file_save.h"
 #include "files/pair_file.h"
 #include "files/word_file_folder.h"
+#include "memoryset/messages.h"
 #include "session/messages.h"
 #include "session/session_scopes.h"
 
@@ -264,6 +268,46 @@ void Session::ToggleInitialInputOf(int slot, Side side, int index) {
         place.SetInitialInput(d);
     } else if (dialogs_.askYesNo(sm::kResetValueQuestion, MessageIcon::Question)) {
         place.SetInitialInput(0.0);
+    }
+    Changed({.activitiesAlways = true});
+}
+
+void Session::ToggleInitialInputByName(const std::string& name) {
+    struct Place {
+        int16_t slot;
+        Side side;
+        int16_t index;
+        // The order of first places: the lowest slot, its rows before its columns.
+        auto Order() const { return std::tuple(slot, side == Side::Row ? 0 : 1, index); }
+    };
+    std::vector<Place> places;
+    for (const LabelOccurrence& occurrence : module_.Registry.Occurrences(name)) {
+        switch (SideOf(occurrence)) {
+            case PlaceSide::Row: places.push_back({occurrence.slot, Side::Row, occurrence.row}); break;
+            case PlaceSide::Col: places.push_back({occurrence.slot, Side::Col, occurrence.col}); break;
+            case PlaceSide::Malformed: dialogs_.showError(memoryset_messages::kBadLabelData); break;
+        }
+    }
+    if (places.empty()) return;
+    CommandScope command(*this);
+    const auto placeOf = [this](const Place& p) { return LabelPlace{module_.Memory(p.slot), p.side, p.index}; };
+    // The registry keeps places in the order they were added, which need not be slot order.
+    const Place& first = *std::min_element(places.begin(), places.end(),
+                                           [](const Place& x, const Place& y) { return x.Order() < y.Order(); });
+    const double u = placeOf(first).InitialInput();
+    const double d = module_.Memory(first.slot).GetInitialInputValue();
+    const auto setAll = [&](bool toDefault) {
+        for (const Place& p : places) {
+            const LabelPlace place = placeOf(p);
+            place.SetInitialInput(toDefault ? place.memory.GetInitialInputValue() : 0.0);
+        }
+    };
+    if (u == d) {
+        setAll(false);
+    } else if (u == 0.0) {
+        setAll(true);
+    } else if (dialogs_.askYesNo(sm::kResetValueQuestion, MessageIcon::Question)) {
+        setAll(false);
     }
     Changed({.activitiesAlways = true});
 }

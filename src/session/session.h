@@ -167,6 +167,15 @@ public:
     // The input box for one label's initial input, its default the value as the grid shows
     // it; a non-empty answer is read leniently and set.
     void TypeInitialInput(Side side, int index);
+    // A click on a label of the concept graph: the same rule, for every place of the label
+    // `name` in every loaded memory at once. The label's first place (loaded slots ascending,
+    // rows before columns, lowest index first) decides, with u its initial input and d its
+    // memory's default initial input: u == d sets every place to 0; u == 0 sets every place
+    // to its own memory's default; any other u asks "値を初期化しますか？" once, and Yes sets
+    // every place to 0. Each place's activity takes its new initial input. A name that no
+    // loaded memory holds changes nothing and asks nothing; a malformed registry place shows
+    // "ラベルデータが異常です。" and is skipped.
+    void ToggleInitialInputByName(const std::string& name);
 
     // --- status line ---------------------------------------------------------------------------
     // Replaces the whole status text (the server's messages come this way too).

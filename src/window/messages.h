@@ -141,4 +141,29 @@ inline constexpr const char* kRecallActivityAxis = "活性値";
 inline constexpr const char* kRecallEnergy = "エネルギー";
 inline constexpr const char* kEnergyTotal = "合計";
 
+// The concept graph: its tab, its controls and the saving of its picture.
+inline constexpr const char* kTabConceptGraph = "概念グラフ";
+inline constexpr const char* kMenuSaveConceptGraph = "概念グラフを保存(&G)";
+inline constexpr const char* kConceptGraphNodeCount = "表示するラベルの数:";
+inline constexpr const char* kConceptGraphNeighbours = "結びつきの強いラベルも表示する";
+inline constexpr const char* kConceptGraphThreshold = "表示する結合:";
+// "上位 10 %": the strongest share of the weights among the shown labels.
+inline constexpr const char* kConceptGraphThresholdBefore = "重みの上位 ";
+inline constexpr const char* kConceptGraphThresholdAfter = " %";
+// "ラベル 18 個（うち活性 12 個）  結合 25 本（|重み| ≥ 1.0000000）"
+inline constexpr const char* kConceptGraphLabelsBefore = "ラベル ";
+inline constexpr const char* kConceptGraphLabelsActiveBefore = " 個（うち活性 ";
+inline constexpr const char* kConceptGraphLabelsAfter = " 個）";
+inline constexpr const char* kConceptGraphEdgesBefore = "  結合 ";
+inline constexpr const char* kConceptGraphEdgesThresholdBefore = " 本（|重み| ≥ ";
+inline constexpr const char* kConceptGraphEdgesAfter = "）";
+inline constexpr const char* kConceptGraphEdgesNone = " 本";
+// A node's tool tip: the label, then "活性値 0.1234567  初期入力値 1.0000000".
+inline constexpr const char* kConceptGraphActivity = "活性値 ";
+inline constexpr const char* kConceptGraphInitialInput = "  初期入力値 ";
+inline constexpr const char* kConceptGraphProgress = "概念グラフを配置しています...";
+inline constexpr const char* kConceptGraphSaveFailed = "概念グラフを保存できませんでした: ";
+inline constexpr const char* kConceptGraphBadFileType = "概念グラフは .svg か .png の名前で保存してください: ";
+inline constexpr const char* kConceptGraphTitle = "概念グラフ";
+
 }  // namespace bam::window_messages

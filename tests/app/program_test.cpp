@@ -5,15 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <QFile>
+#include <QString>
+#include <QXmlStreamReader>
 
 #include "app/program_runner.h"
 #include "core/dialogs.h"
 #include "core/version.h"
 #include "files/temp_folder.h"
 #include "session/answered_dialogs.h"
+#include "session/concept_graph.h"
 #include "session/query.h"
 #include "session/session.h"
 
@@ -301,6 +309,79 @@ TEST_F(ProgramTest, TheHeadlessServerStopsWithStatusOneWhenThePortIsTaken) {
               std::string::npos)
         << second.StandardError();
     EXPECT_EQ(first.Stop(SIGTERM), 0);
+}
+
+// The texts of an SVG picture's <text> elements, or nothing when it does not parse.
+std::optional<std::set<std::string>> SvgTexts(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QXmlStreamReader svg(&file);
+    std::set<std::string> texts;
+    bool sawSvg = false;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement) continue;
+        if (svg.name() == QLatin1String("svg")) sawSvg = true;
+        if (svg.name() == QLatin1String("text")) texts.insert(svg.readElementText().trimmed().toStdString());
+    }
+    if (svg.hasError() || !sawSvg) return std::nullopt;
+    return texts;
+}
+
+TEST_F(ProgramTest, AQueryWritesTheConceptGraphOfItsEndState) {
+    const std::string svgPath = folder.path() + "/graph.svg";
+    const auto run = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--graph", svgPath});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    // The reply is printed as without the flag, and nothing but the program's own lines
+    // reaches standard error (no display, no platform asked for).
+    EXPECT_EQ(run.standardOutput, FormatPlainReply(Expected({"dog=1"}, {}, Deterministic())));
+    std::istringstream errors(run.standardError);
+    for (std::string line; std::getline(errors, line);) EXPECT_EQ(line.rfind("bam: ", 0), 0u) << line;
+
+    // The picture names every label the tab would show for the same end state: the queried
+    // one and the most active ones.
+    AnsweredDialogs dialogs({}, log);
+    Session session(dialogs);
+    session.SetOptions(Deterministic());
+    session.LoadStartupMemories(Words());
+    const QueryOutcome outcome = RunQuery(session, {"dog=1"});
+    const ConceptGraph graph = SelectConceptGraph(session.Memories(), ConceptGraphSettings{});
+    ASSERT_GE(graph.nodes.size(), 4u);
+    const auto texts = SvgTexts(svgPath);
+    ASSERT_TRUE(texts.has_value()) << "the SVG does not parse";
+    const std::vector<std::string> names = ConceptNodeNames(graph);
+    EXPECT_EQ(*texts, std::set<std::string>(names.begin(), names.end()));
+    EXPECT_TRUE(texts->count("dog"));
+    for (size_t i = 1; i < outcome.pairs.size(); ++i) EXPECT_TRUE(texts->count(outcome.pairs[i].label)) << outcome.pairs[i].label;
+
+    // PNG by the name's ending, either case.
+    const std::string pngPath = folder.path() + "/graph.PNG";
+    const auto png = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--graph", pngPath});
+    EXPECT_EQ(png.exitStatus, 0) << png.standardError;
+    std::ifstream pngFile(pngPath, std::ios::binary);
+    std::string signature(8, '\0');
+    pngFile.read(signature.data(), 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+
+    // A file that cannot be written: the reply still comes, then the message and status 1.
+    const std::string unwritable = folder.path() + "/missing/graph.svg";
+    const auto failed = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--graph", unwritable});
+    EXPECT_EQ(failed.exitStatus, 1);
+    EXPECT_EQ(failed.standardOutput, run.standardOutput);
+    EXPECT_NE(failed.standardError.find("bam: 概念グラフを保存できませんでした: " + unwritable + "\n"), std::string::npos)
+        << failed.standardError;
+
+    // Bad uses of the flag stop before anything runs.
+    EXPECT_NE(RunProgram({"--help"}).standardOutput.find("--graph"), std::string::npos);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--query", "dog=1", "--graph", folder.path() + "/graph.jpg"},
+          std::vector<std::string>{"--graph", svgPath}, std::vector<std::string>{"--headless", "--graph", svgPath}}) {
+        SCOPED_TRACE(arguments.back());
+        const auto bad = RunProgram(arguments);
+        EXPECT_EQ(bad.exitStatus, 2);
+        EXPECT_EQ(bad.standardError.rfind("bam: ", 0), 0u);
+        EXPECT_NE(bad.standardError.find("--graph"), std::string::npos) << bad.standardError;
+    }
+    EXPECT_FALSE(std::ifstream(folder.path() + "/graph.jpg").good());
 }
 
 }  // namespace

@@ -306,6 +306,71 @@ TEST_F(SessionTest, TypingAnInitialInputReadsItLeniently) {
     }
 }
 
+TEST_F(SessionTest, ClickingALabelByNameTogglesEveryPlaceAsItsFirstPlaceSays) {
+    // dog: row of c.csv and column of b.csv. c.csv is loaded last but into slot 0 (a.csv left
+    // it), so the registry lists b's place first while c's is the first place.
+    const auto openCsv = [this](const std::string& name, const std::string& text) {
+        dialogs.chooseFileAnswer(FileChoice{folder.write(name, text), name});
+        session.OpenFile();
+    };
+    openCsv("a.csv", "x,y\r\nz,1\r\n");
+    openCsv("b.csv", "x,dog,fur\r\nbone,1,0\r\n");
+    session.SelectListRow(1);
+    session.CloseCurrentMemory();
+    openCsv("c.csv", "x,bark\r\ndog,1\r\ncat,0\r\n");
+    ASSERT_EQ(session.Memories().MemorySlots_[0].GetMatrixName(), "c.csv");
+    AssociativeMemoryClass& c = session.Memories().Memory(0);
+    AssociativeMemoryClass& b = session.Memories().Memory(1);
+    b.SetInitialInputValue(0.5);  // each place toggles to its own memory's default
+
+    struct Case {
+        const char* name;
+        double first, other;  // initial inputs before: c's dog (the first place), b's dog
+        int answer;           // to the question: -1 not asked, 0 No, 1 Yes
+        double firstAfter, otherAfter;
+    };
+    const Case cases[] = {
+        {"both 0: each to its default", 0.0, 0.0, -1, 1.0, 0.5},
+        {"the first at its default: all 0", 1.0, 0.3, -1, 0.0, 0.0},
+        {"the first at 0: all to their defaults", 0.0, 0.3, -1, 1.0, 0.5},
+        {"the first at another value, No", 0.3, 1.0, 0, 0.3, 1.0},
+        {"the first at another value, Yes", 0.3, 1.0, 1, 0.0, 0.0},
+        {"the other's default does not decide", 0.5, 0.0, 0, 0.5, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.SetMatrixInitialInputRow(0, k.first);
+        b.SetMatrixInitialInputCol(0, k.other);
+        dialogs.clear();
+        if (k.answer == 1) dialogs.answerYes();
+        if (k.answer == 0) dialogs.answerNo();
+        observer.changes.clear();
+        session.ToggleInitialInputByName("dog");
+        EXPECT_EQ(c.GetMatrixInitialInputRow(0), k.firstAfter);
+        EXPECT_EQ(c.GetMatrixOutputRow(0), k.firstAfter);
+        EXPECT_EQ(b.GetMatrixInitialInputCol(0), k.otherAfter);
+        EXPECT_EQ(b.GetMatrixOutputCol(0), k.otherAfter);
+        ASSERT_EQ(dialogs.log.size(), k.answer < 0 ? 0u : 1u);
+        if (k.answer >= 0) {
+            EXPECT_EQ(dialogs.log[0].text, "値を初期化しますか？");
+        }
+        ASSERT_EQ(observer.changes.size(), 1u);
+        EXPECT_TRUE(observer.changes[0].activitiesAlways);
+        // Labels of other names are left alone.
+        EXPECT_EQ(c.GetMatrixInitialInputRow(1), 0.0);
+        EXPECT_EQ(b.GetMatrixInitialInputCol(1), 0.0);
+    }
+
+    // A name no memory holds (names compare exactly) changes nothing and tells nothing.
+    dialogs.clear();
+    observer.changes.clear();
+    c.SetMatrixInitialInputRow(0, 0.0);
+    session.ToggleInitialInputByName("Dog");
+    EXPECT_EQ(c.GetMatrixInitialInputRow(0), 0.0);
+    EXPECT_TRUE(dialogs.log.empty());
+    EXPECT_TRUE(observer.changes.empty());
+}
+
 }  // namespace
 }  // namespace bam
 

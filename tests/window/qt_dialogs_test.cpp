@@ -103,7 +103,7 @@ TEST(QtDialogsProgress, TheFirstReportsOfNewWorkShowNothingAndNeverCancel) {
 // Reports progress, as long work does, until the port shows its dialog.
 QProgressDialog* ReportUntilShown(QtDialogs& dialogs) {
     QProgressDialog* shown = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             EXPECT_FALSE(dialogs.progressCancelled(0.25));
             for (QWidget* w : QApplication::topLevelWidgets()) {

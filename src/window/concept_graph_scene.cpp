@@ -1,0 +1,267 @@
+#include "window/concept_graph_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsSimpleTextItem>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include "core/numbers.h"
+#include "window/messages.h"
+#include "window/value_color.h"
+
+namespace bam {
+
+namespace {
+
+namespace wm = window_messages;
+
+constexpr int kLabelKey = 0;  // item data: the node's label
+// Room around the text of a node, and around the whole picture.
+constexpr double kTextPadding = 6.0;
+constexpr double kMargin = 16.0;
+// Edge widths: thin enough that a thousand edges neither hide the nodes nor take long to draw.
+constexpr double kThinnestEdge = 0.5;
+constexpr double kWidestEdge = 2.5;
+const QColor kOutline(0x70, 0x70, 0x70);
+const QColor kInputOutline(0x00, 0x00, 0x00);
+
+double Diameter(double activity) {
+    const double size = std::isnan(activity) ? 0.0 : std::min(std::fabs(activity), 1.0);
+    return ConceptGraphScene::kSmallestNode + (ConceptGraphScene::kLargestNode - ConceptGraphScene::kSmallestNode) * size;
+}
+
+QString ToolTip(const ConceptNode& node) {
+    return QString::fromStdString(node.label + "\n" + wm::kConceptGraphActivity + FormatSeven(node.activity) +
+                                  wm::kConceptGraphInitialInput + FormatSeven(node.initialInput));
+}
+
+}  // namespace
+
+class ConceptGraphScene::EdgeLayer : public QGraphicsItem {
+public:
+    explicit EdgeLayer(const std::vector<DrawnEdge>& edges) : edges_(edges) {
+        setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        Update();
+    }
+
+    // Takes the edges as they are now.
+    void Update() {
+        prepareGeometryChange();
+        QRectF bounds;
+        double widest = 0.0;
+        for (const DrawnEdge& edge : edges_) {
+            bounds |= QRectF(edge.line.p1(), edge.line.p2()).normalized();
+            widest = std::max(widest, edge.width);
+        }
+        bounds_ = bounds.adjusted(-widest, -widest, widest, widest);
+        // Thin before wide, so that the strongest edges lie on top; one call per pen.
+        std::vector<size_t> order(edges_.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [this](size_t x, size_t y) { return edges_[x].width < edges_[y].width; });
+        batches_.clear();
+        for (const size_t i : order) {
+            const DrawnEdge& edge = edges_[i];
+            if (batches_.empty() || batches_.back().colour != edge.colour || batches_.back().width != edge.width) {
+                batches_.push_back({edge.colour, edge.width, {}});
+            }
+            batches_.back().lines.push_back(edge.line);
+        }
+        update();
+    }
+
+    QRectF boundingRect() const override { return bounds_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        for (const Batch& batch : batches_) {
+            QPen pen(batch.colour, batch.width);
+            pen.setCapStyle(Qt::FlatCap);
+            painter->setPen(pen);
+            painter->drawLines(batch.lines.data(), static_cast<int>(batch.lines.size()));
+        }
+    }
+
+private:
+    struct Batch {
+        QColor colour;
+        double width;
+        std::vector<QLineF> lines;
+    };
+    const std::vector<DrawnEdge>& edges_;
+    std::vector<Batch> batches_;
+    QRectF bounds_;
+};
+
+ConceptGraphScene::ConceptGraphScene(QObject* parent) : QGraphicsScene(parent) {
+    setBackgroundBrush(Qt::white);
+    // A few hundred items, rebuilt often: a plain list is quicker than keeping an index.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+}
+
+GraphLayoutInput ConceptGraphScene::LayoutInputOf(const ConceptGraph& graph) const {
+    GraphLayoutInput input;
+    const QFontMetricsF metrics(font());
+    input.sizes.reserve(graph.nodes.size());
+    for (const ConceptNode& node : graph.nodes) {
+        const double textWidth = metrics.horizontalAdvance(QString::fromStdString(node.label)) + kTextPadding;
+        input.sizes.emplace_back(std::max(kLargestNode, textWidth), std::max(kLargestNode, metrics.height()));
+    }
+    input.edges.reserve(graph.edges.size());
+    for (const ConceptEdge& edge : graph.edges) input.edges.emplace_back(edge.a, edge.b);
+    return input;
+}
+
+void ConceptGraphScene::Draw(const ConceptGraph& graph, const std::vector<GraphPoint>& positions) {
+    clear();
+    nodes_.clear();
+    edges_.clear();
+    edgeLayer_ = new EdgeLayer(edges_);
+    edgeLayer_->setZValue(0);
+    addItem(edgeLayer_);
+    const GraphLayoutInput room = LayoutInputOf(graph);
+    QRectF bounds;
+    for (size_t n = 0; n < graph.nodes.size(); ++n) {
+        const QPointF centre(positions[n].x, positions[n].y);
+        const QSizeF size(room.sizes[n].first, room.sizes[n].second);
+        bounds |= QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+
+        const QString label = QString::fromStdString(graph.nodes[n].label);
+        auto* circle = new QGraphicsEllipseItem;
+        circle->setZValue(1);
+        circle->setData(kLabelKey, label);
+        auto* text = new QGraphicsSimpleTextItem(label, circle);
+        text->setData(kLabelKey, label);
+        // The text never changes: drawn once, then copied.
+        text->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        const QRectF textBox = text->boundingRect();
+        text->setPos(centre - QPointF(textBox.width() / 2, textBox.height() / 2));
+        addItem(circle);
+        Node& node = nodes_[graph.nodes[n].label];
+        node = {circle, text, centre};
+        StyleNode(node, graph.nodes[n]);
+    }
+    DrawEdges(graph);
+    setSceneRect(bounds.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+}
+
+void ConceptGraphScene::Recolour(const ConceptGraph& graph) {
+    for (const ConceptNode& value : graph.nodes) {
+        const auto found = nodes_.find(value.label);
+        if (found != nodes_.end()) StyleNode(found->second, value);
+    }
+    DrawEdges(graph);
+}
+
+void ConceptGraphScene::StyleNode(Node& node, const ConceptNode& value) {
+    const double d = Diameter(value.activity);
+    node.circle->setRect(QRectF(node.centre - QPointF(d / 2, d / 2), QSizeF(d, d)));
+    node.circle->setBrush(ToQColor(ValueColor(value.activity)));
+    const bool hasInput = value.initialInput != 0.0;
+    node.circle->setPen(QPen(hasInput ? kInputOutline : kOutline, hasInput ? 2.5 : 1.0));
+    node.circle->setToolTip(ToolTip(value));
+}
+
+void ConceptGraphScene::DrawEdges(const ConceptGraph& graph) {
+    std::vector<DrawnEdge> before = std::move(edges_);
+    edges_.clear();
+    double strongest = 0.0;
+    for (const ConceptEdge& edge : graph.edges) strongest = std::max(strongest, std::fabs(edge.weight));
+    edges_.reserve(graph.edges.size());
+    for (const ConceptEdge& edge : graph.edges) {
+        const auto a = nodes_.find(graph.nodes[static_cast<size_t>(edge.a)].label);
+        const auto b = nodes_.find(graph.nodes[static_cast<size_t>(edge.b)].label);
+        if (a == nodes_.end() || b == nodes_.end()) continue;
+        const double share = std::isfinite(strongest) && strongest > 0.0 ? std::fabs(edge.weight) / strongest : 1.0;
+        // Widths in steps of a quarter point, so that edges share pens.
+        const double width = std::round((kThinnestEdge + (kWidestEdge - kThinnestEdge) * share) * 4.0) / 4.0;
+        edges_.push_back({QLineF(a->second.centre, b->second.centre), ToQColor(ValueColor(edge.weight)), width});
+    }
+    // Unchanged edges keep their drawing.
+    const auto same = [](const DrawnEdge& x, const DrawnEdge& y) {
+        return x.line == y.line && x.colour == y.colour && x.width == y.width;
+    };
+    if (edgeLayer_ && !std::equal(edges_.begin(), edges_.end(), before.begin(), before.end(), same)) edgeLayer_->Update();
+}
+
+std::optional<std::string> ConceptGraphScene::LabelAt(QPointF point) const {
+    for (const QGraphicsItem* item : items(point)) {
+        const QVariant label = item->data(kLabelKey);
+        if (label.isValid()) return label.toString().toStdString();
+    }
+    return std::nullopt;
+}
+
+std::optional<QPointF> ConceptGraphScene::CentreOf(const std::string& label) const {
+    const auto found = nodes_.find(label);
+    if (found == nodes_.end()) return std::nullopt;
+    return found->second.centre;
+}
+
+QGraphicsEllipseItem* ConceptGraphScene::NodeItem(const std::string& label) const {
+    const auto found = nodes_.find(label);
+    return found == nodes_.end() ? nullptr : found->second.circle;
+}
+
+bool IsSceneImageName(const QString& path) {
+    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+}
+
+bool ConceptGraphScene::SaveImage(const QString& path) {
+    if (!IsSceneImageName(path)) return false;
+    // Drawn afresh, not from the pictures the view keeps of the edges and the texts: an SVG
+    // gets lines and texts, not images of them.
+    struct NoCache {
+        std::vector<std::pair<QGraphicsItem*, QGraphicsItem::CacheMode>> modes;
+        explicit NoCache(const QList<QGraphicsItem*>& items) {
+            for (QGraphicsItem* item : items) {
+                if (item->cacheMode() == QGraphicsItem::NoCache) continue;
+                modes.emplace_back(item, item->cacheMode());
+                item->setCacheMode(QGraphicsItem::NoCache);
+            }
+        }
+        ~NoCache() {
+            for (const auto& [item, mode] : modes) item->setCacheMode(mode);
+        }
+    } noCache(items());
+    QGraphicsScene& scene = *this;
+    const QRectF source = scene.sceneRect();
+    const QSize size(static_cast<int>(std::ceil(source.width())), static_cast<int>(std::ceil(source.height())));
+    const QRectF target(QPointF(0, 0), QSizeF(size));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QBuffer buffer;
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(target);
+        svg.setTitle(QString::fromUtf8(wm::kConceptGraphTitle));
+        QPainter painter;
+        if (!painter.begin(&svg)) return false;
+        painter.fillRect(target, Qt::white);
+        scene.render(&painter, target, source);
+        if (!painter.end()) return false;
+        if (file.write(buffer.data()) != buffer.data().size()) return false;
+    } else {
+        QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        scene.render(&painter, target, source);
+        painter.end();
+        if (!image.save(&file, "PNG")) return false;
+    }
+    return file.commit();
+}
+
+}  // namespace bam

@@ -1,0 +1,85 @@
+#pragma once
+// The picture of the concept graph as a QGraphicsScene, the same for the window's tab and for
+// the image files: a node per label, filled with the colour of its activity (the grids' colour
+// bands, ValueColor), its circle larger for a larger |activity|, the label written on it, and
+// a thicker black outline when the label has an initial input; an edge per drawn weight,
+// coloured by the weight's band, its width growing with |weight| (the strongest drawn edge is
+// the widest). Edges lie under the nodes. The edges are kept as a picture of their own in the
+// view, so that a recolouring that leaves them as they were redraws only the nodes.
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QGraphicsScene>
+#include <QString>
+
+#include "session/concept_graph.h"
+#include "window/concept_graph_layout.h"
+
+#include <QColor>
+#include <QLineF>
+
+class QGraphicsEllipseItem;
+class QGraphicsSimpleTextItem;
+
+namespace bam {
+
+class ConceptGraphScene : public QGraphicsScene {
+    Q_OBJECT
+public:
+    // Circle diameters for |activity| 0 and for |activity| 1 or more, in scene units.
+    static constexpr double kSmallestNode = 14.0;
+    static constexpr double kLargestNode = 44.0;
+
+    explicit ConceptGraphScene(QObject* parent = nullptr);
+
+    // What the layout needs: every node's room (its largest circle and its text) and the
+    // drawn edges.
+    GraphLayoutInput LayoutInputOf(const ConceptGraph& graph) const;
+
+    // Draws `graph` anew, node n at positions[n].
+    void Draw(const ConceptGraph& graph, const std::vector<GraphPoint>& positions);
+    // Draws `graph` again without moving anything: every node stands where the node of the
+    // same label stood in the last Draw (the graph must have the same labels). Fills, sizes,
+    // outlines and edges follow the new values.
+    void Recolour(const ConceptGraph& graph);
+
+    // Writes the picture (the scene rectangle, on white) to `path`: SVG for a name ending in
+    // .svg, PNG for .png (either case). False when the name has neither ending or the file
+    // cannot be written; an existing file is replaced only by a complete new one.
+    bool SaveImage(const QString& path);
+
+    // The label of the node under `point` (scene coordinates), if any.
+    std::optional<std::string> LabelAt(QPointF point) const;
+    // The centre of a label's node, if it is drawn.
+    std::optional<QPointF> CentreOf(const std::string& label) const;
+    // One drawn edge, in the order of the graph's edges.
+    struct DrawnEdge {
+        QLineF line;
+        QColor colour;
+        double width;
+    };
+    const std::vector<DrawnEdge>& Edges() const { return edges_; }
+    QGraphicsEllipseItem* NodeItem(const std::string& label) const;
+
+private:
+    struct Node {
+        QGraphicsEllipseItem* circle;
+        QGraphicsSimpleTextItem* text;
+        QPointF centre;
+    };
+    // Every edge in one item, drawn by pen: a line item each would cost far more to draw.
+    class EdgeLayer;
+    void StyleNode(Node& node, const ConceptNode& value);
+    void DrawEdges(const ConceptGraph& graph);
+
+    std::unordered_map<std::string, Node> nodes_;
+    std::vector<DrawnEdge> edges_;
+    EdgeLayer* edgeLayer_ = nullptr;
+};
+
+// Whether `path` ends in .svg or .png, either case.
+bool IsSceneImageName(const QString& path);
+
+}  // namespace bam

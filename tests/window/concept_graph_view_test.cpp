@@ -1,0 +1,269 @@
+// The concept graph tab: its controls, a real click on a node, recolouring in place while the
+// shown labels stay and a new layout when they change, the deferred refresh of a hidden tab,
+// a cancelled layout, the wheel, and saving the picture.
+#include "window/concept_graph_view.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsView>
+#include <QImage>
+#include <QLabel>
+#include <QPen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "session/session.h"
+#include "support/scripted_dialogs.h"
+#include "window/concept_graph_scene.h"
+#include "window/value_color.h"
+
+namespace bam {
+namespace {
+
+// Two memories sharing the names dog and fur (dog: row 0 of slot 0 and column 0 of slot 1).
+class ConceptGraphViewTest : public ::testing::Test {
+protected:
+    ConceptGraphViewTest() {
+        Load({"dog", "cat"}, {"bark", "meow", "fur"}, {0.9, -0.5, 0.3, -0.4, 1.0, 0.4});
+        Load({"fur", "scale"}, {"dog", "fish"}, {-0.6, -0.8, 0.0, 0.7});
+        view.resize(800, 500);
+    }
+
+    void Load(std::vector<std::string> rows, std::vector<std::string> cols, std::vector<double> weights) {
+        MainModule& module = session.Memories();
+        const int16_t slot = module.FindFreeMemorySlot();
+        ASSERT_TRUE(module.Memory(slot).TakeMatrix({std::move(rows), std::move(cols), std::move(weights), "m", "/m.csv"}));
+        module.AddLoadedMemory(slot);
+    }
+    AssociativeMemoryClass& Memory(int slot) { return session.Memories().Memory(slot); }
+
+    // Shows the tab and lets it bring itself up to date, which it does right after showing.
+    void Show() {
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+    }
+    // Where the node of `label` is on the canvas's viewport.
+    QPoint OnScreen(const std::string& label) const {
+        const auto centre = view.scene()->CentreOf(label);
+        EXPECT_TRUE(centre.has_value()) << label;
+        return view.canvas()->mapFromScene(centre.value_or(QPointF()));
+    }
+    QColor Fill(const std::string& label) const { return view.scene()->NodeItem(label)->brush().color(); }
+
+    testing::ScriptedDialogs dialogs;
+    Session session{dialogs};
+    ConceptGraphView view{session};
+};
+
+TEST_F(ConceptGraphViewTest, ControlsCarryTheirNamesAndDefaults) {
+    EXPECT_EQ(view.objectName(), "ConceptGraphView");
+    EXPECT_EQ(view.nodeCountSpinBox()->objectName(), "ConceptGraphNodeCountSpinBox");
+    EXPECT_EQ(view.nodeCountSpinBox()->value(), 40);
+    EXPECT_EQ(view.nodeCountSpinBox()->minimum(), 1);
+    EXPECT_EQ(view.nodeCountSpinBox()->maximum(), 500);
+    EXPECT_EQ(view.neighboursCheckBox()->objectName(), "ConceptGraphNeighboursCheckBox");
+    EXPECT_FALSE(view.neighboursCheckBox()->isChecked());
+    EXPECT_EQ(view.thresholdSlider()->objectName(), "ConceptGraphThresholdSlider");
+    EXPECT_EQ(view.thresholdSlider()->value(), 10);
+    EXPECT_EQ(view.canvas()->objectName(), "ConceptGraphGraphicsView");
+    EXPECT_EQ(view.canvas()->dragMode(), QGraphicsView::ScrollHandDrag);
+    const ConceptGraphSettings settings = view.Settings();
+    EXPECT_EQ(settings.nodeCount, 40);
+    EXPECT_FALSE(settings.addNeighbours);
+    EXPECT_EQ(settings.edgePercent, 10);
+}
+
+TEST_F(ConceptGraphViewTest, AClickOnANodeTogglesThatLabelInEveryMemory) {
+    Show();
+    view.Refresh();
+    ASSERT_EQ(view.Shown().nodes.size(), 7u);
+
+    QTest::mouseClick(view.canvas()->viewport(), Qt::LeftButton, {}, OnScreen("dog"));
+    EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(0), 1.0);
+    EXPECT_EQ(Memory(1).GetMatrixInitialInputCol(0), 1.0);
+    EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(1), 0.0);  // cat is left alone
+    // The picture follows: dog now has the colour of an activity of 1.
+    EXPECT_EQ(Fill("dog"), ToQColor(ValueColor(1.0)));
+
+    // A press on the node let go elsewhere is a drag, not a click.
+    const QPoint at = OnScreen("dog");
+    QTest::mousePress(view.canvas()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view.canvas()->viewport(), Qt::LeftButton, {}, at + QPoint(40, 0));
+    EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(0), 1.0);
+
+    // A click beside every node changes nothing.
+    const QRectF box = view.scene()->itemsBoundingRect();
+    QTest::mouseClick(view.canvas()->viewport(), Qt::LeftButton, {},
+                      view.canvas()->mapFromScene(box.topLeft() - QPointF(10, 10)));
+    EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(0), 1.0);
+
+    QTest::mouseClick(view.canvas()->viewport(), Qt::LeftButton, {}, OnScreen("dog"));
+    EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(0), 0.0);
+    EXPECT_EQ(Memory(1).GetMatrixInitialInputCol(0), 0.0);
+    EXPECT_TRUE(dialogs.log.empty());
+}
+
+TEST_F(ConceptGraphViewTest, TheSameLabelsAreRecolouredInPlaceOtherLabelsLaidOutAgain) {
+    Show();
+    view.Refresh();
+    const int layouts = view.LayoutCount();
+    ASSERT_EQ(layouts, 1);
+    const QPointF dogAt = *view.scene()->CentreOf("dog");
+    const QPointF fishAt = *view.scene()->CentreOf("fish");
+
+    // New activities, the same seven labels: no new layout, new fills and sizes.
+    Memory(0).SetMatrixOutputRow(0, -0.7);
+    Memory(1).SetMatrixOutputCol(1, 0.45);
+    view.Refresh();
+    EXPECT_EQ(view.LayoutCount(), layouts);
+    EXPECT_EQ(*view.scene()->CentreOf("dog"), dogAt);
+    EXPECT_EQ(*view.scene()->CentreOf("fish"), fishAt);
+    EXPECT_EQ(Fill("dog"), ToQColor(ValueColor(-0.7)));
+    EXPECT_EQ(Fill("fish"), ToQColor(ValueColor(0.45)));
+    EXPECT_EQ(Fill("cat"), ToQColor(ValueColor(0.0)));
+    const double dogSize = view.scene()->NodeItem("dog")->rect().width();
+    const double fishSize = view.scene()->NodeItem("fish")->rect().width();
+    const double catSize = view.scene()->NodeItem("cat")->rect().width();
+    EXPECT_GT(dogSize, fishSize);
+    EXPECT_GT(fishSize, catSize);
+
+    // More of the weights as edges: still no new layout; every edge coloured by its weight,
+    // the strongest the widest.
+    view.thresholdSlider()->setValue(100);
+    EXPECT_EQ(view.LayoutCount(), layouts);
+    const auto& edges = view.scene()->Edges();
+    ASSERT_EQ(edges.size(), view.Shown().edges.size());
+    ASSERT_EQ(edges.size(), 8u);
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const ConceptEdge& edge = view.Shown().edges[i];
+        EXPECT_EQ(edges[i].colour, ToQColor(ValueColor(edge.weight))) << i;
+        EXPECT_GE(edges[0].width, edges[i].width);
+        // From the centre of one of its labels' nodes to the other's.
+        EXPECT_EQ(edges[i].line.p1(), *view.scene()->CentreOf(view.Shown().nodes[static_cast<size_t>(edge.a)].label));
+        EXPECT_EQ(edges[i].line.p2(), *view.scene()->CentreOf(view.Shown().nodes[static_cast<size_t>(edge.b)].label));
+    }
+    EXPECT_GT(edges[0].width, edges.back().width);
+
+    // Fewer labels: a new set, a new layout.
+    view.nodeCountSpinBox()->setValue(2);
+    EXPECT_EQ(view.LayoutCount(), layouts + 1);
+    EXPECT_EQ(view.Shown().nodes.size(), 2u);
+    EXPECT_FALSE(view.scene()->CentreOf("cat").has_value());
+    EXPECT_EQ(view.summaryLabel()->text().toStdString().rfind("ラベル 2 個（うち活性 2 個）", 0), 0u);
+}
+
+TEST_F(ConceptGraphViewTest, AHiddenTabIsBroughtUpToDateWhenShownOrSaved) {
+    view.Refresh();
+    EXPECT_EQ(view.LayoutCount(), 0);
+    EXPECT_TRUE(view.Shown().nodes.empty());
+    Show();
+    EXPECT_EQ(view.LayoutCount(), 1);
+    EXPECT_EQ(view.Shown().nodes.size(), 7u);
+
+    view.hide();
+    Memory(0).SetMatrixOutputRow(1, 0.9);  // cat
+    view.nodeCountSpinBox()->setValue(1);
+    EXPECT_EQ(view.LayoutCount(), 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(view.SaveImage(dir.filePath("graph.svg")));
+    EXPECT_EQ(view.LayoutCount(), 2);
+    ASSERT_EQ(view.Shown().nodes.size(), 1u);
+    EXPECT_EQ(view.Shown().nodes[0].label, "cat");
+}
+
+TEST_F(ConceptGraphViewTest, ACancelledLayoutShowsACircleUntilTheLayoutIsReady) {
+    Show();  // the first layout, waited for
+    EXPECT_FALSE(view.WaitingForLayout());
+    const int doneBefore = dialogs.progressDoneCalls;
+    EXPECT_EQ(doneBefore, 1);
+    // Fewer labels need a new layout; its first progress report answers cancel.
+    dialogs.cancelProgressAtCall(dialogs.progressCalls + 1);
+    view.nodeCountSpinBox()->setValue(5);
+    dialogs.cancelProgressAtCall(0);
+    EXPECT_EQ(dialogs.progressDoneCalls, doneBefore + 1);
+    EXPECT_EQ(view.LayoutCount(), 2);
+    EXPECT_TRUE(view.WaitingForLayout());
+    ASSERT_EQ(view.Shown().nodes.size(), 5u);
+    // On the stand-in circle every node is as far from the middle as the others.
+    std::vector<double> radii;
+    for (const ConceptNode& node : view.Shown().nodes) {
+        const QPointF at = *view.scene()->CentreOf(node.label);
+        radii.push_back(std::hypot(at.x(), at.y()));
+    }
+    for (const double r : radii) EXPECT_NEAR(r, radii[0], 1e-6);
+
+    // The window keeps running; the layout arrives and the nodes move to it.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !view.WaitingForLayout(); }, 10000));
+    const GraphLayoutInput input = view.scene()->LayoutInputOf(view.Shown());
+    const std::vector<GraphPoint> laidOut = LayOutGraph(input);
+    for (size_t n = 0; n < laidOut.size(); ++n) {
+        const QPointF at = *view.scene()->CentreOf(view.Shown().nodes[n].label);
+        EXPECT_DOUBLE_EQ(at.x(), laidOut[n].x);
+        EXPECT_DOUBLE_EQ(at.y(), laidOut[n].y);
+    }
+}
+
+TEST_F(ConceptGraphViewTest, TheWheelZoomsInAndOut) {
+    Show();
+    view.Refresh();
+    QGraphicsView* canvas = view.canvas();
+    const double before = canvas->transform().m11();
+    const QPoint middle = canvas->viewport()->rect().center();
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(middle, canvas->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas->viewport(), &event);
+    };
+    wheel(120);
+    EXPECT_NEAR(canvas->transform().m11(), before * 1.25, 1e-9);
+    wheel(-240);
+    EXPECT_NEAR(canvas->transform().m11(), before / 1.25, 1e-9);
+}
+
+TEST_F(ConceptGraphViewTest, SavingWritesSvgOrPngAndSaysWhyWhenItCannot) {
+    Memory(0).SetMatrixOutputRow(0, 0.8);
+    Show();
+    view.Refresh();
+    QTemporaryDir dir;
+    ASSERT_TRUE(view.SaveImage(dir.filePath("graph.SVG")));
+    QSvgRenderer svg(dir.filePath("graph.SVG"));
+    EXPECT_TRUE(svg.isValid());
+    ASSERT_TRUE(view.SaveImage(dir.filePath("graph.png")));
+    QImage png(dir.filePath("graph.png"));
+    ASSERT_FALSE(png.isNull());
+    const QRectF picture = view.scene()->sceneRect();
+    EXPECT_EQ(png.size(), QSize(static_cast<int>(std::ceil(picture.width())), static_cast<int>(std::ceil(picture.height()))));
+    // The node of dog is drawn in its colour.
+    const QPointF dog = *view.scene()->CentreOf("dog") - view.scene()->sceneRect().topLeft();
+    EXPECT_EQ(png.pixelColor(dog.toPoint() + QPoint(0, 8)), ToQColor(ValueColor(0.8)));
+    EXPECT_TRUE(dialogs.log.empty());
+
+    struct Case {
+        QString path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir.filePath("graph.jpg"), "概念グラフは .svg か .png の名前で保存してください: "},
+        {dir.filePath("missing/graph.svg"), "概念グラフを保存できませんでした: "},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        EXPECT_FALSE(view.SaveImage(c.path));
+        ASSERT_EQ(dialogs.log.size(), 1u);
+        EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::Error);
+        EXPECT_EQ(dialogs.log[0].text, c.message + c.path.toStdString());
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("graph.jpg")));
+}
+
+}  // namespace
+}  // namespace bam
