@@ -58,6 +58,10 @@ public:
     virtual std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter,
                                                          const std::string& defaultName) = 0;
 
+    // Save-file dialog for a picture: SVG or PNG, as the user picks (the name then ends with
+    // ".svg" or ".png"); `defaultName` is proposed. Nothing when the user cancels.
+    virtual std::optional<FileChoice> chooseSavePicture(const std::string& defaultName) = 0;
+
     // Progress of long work, as the fraction done (0 to 1). Returns true when the user
     // asked to cancel; the work then stops as if it had been refused. The port decides
     // whether and when to show anything (a short piece of work shows nothing).
@@ -85,6 +89,7 @@ public:
     std::optional<SaveFileChoice> chooseSaveFile(const std::string&, const std::string&) override {
         return std::nullopt;
     }
+    std::optional<FileChoice> chooseSavePicture(const std::string&) override { return std::nullopt; }
     bool progressCancelled(double) override { return false; }
     void progressDone() override {}
 };

@@ -30,6 +30,7 @@ public:
     std::optional<SaveFileChoice> chooseSaveFile(const std::string&, const std::string&) override {
         return std::nullopt;
     }
+    std::optional<FileChoice> chooseSavePicture(const std::string&) override { return std::nullopt; }
     bool progressCancelled(double) override { return false; }
     void progressDone() override {}
 

@@ -23,6 +23,7 @@
 #include "core/numbers.h"
 #include "files/startup_folder.h"
 #include "network/text_preview.h"
+#include "window/concept_graph_view.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
 #include "window/label_table_view.h"
@@ -201,8 +202,15 @@ void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change)
     if (activities) inputOutputView_->ShowInputOutputMatrixValue();
     if (weights) matrixView_->ShowAssociativeMemoryValue();
     if (change.recall) recallView_->ShowRun(session_);
-    // The label list takes in every change of activities or of the memories (cheap until drawn).
-    if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList) labelTableView_->Refresh();
+    // The label list and the concept graph take in every change of activities, weights or of
+    // the memories (cheap while they are not shown: they are drawn when their tab is).
+    if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList) {
+        labelTableView_->Refresh();
+    }
+    if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList ||
+        change.weights) {
+        conceptGraphView_->Refresh();
+    }
     // The energies follow every change of activities or weights while their tab shows.
     if (tab == kRecallTab && (change.activities || change.activitiesAlways || change.weights || change.currentMemory)) {
         recallView_->ShowEnergies(session_);
@@ -291,6 +299,14 @@ void BidirectionalAssociativeMemory::MenuSaveFile_Click() {
     const int row = ListGridRow();
     if (row < 1 || row > session_.LoadedMemoryCount()) return;
     session_.SaveCurrentMemory();
+}
+
+void BidirectionalAssociativeMemory::MenuSaveConceptGraph_Click() {
+    const std::optional<FileChoice> choice = dialogs_.chooseSavePicture(wm::kConceptGraphDefaultName);
+    if (!choice) return;
+    if (conceptGraphView_->SaveImage(QString::fromStdString(choice->path))) {
+        SetStatusText(wm::kConceptGraphSaved);
+    }
 }
 
 void BidirectionalAssociativeMemory::MenuEndApp_Click() { close(); }
@@ -430,6 +446,7 @@ void BidirectionalAssociativeMemory::FlushNetworkView() {
     if (pending.status) statusLabel_->setText(pending.statusText);
     if (pending.inputOutputView) inputOutputView_->ShowInputOutputMatrixValue();
     if (pending.inputOutputView) labelTableView_->Refresh();
+    if (pending.inputOutputView) conceptGraphView_->Refresh();
     if (SSTab_->currentIndex() == kRecallTab && pending.inputOutputView) recallView_->ShowEnergies(session_);
     lastNetworkRefreshCostMs_ = cost.elapsed();
     lastNetworkRefresh_.start();

@@ -33,6 +33,7 @@ namespace bam {
 class Dialogs;
 class InputOutputView;
 class LabelTableView;
+class ConceptGraphView;
 class MatrixView;
 class RecallView;
 class MemoryListModel;
@@ -84,6 +85,7 @@ public:
     void MenuOpenDirectory_Click();
     void MenuCloseMatrix_Click();
     void MenuSaveFile_Click();
+    void MenuSaveConceptGraph_Click();
     void MenuEndApp_Click();
     void MenuInferenceRowToCol_Click();
     void MenuInferenceBidirection_Click();
@@ -131,6 +133,7 @@ public:
     InputOutputView* inputOutputView() const { return inputOutputView_; }
     RecallView* recallView() const { return recallView_; }
     LabelTableView* labelTableView() const { return labelTableView_; }
+    ConceptGraphView* conceptGraphView() const { return conceptGraphView_; }
     NetworkServer& server() { return server_; }
     QToolBar* toolBar() const { return toolBar_; }
     Session& session() { return session_; }
@@ -198,6 +201,7 @@ private:
     MatrixView* matrixView_ = nullptr;
     RecallView* recallView_ = nullptr;
     LabelTableView* labelTableView_ = nullptr;
+    ConceptGraphView* conceptGraphView_ = nullptr;
     QCheckBox* UseSigmoidCheckBox_ = nullptr;
     QCheckBox* UseForceStabilityFilterCheckBox_ = nullptr;
     QCheckBox* UseRandomTermCheckBox_ = nullptr;

@@ -23,6 +23,7 @@
 #include "core/numbers.h"
 #include "core/version.h"
 #include "network/reply_encoding.h"
+#include "window/concept_graph_view.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
 #include "window/label_table_view.h"
@@ -111,6 +112,8 @@ void BidirectionalAssociativeMemory::BuildMenus() {
             [this] { session_.SaveActivities(); });
     connect(AddMenuItem(file, "MenuSaveRecall", wm::kMenuSaveRecall), &QAction::triggered, this,
             [this] { session_.SaveRecall(); });
+    connect(AddMenuItem(file, "MenuSaveConceptGraph", wm::kMenuSaveConceptGraph), &QAction::triggered, this,
+            [this] { MenuSaveConceptGraph_Click(); });
     AddMenuSeparator(file, "MenuSeparatorSave");
     connect(AddMenuItem(file, "MenuCloseMatrix", wm::kMenuCloseMatrix), &QAction::triggered, this,
             [this] { MenuCloseMatrix_Click(); });
@@ -232,6 +235,8 @@ void BidirectionalAssociativeMemory::BuildTabs() {
     SSTab_->addTab(recallView_, Utf8(wm::kTabRecall));
     labelTableView_ = new LabelTableView(session_);
     SSTab_->addTab(labelTableView_, Utf8(wm::kTabLabelTable));
+    conceptGraphView_ = new ConceptGraphView(session_);
+    SSTab_->addTab(conceptGraphView_, Utf8(wm::kTabConceptGraph));
 }
 
 QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {

@@ -144,6 +144,10 @@ inline constexpr const char* kEnergyTotal = "合計";
 // The concept graph: its tab, its controls and the saving of its picture.
 inline constexpr const char* kTabConceptGraph = "概念グラフ";
 inline constexpr const char* kMenuSaveConceptGraph = "概念グラフを保存(&G)";
+inline constexpr const char* kSvgPictureFilter = "SVG 画像 (*.svg)";
+inline constexpr const char* kPngPictureFilter = "PNG 画像 (*.png)";
+inline constexpr const char* kConceptGraphDefaultName = "概念グラフ.svg";
+inline constexpr const char* kConceptGraphSaved = "概念グラフを保存しました。";
 inline constexpr const char* kConceptGraphNodeCount = "表示するラベルの数:";
 inline constexpr const char* kConceptGraphNeighbours = "結びつきの強いラベルも表示する";
 inline constexpr const char* kConceptGraphThreshold = "表示する結合:";

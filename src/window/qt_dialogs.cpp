@@ -122,6 +122,23 @@ std::optional<SaveFileChoice> QtDialogs::chooseSaveFile(const std::string& filte
     return SaveFileChoice{ToLocalPath(path), ToLocalPath(QFileInfo(path).fileName()), encoding};
 }
 
+std::optional<FileChoice> QtDialogs::chooseSavePicture(const std::string& defaultName) {
+    const QStringList filters = {QString::fromUtf8(window_messages::kSvgPictureFilter),
+                                 QString::fromUtf8(window_messages::kPngPictureFilter)};
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("svg"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& picked) {
+        dialog.setDefaultSuffix(picked == filters.back() ? QStringLiteral("png") : QStringLiteral("svg"));
+    });
+    dialog.selectFile(FromUtf8(defaultName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().front();
+    return FileChoice{ToLocalPath(path), ToLocalPath(QFileInfo(path).fileName())};
+}
+
 bool QtDialogs::progressCancelled(double fractionDone) {
     if (!started_.isValid()) {
         started_.start();

@@ -35,6 +35,8 @@ public:
                         const std::string& defaultText) override;
     std::optional<FileChoice> chooseFile(const std::string& filter) override;
     std::optional<FolderChoice> chooseFolder(const std::string& prompt) override;
+    // Two name filters, SVG and PNG; a name typed without an extension gets the picked one's.
+    std::optional<FileChoice> chooseSavePicture(const std::string& defaultName) override;
     std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter,
                                                  const std::string& defaultName) override;
     // Shows the progress dialog once the work has run for half a second, and keeps the

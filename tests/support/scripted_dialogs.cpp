@@ -48,6 +48,15 @@ std::optional<SaveFileChoice> ScriptedDialogs::chooseSaveFile(const std::string&
     return answer;
 }
 
+std::optional<FileChoice> ScriptedDialogs::chooseSavePicture(const std::string& defaultName) {
+    log.push_back({RecordedDialog::Kind::SaveFileChooser, "picture", MessageIcon::Information, {}, defaultName});
+    if (saveFiles_.empty()) { ++unanswered; return std::nullopt; }
+    const std::optional<SaveFileChoice> answer = saveFiles_.front();
+    saveFiles_.pop_front();
+    if (!answer) return std::nullopt;
+    return FileChoice{answer->path, answer->name};
+}
+
 bool ScriptedDialogs::progressCancelled(double fractionDone) {
     ++progressCalls;
     progressFractions.push_back(fractionDone);

@@ -39,6 +39,8 @@ public:
                         const std::string& defaultText) override;
     std::optional<FileChoice> chooseFile(const std::string& filter) override;
     std::optional<FolderChoice> chooseFolder(const std::string& prompt) override;
+    // Answered from the save-file queue too (the path and name of the queued choice).
+    std::optional<FileChoice> chooseSavePicture(const std::string& defaultName) override;
     std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter,
                                                  const std::string& defaultName) override;
     bool progressCancelled(double fractionDone) override;

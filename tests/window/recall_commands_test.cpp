@@ -7,11 +7,14 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "window/concept_graph_view.h"
 #include "window/recall_view.h"
 #include "window_fixture.h"
 
 #include <QLineSeries>
 #include <QTableView>
+
+#include <fstream>
 
 namespace bam::testing {
 namespace {
@@ -83,6 +86,32 @@ TEST_F(RecallCommandsTest, TheSettingsReachTheSession) {
         EXPECT_EQ(session->Recall().epsilon, 0.001) << bad;
         EXPECT_EQ(epsilon->text(), "0.001") << bad;
     }
+}
+
+}  // namespace
+}  // namespace bam::testing
+
+namespace bam::testing {
+namespace {
+
+using ConceptGraphTabTest = WindowTest;
+
+TEST_F(ConceptGraphTabTest, TheTabFollowsTheStateAndItsPictureIsSaved) {
+    WriteStartupFile("bam.csv", kTextbook);
+    Start();
+    module->Current().SetMatrixInitialInputRow(0, 1.0);
+    Trigger("MenuInferenceBidirection");
+    window->tabs()->setCurrentWidget(window->conceptGraphView());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->conceptGraphView()->Shown().nodes.empty(); }, 10000));
+
+    const std::string path = StartupFolder() + "/graph.svg";
+    dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "graph.svg", TextEncoding::Utf8});
+    Trigger("MenuSaveConceptGraph");
+    EXPECT_EQ(Status().toStdString(), "概念グラフを保存しました。");
+    std::ifstream in(path, std::ios::binary);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find(">r0<"), std::string::npos);
 }
 
 }  // namespace

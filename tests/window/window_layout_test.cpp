@@ -44,6 +44,7 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
           {"MenuSaveFile", "連想メモリファイルに保存(&S)"},
           {"MenuSaveActivities", "活性値を CSV に保存(&A)"},
           {"MenuSaveRecall", "経過を CSV に保存(&R)"},
+          {"MenuSaveConceptGraph", "概念グラフを保存(&G)"},
           {"MenuSeparatorSave", nullptr},
           {"MenuCloseMatrix", "連想メモリを閉じる(&C)"},
           {"MenuSeparator1", nullptr},
@@ -108,12 +109,12 @@ TEST_F(WindowLayoutTest, ToolBarHasNineButtonsWithSeparatorsFourAndEight) {
 
 TEST_F(WindowLayoutTest, TabsComeInOrderWithTheirCaptions) {
     // The six tabs, then the program's own.
-    const char* captions[8] = {"連想メモリの選択", "初期入力値と活性値の状態", "連想マトリクスの状態",
+    const char* captions[9] = {"連想メモリの選択", "初期入力値と活性値の状態", "連想マトリクスの状態",
                                "推論動作の設定", "ネットワーク設定", "バージョン情報", "推論の経過",
-                               "ラベル一覧"};
-    ASSERT_EQ(window->tabs()->count(), 8);
+                               "ラベル一覧", "概念グラフ"};
+    ASSERT_EQ(window->tabs()->count(), 9);
     EXPECT_EQ(window->tabs()->objectName(), "SSTab");
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(window->tabs()->tabText(i).toStdString(), captions[i]);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(window->tabs()->tabText(i).toStdString(), captions[i]);
     EXPECT_EQ(window->tabs()->widget(7)->objectName(), "LabelTableView");
 }
 
