@@ -197,6 +197,11 @@ int main(int argc, char** argv) {
     GiveInitialInput(module, label, 1.0);
     window.MenuInferenceUntilStable_Click();
     ok = Save(window, bam::kRecallTab, output) && ok;
+    // The state the run reached, as the label list and the concept graph show it.
+    ok = Save(window, bam::kLabelTableTab, output) && ok;
+    window.tabs()->setCurrentIndex(bam::kConceptGraphTab);
+    QTest::qWait(1000);  // the layout runs on a thread of its own
+    ok = Save(window, bam::kConceptGraphTab, output) && ok;
 
     // Many labels with long names, opened through the file menu: the label grids with their
     // scroll bar, the matrix with long headings.

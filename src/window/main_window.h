@@ -46,7 +46,9 @@ enum WindowTab : int {
     kInferenceSettingsTab = 3,
     kNetworkTab = 4,
     kVersionTab = 5,
-    kRecallTab = 6,  // 推論の経過: the last recall run and the energies
+    kRecallTab = 6,        // 推論の経過: the last recall run and the energies
+    kLabelTableTab = 7,    // ラベル一覧: every label place
+    kConceptGraphTab = 8,  // 概念グラフ: the activated network as a picture
 };
 
 struct WindowSettings {
