@@ -2,8 +2,9 @@
 // The label registry in its plain form: std::unordered_map with transparent lookup, a vector
 // of places per name, a std::list for the order of DoubledLabels, and the doubled names'
 // places copied into one array for linking. The same contract as memoryset/label_registry.h;
-// it passes the registry's tests. Kept only so that bench_memoryset can time the indexed
-// registry against it in one run: the figures in label_registry.h come from there.
+// it passed the memory set, protocol and session tests in that registry's place. Kept only so
+// that bench_memoryset can time the indexed registry against it in one run: the figures in
+// label_registry.h come from there.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

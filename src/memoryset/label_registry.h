@@ -6,8 +6,9 @@
 //
 // Why a name table, a place index and a doubled-places array rather than the plain form
 // (std::unordered_map with transparent lookup, a vector of places per name, a std::list for
-// the doubled order: bench/plain_label_registry.h, which passes the same tests). bench_memoryset,
-// medians of 10 interleaved repetitions on the shared build machine, plain against this one:
+// the doubled order: bench/plain_label_registry.h, which passed the memory set tests in this
+// one's place). bench_memoryset, medians of 10 interleaved repetitions on the shared build
+// machine, plain against this one:
 //   BM_RegistryRegister/64      6.77 ms against 4.25 ms   (1.6x; 2.2x in an earlier run)
 //   BM_RegistryRegister/256     37.6 ms against 21.3 ms   (1.8x; 2.2x in an earlier run)
 //   BM_RegistryLink             2.15 ms against 1.95 ms   (1.1x with the plain form's own
