@@ -33,8 +33,9 @@ test: deps build
 package: deps build
 	cmake --build --preset default --target package
 
+# Every benchmark program; ARGS go to each, e.g. make bench ARGS="--benchmark_filter=Registry".
 bench: deps build
-	scripts/run-bench
+	scripts/run-bench $(ARGS)
 
 fuzz: deps
 	scripts/run-fuzz 600

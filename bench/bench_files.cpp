@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -38,10 +39,12 @@ fs::path BenchFolder() {
     return folder;
 }
 
-// A size x size table of random doubles with 17 significant digits, labels r0.., c0...
+// A size x size table of random doubles with 17 significant digits, labels r0.., c0..; one
+// file per size.
 const std::string& CsvPath(int size) {
-    static std::string path;
-    if (!path.empty()) return path;
+    static std::map<int, std::string> paths;
+    if (const auto known = paths.find(size); known != paths.end()) return known->second;
+    std::string& path = paths[size];
     path = (BenchFolder() / ("matrix_" + std::to_string(size) + ".csv")).string();
     if (fs::exists(path)) return path;
     std::mt19937_64 generator(12345);
@@ -67,9 +70,10 @@ const std::string& CsvPath(int size) {
     return path;
 }
 
-// The file's bytes, read once for the reference loops.
+// The file's bytes, read once per size for the reference loops.
 const std::string& CsvBytes(int size) {
-    static std::string bytes;
+    static std::map<int, std::string> files;
+    std::string& bytes = files[size];
     if (bytes.empty()) {
         std::ifstream in(CsvPath(size), std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -138,9 +142,10 @@ void BM_CountLines(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
-// The table of CsvPath(size), loaded once for the save benchmark.
+// The table of CsvPath(size), loaded once per size for the save benchmark.
 const bam::AssociativeMemoryClass& LoadedTable(int size) {
-    static bam::AssociativeMemoryClass memory;
+    static std::map<int, bam::AssociativeMemoryClass> tables;
+    bam::AssociativeMemoryClass& memory = tables[size];
     if (!memory.IsMatrixLoaded()) {
         const fs::path path = CsvPath(size);
         YesDialogs dialogs;

@@ -9,7 +9,8 @@
 //   BM_QueryStep*/N/k           a query on an N x N memory: clear, k row labels given 1, one
 //                               bidirectional step with the same options; the first half reads
 //                               k rows, the random term makes the second half read them all
-//   BM_BlasDgemvPair*           cblas_dgemv transposed, then not transposed
+//   BM_BlasDgemvPair*           cblas_dgemv transposed, then not transposed (built when
+//                               OpenBLAS is found)
 //   BM_AddNoise*, BM_Normalization*
 //   BM_SparseWordFolderLoad/32767   LoadDirectory on the folder that scripts/make-word-folder
 //                               writes (32767 files of 5 words: square form, about 10 weights
@@ -26,7 +27,9 @@
 //   bench_memory --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //                --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
+#ifdef BAM_WITH_OPENBLAS
 #include <cblas.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -54,12 +57,16 @@ namespace {
 using bam::AssociativeMemoryClass;
 using bam::MatrixContents;
 
+#ifdef BAM_WITH_OPENBLAS
 int blasDefaultThreads = 1;
+#endif
 
 // Both libraries on one thread, or both on every core.
 void UseThreads(bool one) {
     bam::SetPassThreadCount(one ? 1 : 0);
+#ifdef BAM_WITH_OPENBLAS
     openblas_set_num_threads(one ? 1 : blasDefaultThreads);
+#endif
 }
 
 // Weights in [-1, 1) scaled so that the sums stay of order one.
@@ -152,6 +159,7 @@ void BM_BidirectionalReference(benchmark::State& state) {
     SetBytes(state, rows, cols, 2);
 }
 
+#ifdef BAM_WITH_OPENBLAS
 void BlasDgemvPair(benchmark::State& state, bool oneThread) {
     const int rows = static_cast<int>(state.range(0)), cols = static_cast<int>(state.range(1));
     UseThreads(oneThread);
@@ -170,6 +178,7 @@ void BlasDgemvPair(benchmark::State& state, bool oneThread) {
 }
 void BM_BlasDgemvPair(benchmark::State& state) { BlasDgemvPair(state, false); }
 void BM_BlasDgemvPairOneThread(benchmark::State& state) { BlasDgemvPair(state, true); }
+#endif
 
 void AddNoise(benchmark::State& state, bool oneThread) {
     const size_t rows = static_cast<size_t>(state.range(0)), cols = static_cast<size_t>(state.range(1));
@@ -308,11 +317,15 @@ void RegisterAll() {
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
         {"BM_Bidirectional", BM_Bidirectional},
         {"BM_BidirectionalReference", BM_BidirectionalReference},
+#ifdef BAM_WITH_OPENBLAS
         {"BM_BlasDgemvPair", BM_BlasDgemvPair},
+#endif
         {"BM_AddNoise", BM_AddNoise},
         {"BM_Normalization", BM_Normalization},
         {"BM_BidirectionalOneThread", BM_BidirectionalOneThread},
+#ifdef BAM_WITH_OPENBLAS
         {"BM_BlasDgemvPairOneThread", BM_BlasDgemvPairOneThread},
+#endif
         {"BM_AddNoiseOneThread", BM_AddNoiseOneThread},
         {"BM_NormalizationOneThread", BM_NormalizationOneThread},
     };
@@ -346,8 +359,10 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef BAM_WITH_OPENBLAS
     // OpenBLAS starts with every core (or OPENBLAS_NUM_THREADS); the all-core runs go back to it.
     blasDefaultThreads = openblas_get_num_threads();
+#endif
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

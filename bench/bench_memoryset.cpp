@@ -9,12 +9,22 @@
 //                                looked up by name and parsed on every run
 //   BM_InferenceCommand/linking  the bidirectional command over 256 memories of 64 x 64,
 //                                with (1) and without (0) linking
+//
+// The label registry against its plain form (plain_label_registry.h), on the same calls
+// MainModule makes, each pair to be read as a ratio:
+//   BM_RegistryRegister<Plain|Indexed>/N   the registration workload above, on the registry alone
+//   BM_RegistryLink<Plain|Indexed>         the linking workload above, over either registry
+//   BM_RegistryOneName<Plain|Indexed>/N    one memory whose N row labels all carry one name,
+//                                          registered and unregistered (the plain form's
+//                                          removal searches the name's list: quadratic here)
+// Their figures are recorded in memoryset/label_registry.h.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +32,7 @@
 #include "core/dialogs.h"
 #include "core/random.h"
 #include "memoryset/main_module.h"
+#include "plain_label_registry.h"
 
 namespace {
 
@@ -199,6 +210,139 @@ void BM_LinkLabelActivitiesText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.doubled.size()));
 }
 BENCHMARK(BM_LinkLabelActivitiesText)->Unit(benchmark::kMillisecond);
+
+// --- the registry against its plain form ------------------------------------------------------
+
+using IndexedRegistry = bam::LabelRegistry;
+using PlainRegistry = bam::bench_reference::PlainLabelRegistry;
+
+struct MemoryLabels {
+    std::vector<std::string> rows, cols;
+};
+
+// The labels of BM_RegisterMemories: `memories` memories of 200 x 200 names out of 20,000.
+std::vector<MemoryLabels> RegistrationLabels(int memories) {
+    bam::RandomGenerator random(7);
+    std::vector<MemoryLabels> all(static_cast<size_t>(memories));
+    for (MemoryLabels& m : all) {
+        for (uint32_t k : Distinct(random, 20000, 200)) m.rows.push_back(Word(k));
+        for (uint32_t k : Distinct(random, 20000, 200)) m.cols.push_back(Word(k));
+    }
+    return all;
+}
+
+// What RegisterMemoryLabels and UnregisterMemoryLabels do for the memory in `slot`.
+template <class Registry>
+void Register(Registry& registry, const MemoryLabels& m, int16_t slot) {
+    for (size_t i = 0; i < m.rows.size(); ++i) registry.RegisterOccurrence(m.rows[i], slot, static_cast<int16_t>(i), -1);
+    for (size_t j = 0; j < m.cols.size(); ++j) registry.RegisterOccurrence(m.cols[j], slot, -1, static_cast<int16_t>(j));
+}
+template <class Registry>
+void Unregister(Registry& registry, const MemoryLabels& m, int16_t slot) {
+    for (size_t i = 0; i < m.rows.size(); ++i) {
+        registry.UnregisterOccurrence(silent, m.rows[i], slot, static_cast<int16_t>(i), -1);
+    }
+    for (size_t j = 0; j < m.cols.size(); ++j) {
+        registry.UnregisterOccurrence(silent, m.cols[j], slot, -1, static_cast<int16_t>(j));
+    }
+}
+
+template <class Registry>
+void BM_RegistryRegister(benchmark::State& state) {
+    const int memories = static_cast<int>(state.range(0));
+    const std::vector<MemoryLabels> labels = RegistrationLabels(memories);
+    Registry registry;
+    IndexedRegistry reference;  // both kinds must find the same doubled names
+    for (int m = 0; m < memories; ++m) {
+        Register(registry, labels[static_cast<size_t>(m)], static_cast<int16_t>(m));
+        Register(reference, labels[static_cast<size_t>(m)], static_cast<int16_t>(m));
+    }
+    if (registry.DoubledLabels() != reference.DoubledLabels()) state.SkipWithError("doubled names differ");
+    for (int m = 0; m < memories; ++m) Unregister(registry, labels[static_cast<size_t>(m)], static_cast<int16_t>(m));
+    for (auto _ : state) {
+        for (int m = 0; m < memories; ++m) Register(registry, labels[static_cast<size_t>(m)], static_cast<int16_t>(m));
+        benchmark::DoNotOptimize(registry.DoubledCount());
+        for (int m = 0; m < memories; ++m) Unregister(registry, labels[static_cast<size_t>(m)], static_cast<int16_t>(m));
+    }
+    if (registry.LabelCount() != 0) state.SkipWithError("registry not empty");
+    state.SetItemsProcessed(state.iterations() * memories * 400);
+}
+BENCHMARK_TEMPLATE(BM_RegistryRegister, PlainRegistry)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RegistryRegister, IndexedRegistry)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// LinkLabelActivities over any registry (the memories hold no malformed place).
+template <class Registry>
+void LinkOver(const Registry& registry, MainModule& module) {
+    registry.ForEachDoubled([&module](std::span<const LabelOccurrence> places) {
+        if (places.empty()) return;
+        double sum = 0.0;
+        for (const LabelOccurrence& p : places) {
+            const AssociativeMemoryClass& memory = module.Memory(p.slot);
+            sum = sum + (bam::SideOf(p) == bam::PlaceSide::Row ? memory.GetMatrixOutputRow(p.row)
+                                                               : memory.GetMatrixOutputCol(p.col));
+        }
+        const double mean = sum / static_cast<double>(places.size());
+        for (const LabelOccurrence& p : places) {
+            AssociativeMemoryClass& memory = module.Memory(p.slot);
+            if (bam::SideOf(p) == bam::PlaceSide::Row) {
+                memory.SetMatrixOutputRow(p.row, mean);
+            } else {
+                memory.SetMatrixOutputCol(p.col, mean);
+            }
+        }
+    });
+}
+
+// The linking fixture's memories registered into a registry of the given kind, in load order.
+template <class Registry>
+const Registry& LinkingRegistry() {
+    static const Registry registry = [] {
+        Registry r;
+        MainModule& module = *Linking().module;
+        for (int16_t slot = 0; slot < 18; ++slot) {
+            const AssociativeMemoryClass& memory = module.Memory(slot);
+            MemoryLabels m;
+            for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) m.rows.push_back(memory.GetMatrixLabelRow(i));
+            for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) m.cols.push_back(memory.GetMatrixLabelCol(j));
+            Register(r, m, slot);
+        }
+        return r;
+    }();
+    return registry;
+}
+
+template <class Registry>
+void BM_RegistryLink(benchmark::State& state) {
+    LinkFixture& f = Linking();
+    const Registry& registry = LinkingRegistry<Registry>();
+    f.Scatter(3);
+    LinkByText(*f.module, f.texts, f.doubled);
+    const std::vector<double> byText = f.Activities();
+    f.Scatter(3);
+    LinkOver(registry, *f.module);
+    if (f.Activities() != byText) state.SkipWithError("linking differs from the text form");
+    for (auto _ : state) LinkOver(registry, *f.module);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.doubled.size()));
+}
+BENCHMARK_TEMPLATE(BM_RegistryLink, PlainRegistry)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RegistryLink, IndexedRegistry)->Unit(benchmark::kMillisecond);
+
+template <class Registry>
+void BM_RegistryOneName(benchmark::State& state) {
+    MemoryLabels m;
+    m.rows.assign(static_cast<size_t>(state.range(0)), "同");
+    m.cols.push_back("別");
+    Registry registry;
+    for (auto _ : state) {
+        Register(registry, m, 0);
+        benchmark::DoNotOptimize(registry.DoubledCount());
+        Unregister(registry, m, 0);
+    }
+    if (registry.LabelCount() != 0) state.SkipWithError("registry not empty");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK_TEMPLATE(BM_RegistryOneName, PlainRegistry)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RegistryOneName, IndexedRegistry)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 // --- the inference command -----------------------------------------------------------------
 

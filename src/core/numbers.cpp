@@ -98,60 +98,14 @@ std::string FormatGeneral15(double value) {
     if (value == 0.0) return "0";
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                   std::chars_format::scientific, 14);
-    std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    // The %.15g form: at most 15 significant digits without trailing zeros, exponent form
+    // below 1E-04 and from 1E+15 on, the exponent with a sign and at least two digits.
+    char buffer[32];  // the longest is "-1.23456789012345e-308"
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     if (ec != std::errc()) return "0";
-
-    std::string result;
-    if (text.front() == '-') {
-        result.push_back('-');
-        text.remove_prefix(1);
-    }
-    // text is "d.dddddddddddddde[+-]xx"
-    const size_t ePos = text.find('e');
-    std::string digits;
-    for (char c : text.substr(0, ePos)) {
-        if (IsDigit(c)) digits.push_back(c);
-    }
-    int exponent = 0;
-    std::string_view expText = text.substr(ePos + 1);
-    const bool expNegative = expText.front() == '-';
-    expText.remove_prefix(1);
-    std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
-    if (expNegative) exponent = -exponent;
-
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-    if (exponent < -4 || exponent >= 15) {
-        result.push_back(digits[0]);
-        if (digits.size() > 1) {
-            result.push_back('.');
-            result.append(digits, 1, std::string::npos);
-        }
-        result.push_back('E');
-        result.push_back(exponent < 0 ? '-' : '+');
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        if (magnitude < 10) result.push_back('0');
-        result += std::to_string(magnitude);
-    } else if (exponent >= 0) {
-        const size_t integerDigits = static_cast<size_t>(exponent) + 1;
-        if (digits.size() <= integerDigits) {
-            result += digits;
-            result.append(integerDigits - digits.size(), '0');
-        } else {
-            result.append(digits, 0, integerDigits);
-            result.push_back('.');
-            result.append(digits, integerDigits, std::string::npos);
-        }
-    } else {
-        result += "0.";
-        result.append(static_cast<size_t>(-exponent - 1), '0');
-        result += digits;
-    }
-    return result;
+    std::string text(buffer, end);
+    if (const size_t e = text.find('e'); e != std::string::npos) text[e] = 'E';
+    return text;
 }
 
 bool numbers_detail::ParseStrictNumberFull(std::string_view text, double& result) {

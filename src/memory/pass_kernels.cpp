@@ -1,6 +1,7 @@
 #include "memory/pass_kernels.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace bam::memory_detail {
@@ -24,6 +25,30 @@ constexpr size_t kColumnsAhead = 128;
 // read in order (measured on one thread at 4096 and 8192 columns: 1.3 to 1.7; the
 // prefetchers fetch lines in pairs, which weighs more when every core reads).
 constexpr size_t kLineOutOfOrderCost = 2;
+
+// Every kernel is built twice: for AVX2, and for any x86-64 processor (the vectors in SSE2
+// halves). The AVX2 build runs where the processor has AVX2, unless the environment sets
+// BAM_PORTABLE_KERNELS=1: that forces the portable build, so that the bit-for-bit tests cover
+// it on any machine. Decided once, at the first kernel call.
+bool UseAvx2() {
+    static const bool use = [] {
+        const char* portable = std::getenv("BAM_PORTABLE_KERNELS");
+        return !(portable != nullptr && std::strcmp(portable, "1") == 0) && __builtin_cpu_supports("avx2");
+    }();
+    return use;
+}
+
+template <class Kernel>
+[[gnu::target("avx2"), gnu::noinline]] auto OnAvx2(const Kernel& kernel) { return kernel(); }
+
+template <class Kernel>
+[[gnu::noinline]] auto OnAnyX86(const Kernel& kernel) { return kernel(); }
+
+// Runs a kernel's body (a lambda forced inline) in the build UseAvx2 picks.
+template <class Kernel>
+[[gnu::always_inline]] inline auto Dispatch(const Kernel& kernel) {
+    return UseAvx2() ? OnAvx2(kernel) : OnAnyX86(kernel);
+}
 
 [[gnu::always_inline]] inline void Load(V4& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 
@@ -170,23 +195,23 @@ template <int Groups>
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default")))
 void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out,
                 size_t begin, size_t end) {
-    SumColumnsOver(w, rows, EveryRow{}, cols, in, out, begin, end);
+    Dispatch([&]() __attribute__((always_inline)) { SumColumnsOver(w, rows, EveryRow{}, cols, in, out, begin, end); });
 }
 
-__attribute__((target_clones("avx2", "default")))
 void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin,
              size_t end, bool cached) {
-    // From the last rows to the first: this pass usually follows a row-to-column pass, which
-    // leaves the last rows in the caches.
-    size_t r = end;
-    if (cached) {
-        for (; r - begin >= 8; r -= 8) SumRowBlock<2>(w, cols, in, out, r - 8);
-    }
-    for (; r - begin >= 4; r -= 4) SumRowBlock<1>(w, cols, in, out, r - 4);
-    for (; r > begin; --r) out[r - 1] = SumOneRow(w + (r - 1) * cols, cols, in);
+    Dispatch([&]() __attribute__((always_inline)) {
+        // From the last rows to the first: this pass usually follows a row-to-column pass, which
+        // leaves the last rows in the caches.
+        size_t r = end;
+        if (cached) {
+            for (; r - begin >= 8; r -= 8) SumRowBlock<2>(w, cols, in, out, r - 8);
+        }
+        for (; r - begin >= 4; r -= 4) SumRowBlock<1>(w, cols, in, out, r - 4);
+        for (; r > begin; --r) out[r - 1] = SumOneRow(w + (r - 1) * cols, cols, in);
+    });
 }
 
 size_t ListNonZero(const double* values, size_t count, uint32_t* positions) {
@@ -200,39 +225,40 @@ size_t ListNonZero(const double* values, size_t count, uint32_t* positions) {
     return listed;
 }
 
-__attribute__((target_clones("avx2", "default")))
 bool AllFinite(const double* w, size_t count) {
-    // w * 0 is +0 or -0 for a finite weight and NaN for any other, and a NaN stays in a sum.
-    const size_t wide = count & ~size_t{3};
-    V4 sum = {0.0, 0.0, 0.0, 0.0};
-    for (size_t i = 0; i < wide; i += 4) {
-        V4 a;
-        Load(a, w + i);
-        sum = sum + a * 0.0;
-    }
-    double rest = sum[0] + sum[1] + sum[2] + sum[3];
-    for (size_t i = wide; i < count; ++i) rest = rest + w[i] * 0.0;
-    return rest == rest;
+    return Dispatch([&]() __attribute__((always_inline)) {
+        // w * 0 is +0 or -0 for a finite weight and NaN for any other, and a NaN stays in a sum.
+        const size_t wide = count & ~size_t{3};
+        V4 sum = {0.0, 0.0, 0.0, 0.0};
+        for (size_t i = 0; i < wide; i += 4) {
+            V4 a;
+            Load(a, w + i);
+            sum = sum + a * 0.0;
+        }
+        double rest = sum[0] + sum[1] + sum[2] + sum[3];
+        for (size_t i = wide; i < count; ++i) rest = rest + w[i] * 0.0;
+        return rest == rest;
+    });
 }
 
-__attribute__((target_clones("avx2", "default")))
 void SumColumnsOfRows(const double* w, size_t cols, const uint32_t* rows, size_t listed,
                       const double* in, double* out, size_t begin, size_t end) {
-    SumColumnsOver(w, listed, ListedRow{rows}, cols, in, out, begin, end);
+    Dispatch([&]() __attribute__((always_inline)) { SumColumnsOver(w, listed, ListedRow{rows}, cols, in, out, begin, end); });
 }
 
-__attribute__((target_clones("avx2", "default")))
 void SumRowsOfColumns(const double* w, size_t cols, const uint32_t* columns, size_t listed,
                       const double* in, double* out, size_t begin, size_t end) {
-    size_t r = begin;
-    for (; end - r >= 8; r += 8) SumRowBlockOfColumns<2>(w, cols, columns, listed, in, out, r);
-    for (; end - r >= 4; r += 4) SumRowBlockOfColumns<1>(w, cols, columns, listed, in, out, r);
-    for (; r < end; ++r) {
-        const double* row = w + r * cols;
-        double sum = 0.0;
-        for (size_t j = 0; j < listed; ++j) sum = sum + row[columns[j]] * in[columns[j]];
-        out[r] = sum;
-    }
+    Dispatch([&]() __attribute__((always_inline)) {
+        size_t r = begin;
+        for (; end - r >= 8; r += 8) SumRowBlockOfColumns<2>(w, cols, columns, listed, in, out, r);
+        for (; end - r >= 4; r += 4) SumRowBlockOfColumns<1>(w, cols, columns, listed, in, out, r);
+        for (; r < end; ++r) {
+            const double* row = w + r * cols;
+            double sum = 0.0;
+            for (size_t j = 0; j < listed; ++j) sum = sum + row[columns[j]] * in[columns[j]];
+            out[r] = sum;
+        }
+    });
 }
 
 size_t ListedColumnsCost(const uint32_t* columns, size_t listed) {

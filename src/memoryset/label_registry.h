@@ -3,6 +3,21 @@
 // memories (slot, and row or column), in the order the places were added; and the set of
 // names that occur at two or more places (DoubledLabels), in the order they entered it.
 // Names compare exactly (case-sensitive, nothing trimmed).
+//
+// Why a name table, a place index and a doubled-places array rather than the plain form
+// (std::unordered_map with transparent lookup, a vector of places per name, a std::list for
+// the doubled order: bench/plain_label_registry.h, which passed the memory set tests in this
+// one's place). bench_memoryset, medians of 10 interleaved repetitions on the shared build
+// machine, plain against this one:
+//   BM_RegistryRegister/64      6.77 ms against 4.25 ms   (1.6x; 2.2x in an earlier run)
+//   BM_RegistryRegister/256     37.6 ms against 21.3 ms   (1.8x; 2.2x in an earlier run)
+//   BM_RegistryLink             2.15 ms against 1.95 ms   (1.1x with the plain form's own
+//                                                         doubled-places array, 12x without)
+//   BM_RegistryOneName/32767    517 ms against 1.42 ms    (one name at 32,767 rows)
+// The plain form is kept only when it is within 1.2x of this one on registering and linking.
+// Profiles put its extra time in walking the hash bucket chain and reading the name's own
+// place vector on every removal; removal by search also makes one name at many places
+// quadratic, where the place index keeps it linear.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,10 +1,15 @@
 #include "core/numbers.h"
 
+#include <bit>
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -43,6 +48,66 @@ TEST(FormatGeneral15, Table) {
         {-1e-100, "-1E-100"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(FormatGeneral15(value), text) << value;
+}
+
+// The 15-digit form written out with the C library: "%.15G" gives the digits, the exponent
+// letter and the exponent's sign and two digits; zero, NaN and the infinities are spelled
+// here. Slow, and written from the rule only (the test program runs in the C locale).
+std::string General15ByRule(double value) {
+    if (value == 0.0) return "0";
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    return buffer;
+}
+
+// The k-th of a run of doubles of every kind, drawn from `bits`.
+double NthDouble(std::mt19937_64& bits, uint64_t k) {
+    switch (k % 6) {
+        case 0:  // any bit pattern: every exponent, subnormals, infinities and NaNs
+            return std::bit_cast<double>(bits());
+        case 1: {  // a decimal of 1 to 17 digits times a power of ten
+            const int digits = 1 + static_cast<int>(bits() % 17);
+            uint64_t mantissa = bits() % 100000000000000000ULL;
+            for (int d = digits; d < 17; ++d) mantissa /= 10;
+            const int exponent = static_cast<int>(bits() % 61) - 30;
+            const std::string text = std::to_string(mantissa) + "e" + std::to_string(exponent);
+            double value = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            return bits() % 2 ? -value : value;
+        }
+        case 2: {  // an integer and a half over a small power of two: exact ties past the 15th digit
+            const uint64_t n = bits() % (uint64_t{1} << 53);
+            return std::ldexp(static_cast<double>(n) + 0.5, -static_cast<int>(bits() % 8));
+        }
+        case 3: {  // a few steps from a power of ten, either side
+            double value = std::pow(10.0, static_cast<int>(bits() % 30) - 10);
+            const double toward = bits() % 2 ? 0.0 : HUGE_VAL;
+            for (uint64_t s = bits() % 8; s > 0; --s) value = std::nextafter(value, toward);
+            return value;
+        }
+        case 4:  // an activity
+            return std::uniform_real_distribution<double>(-1.0, 1.0)(bits);
+        default: {  // below a power of ten by less than the 15th digit: rounding carries into the exponent
+            const double power = std::pow(10.0, static_cast<int>(bits() % 36) - 18);
+            return power * (1.0 - std::uniform_real_distribution<double>(0.0, 2e-15)(bits));
+        }
+    }
+}
+
+TEST(FormatGeneral15, AgreesWithTheRuleOnMillionsOfDoubles) {
+    std::mt19937_64 bits(2024);
+    int differences = 0;
+    for (uint64_t k = 0; k < 3'000'000 && differences < 10; ++k) {
+        const double value = NthDouble(bits, k);
+        const std::string expected = General15ByRule(value);
+        const std::string written = FormatGeneral15(value);
+        if (written != expected) {
+            ADD_FAILURE() << std::hexfloat << value << " gave " << written << ", the rule " << expected;
+            ++differences;
+        }
+    }
 }
 
 TEST(ParseStrictNumber, AcceptsDecimalNumbers) {

@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "files/messages.h"
 #include "save_test_support.h"
+#include "support/printers.h"
 #include "support/scripted_dialogs.h"
 #include "temp_folder.h"
 
@@ -34,6 +35,7 @@ struct QuoteCase {
     std::string text;
     std::string field;
 };
+void PrintTo(const QuoteCase& c, std::ostream* out) { *out << bam::testing::Quoted(c.text); }
 
 class QuotedFields : public ::testing::TestWithParam<QuoteCase> {};
 

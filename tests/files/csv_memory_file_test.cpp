@@ -237,6 +237,7 @@ struct SizeCase {
     int cols;
     bool asks;
 };
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.rows << "x" << c.cols; }
 
 class CsvSizeQuestion : public ::testing::TestWithParam<SizeCase> {};
 

@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "files/utf8_stream_check.h"
+#include "support/printers.h"
 
 namespace bam::files {
 namespace {
@@ -21,6 +22,7 @@ struct LinesCase {
     std::string text;
     std::vector<std::string> lines;
 };
+void PrintTo(const LinesCase& c, std::ostream* out) { *out << bam::testing::Quoted(c.text); }
 
 class LineBreaks : public ::testing::TestWithParam<LinesCase> {};
 

@@ -17,6 +17,7 @@
 #include "files/csv_memory_file.h"
 #include "files/messages.h"
 #include "save_test_support.h"
+#include "support/printers.h"
 #include "support/scripted_dialogs.h"
 #include "temp_folder.h"
 
@@ -281,6 +282,7 @@ struct NameCase {
     const char* memoryName;
     const char* proposed;
 };
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.memoryName; }
 
 class ProposedNames : public ::testing::TestWithParam<NameCase> {};
 

@@ -30,6 +30,7 @@ struct Case {
     size_t count;
     unsigned helpers;
 };
+void PrintTo(const Case& c, std::ostream* out) { *out << c.count << "_blocks_" << c.helpers << "_helpers"; }
 
 class OrderedBlocks : public ::testing::TestWithParam<Case> {};
 

@@ -18,6 +18,7 @@
 #include "files/learn_pair_file.h"
 #include "files/messages.h"
 #include "save_test_support.h"
+#include "support/printers.h"
 #include "support/scripted_dialogs.h"
 #include "temp_folder.h"
 
@@ -306,6 +307,7 @@ struct EncodingName {
     const char* name;
     std::optional<TextEncoding> encoding;
 };
+void PrintTo(const EncodingName& c, std::ostream* out) { *out << bam::testing::Quoted(c.name); }
 
 class SaveEncodingNames : public ::testing::TestWithParam<EncodingName> {};
 

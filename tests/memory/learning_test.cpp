@@ -65,6 +65,7 @@ struct TextbookCase {
     bool binary;
     bool zeroAsMinusOne;
 };
+void PrintTo(const TextbookCase& c, std::ostream* out) { *out << c.name; }
 
 class TextbookPairs : public ::testing::TestWithParam<TextbookCase> {};
 

@@ -23,6 +23,7 @@ struct LinkCase {
     std::vector<Place> places;  // the places of label "L", in registration order
     double mean;                // what every place holds after linking
 };
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.what; }
 
 class LinkTest : public MemorySetTest, public ::testing::WithParamInterface<LinkCase> {};
 

@@ -92,6 +92,7 @@ struct OccurrenceCase {
     const char* textAfter;
     bool message;                         // "不正なラベル名を削除しようとしました。" shown
 };
+void PrintTo(const OccurrenceCase& c, std::ostream* out) { *out << c.what; }
 
 class OccurrenceTest : public ::testing::TestWithParam<OccurrenceCase> {};
 

@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include "support/printers.h"
 #include "window/japanese_translation.h"
 #include "window/qt_dialogs.h"
 
@@ -22,6 +23,7 @@ struct FilterCase {
     const char* port;
     const char* qt;
 };
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << bam::testing::Quoted(c.port); }
 
 class QtFileDialogFilterTest : public ::testing::TestWithParam<FilterCase> {};
 

@@ -13,6 +13,7 @@ struct ColorCase {
     const char* rgb;     // as #rrggbb
     uint32_t bbggrr;     // as the grids take it
 };
+void PrintTo(const ColorCase& c, std::ostream* out) { *out << c.value; }
 
 class ValueColorTest : public ::testing::TestWithParam<ColorCase> {};
 
