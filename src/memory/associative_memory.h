@@ -18,6 +18,11 @@
 
 namespace bam {
 
+class RandomGenerator;
+namespace memory_detail {
+struct SparsePass;
+}
+
 // The most labels one side of a memory can hold.
 inline constexpr int kMaxLabelsPerSide = 32767;
 
@@ -204,9 +209,17 @@ private:
     // Installs new weights in the form the share of stored weights calls for.
     void InstallDense(std::vector<double>&& weights);
     void InstallSparse(SparseWeights&& weights);
-    // Runs one sparse pass; see passes.cpp.
-    void RunSparse(bool sumColumns, const std::vector<double>& input, size_t listed,
-                   std::vector<double>& output, const double* terms, bool useSigmoid);
+    // Runs one pass on the compressed form, working inputs and random terms included; see
+    // sparse_passes.h. `output` may be `activity` itself (the Hopfield pass).
+    void RunSparse(bool sumColumns, const std::vector<double>& activity,
+                   const std::vector<double>& initialInput, bool filter, std::vector<double>& input,
+                   std::vector<double>& output, int16_t t, bool useRandomTerm, bool useSigmoid);
+    // Both passes of a step on the compressed form, the column side's working inputs built in
+    // the chunks of the row-to-column pass: the same values as the two passes one by one.
+    void RunSparseBidirection(int16_t t, bool useSigmoid, bool filter, bool useRandomTerm);
+    // The parts of a sparse pass that come from the memory and the options.
+    memory_detail::SparsePass SparsePassOf(RandomGenerator& random, int16_t t, bool useRandomTerm,
+                                           bool useSigmoid);
 };
 
 }  // namespace bam

@@ -112,27 +112,69 @@ size_t AssociativeMemoryClass::ListNonZeroInputs(const std::vector<double>& work
     return listed;
 }
 
-void AssociativeMemoryClass::RunSparse(bool sumColumns, const std::vector<double>& input, size_t listed,
-                                       std::vector<double>& output, const double* terms, bool useSigmoid) {
-    const bool useList = listed < input.size();
-    const memory_detail::SparsePass pass{&MatrixSparseWeights, sumColumns, input.data(),
-                                         useList ? MatrixNonZeroInputs.data() : nullptr, listed,
-                                         MatrixWeightsFinite, output.data(), terms, useSigmoid,
-                                         MatrixRowBuffer.data()};
+void AssociativeMemoryClass::RunSparse(bool sumColumns, const std::vector<double>& activity,
+                                       const std::vector<double>& initialInput, bool filter,
+                                       std::vector<double>& input, std::vector<double>& output,
+                                       int16_t t, bool useRandomTerm, bool useSigmoid) {
+    RandomGenerator random = SharedRandom();
+    memory_detail::SparsePass pass = SparsePassOf(random, t, useRandomTerm, useSigmoid);
+    pass.sumColumns = sumColumns;
+    pass.from = {activity.data(), initialInput.data(), filter, input.data()};
+    pass.output = output.data();
     memory_detail::RunSparsePass(pass);
+    SharedRandom() = random;
+}
+
+memory_detail::SparsePass AssociativeMemoryClass::SparsePassOf(RandomGenerator& random, int16_t t,
+                                                              bool useRandomTerm, bool useSigmoid) {
+    // The random terms are RandomTerm(t) with its power of two taken once (the same value, so
+    // the same bits), drawn by the pass from a copy of the shared generator.
+    memory_detail::SparsePass pass{};
+    pass.weights = &MatrixSparseWeights;
+    pass.listed = MatrixNonZeroInputs.data();
+    pass.weightsFinite = MatrixWeightsFinite;
+    pass.random = useRandomTerm ? &random : nullptr;
+    pass.termAmplitude = 0.01 * InitialInputValue;
+    pass.termHalving = std::pow(2.0, static_cast<double>(static_cast<int16_t>(-t)));
+    pass.useSigmoid = useSigmoid;
+    pass.rowBuffer = MatrixRowBuffer.data();
+    return pass;
+}
+
+void AssociativeMemoryClass::RunSparseBidirection(int16_t t, bool useSigmoid, bool filter, bool useRandomTerm) {
+    // The row-to-column pass builds the column side's working inputs from its outputs in the
+    // same chunks, so the column-to-row pass starts on its sums at once.
+    RandomGenerator random = SharedRandom();
+    const memory_detail::WorkingInputs rows{MatrixOutputRow.data(), MatrixInitialInputRow.data(), filter,
+                                            MatrixInputRow.data()};
+    const memory_detail::WorkingInputs cols{MatrixOutputCol.data(), MatrixInitialInputCol.data(), filter,
+                                            MatrixInputCol.data()};
+    memory_detail::SparsePass toCols = SparsePassOf(random, t, useRandomTerm, useSigmoid);
+    toCols.sumColumns = true;
+    toCols.from = rows;
+    toCols.next = &cols;
+    toCols.output = MatrixOutputCol.data();
+    const memory_detail::InputSummary colInputs = memory_detail::RunSparsePass(toCols);
+    memory_detail::SparsePass toRows = SparsePassOf(random, t, useRandomTerm, useSigmoid);
+    toRows.sumColumns = false;
+    toRows.from = cols;
+    toRows.ready = &colInputs;
+    toRows.output = MatrixOutputRow.data();
+    memory_detail::RunSparsePass(toRows);
+    SharedRandom() = random;
 }
 
 void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
                                                        bool UseForceStabilityFilter,
                                                        bool UseRandomTerm) {
     if (!MatrixLoaded) return;
+    if (MatrixSparse) {
+        return RunSparse(true, MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow,
+                         MatrixOutputCol, CalculationTime, UseRandomTerm, UseSigmoid);
+    }
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
     // The rows of zero inputs are left out; the others stream in memory order as before.
     const size_t listed = ListNonZeroInputs(MatrixInputRow);
-    if (MatrixSparse) {
-        return RunSparse(true, MatrixInputRow, listed, MatrixOutputCol,
-                         DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), UseSigmoid);
-    }
     const bool useList = listed < RowCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
@@ -145,14 +187,14 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
                                                        bool UseForceStabilityFilter,
                                                        bool UseRandomTerm) {
     if (!MatrixLoaded) return;
+    if (MatrixSparse) {
+        return RunSparse(false, MatrixOutputCol, MatrixInitialInputCol, UseForceStabilityFilter, MatrixInputCol,
+                         MatrixOutputRow, CalculationTime, UseRandomTerm, UseSigmoid);
+    }
     BuildWorkingInput(MatrixOutputCol, MatrixInitialInputCol, UseForceStabilityFilter, MatrixInputCol);
     // Only the columns of non-zero inputs, when reading them out of order in every row costs
     // less than reading whole rows.
     const size_t listed = ListNonZeroInputs(MatrixInputCol);
-    if (MatrixSparse) {
-        return RunSparse(false, MatrixInputCol, listed, MatrixOutputRow,
-                         DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid);
-    }
     const size_t listedCost =
         listed < ColumnCount() ? memory_detail::ListedColumnsCost(MatrixNonZeroInputs.data(), listed) : ColumnCount();
     const bool useList = listedCost < ColumnCount();
@@ -166,6 +208,9 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
 void AssociativeMemoryClass::MatrixCalculationBidirection(int16_t CalculationTime, bool UseSigmoid,
                                                           bool UseForceStabilityFilter,
                                                           bool UseRandomTerm) {
+    if (MatrixLoaded && MatrixSparse) {
+        return RunSparseBidirection(CalculationTime, UseSigmoid, UseForceStabilityFilter, UseRandomTerm);
+    }
     MatrixCalculationRowToCol(CalculationTime, UseSigmoid, UseForceStabilityFilter, UseRandomTerm);
     MatrixCalculationColToRow(CalculationTime, UseSigmoid, UseForceStabilityFilter, UseRandomTerm);
 }
@@ -179,12 +224,12 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
         return;
     }
     // Row label i is fed along column i: the row-to-column sums, written to the rows.
+    if (MatrixSparse) {
+        return RunSparse(true, MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow,
+                         MatrixOutputRow, CalculationTime, UseRandomTerm, UseSigmoid);
+    }
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
     const size_t listed = ListNonZeroInputs(MatrixInputRow);
-    if (MatrixSparse) {
-        return RunSparse(true, MatrixInputRow, listed, MatrixOutputRow,
-                         DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid);
-    }
     const bool useList = listed < RowCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), RowCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,

@@ -1,6 +1,7 @@
 #include "memory/sparse_passes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "memory/associative_memory.h"
@@ -11,57 +12,163 @@ namespace bam::memory_detail {
 namespace {
 
 constexpr size_t kOutputGrain = 8;
-// Below this many stored weights per thread, waking helpers costs more than it saves.
-constexpr size_t kMinEntriesPerThread = size_t{1} << 16;
+// The work of a pass, counted in stored weights read: a label's own work (a sigmoid, a
+// draw) costs about as much as this many of them.
+constexpr size_t kLabelCost = 8;
+// Below this much work per thread, waking helpers costs more than it saves.
+constexpr size_t kMinWorkPerThread = size_t{1} << 15;
+// The working inputs alone are all label work, evenly spread: helpers pay off sooner.
+constexpr size_t kMinLabelWorkPerThread = size_t{1} << 13;
 constexpr size_t kChunksPerThread = 3;
+constexpr size_t kMaxChunks = 256;
 
-void Activate(double* out, const double* terms, size_t begin, size_t end, bool useSigmoid) {
+size_t ChunkCountFor(size_t count, int threads) {
+    if (threads == 1) return 1;
+    const size_t blocks = (count + kOutputGrain - 1) / kOutputGrain;
+    return std::min({blocks, static_cast<size_t>(threads) * kChunksPerThread, kMaxChunks});
+}
+
+// --- the working inputs -----------------------------------------------------------------
+
+InputSummary BuildInputs(const WorkingInputs& side, size_t begin, size_t end) {
+    size_t nonZero = 0;
+    double finite = 0.0;  // x * 0 is +0 or -0 for a finite x and NaN for any other
     for (size_t i = begin; i < end; ++i) {
-        double sum = out[i];
-        if (terms != nullptr) sum = sum + terms[i];
-        out[i] = useSigmoid ? AssociativeMemoryClass::Sigmoid(sum) : AssociativeMemoryClass::CutOff(sum);
+        const double x = side.filter
+                             ? AssociativeMemoryClass::CutOff(side.initialInput[i] +
+                                                              AssociativeMemoryClass::Sigmoid(side.activity[i]))
+                             : side.activity[i];
+        side.input[i] = x;
+        nonZero += x != 0.0 ? 1 : 0;
+        finite = finite + x * 0.0;
+    }
+    return {nonZero, finite == finite};
+}
+
+InputSummary SumUp(const InputSummary* parts, size_t count) {
+    InputSummary all{0, true};
+    for (size_t i = 0; i < count; ++i) {
+        all.nonZero += parts[i].nonZero;
+        all.finite = all.finite && parts[i].finite;
+    }
+    return all;
+}
+
+struct InputJob {
+    const WorkingInputs* side;
+    size_t inputs;
+    size_t chunkCount;
+    std::array<InputSummary, kMaxChunks> parts;
+};
+
+void InputChunk(void* context, size_t chunk) {
+    InputJob& job = *static_cast<InputJob*>(context);
+    size_t begin, end;
+    SplitRange(job.inputs, kOutputGrain, chunk, job.chunkCount, begin, end);
+    job.parts[chunk] = BuildInputs(*job.side, begin, end);
+}
+
+// --- the activation ---------------------------------------------------------------------
+
+// Outputs [begin, end): the random term of each (the draws begin .. end-1 of the pass) is
+// added to its sum, and the sum goes through the sigmoid or the cutoff.
+void Activate(const SparsePass& pass, size_t begin, size_t end) {
+    double* out = pass.output;
+    if (pass.random != nullptr) {
+        RandomGenerator random = *pass.random;
+        random.Advance(begin);
+        for (size_t i = begin; i < end; ++i) {
+            const double r = static_cast<double>(random.NextFloat());
+            const double term = (pass.termAmplitude * (r - 0.5)) * pass.termHalving;
+            const double sum = out[i] + term;
+            out[i] = pass.useSigmoid ? AssociativeMemoryClass::Sigmoid(sum) : AssociativeMemoryClass::CutOff(sum);
+        }
+        return;
+    }
+    for (size_t i = begin; i < end; ++i) {
+        out[i] = pass.useSigmoid ? AssociativeMemoryClass::Sigmoid(out[i]) : AssociativeMemoryClass::CutOff(out[i]);
     }
 }
 
-// Gathers: each output runs through its own column (or row) of stored weights.
+// Gathers: each output runs through its own column (or row) of stored weights. A running sum
+// is one chain of dependent additions, so kGatherLanes outputs advance side by side, each
+// still over its own entries in ascending order, until the shortest of them is done; the
+// rest of each goes on alone.
+constexpr size_t kGatherLanes = 4;
+
 void GatherRange(const SparsePass& pass, size_t begin, size_t end) {
     const SparseWeights& w = *pass.weights;
     const uint64_t* start = pass.sumColumns ? w.ColStart() : w.RowStart();
     const SparseWeights::Index* index = pass.sumColumns ? w.ColRows() : w.RowColumns();
     const double* values = pass.sumColumns ? w.ColValues() : w.RowValues();
-    const double* in = pass.input;
-    for (size_t o = begin; o < end; ++o) {
+    const double* in = pass.from.input;
+    size_t o = begin;
+    for (; o + kGatherLanes <= end; o += kGatherLanes) {
+        uint64_t at[kGatherLanes];
+        double sum[kGatherLanes];
+        uint64_t common = UINT64_MAX;
+        for (size_t j = 0; j < kGatherLanes; ++j) {
+            at[j] = start[o + j];
+            sum[j] = 0.0;
+            common = std::min(common, start[o + j + 1] - at[j]);
+        }
+        for (uint64_t k = 0; k < common; ++k) {
+            for (size_t j = 0; j < kGatherLanes; ++j) {
+                sum[j] = sum[j] + values[at[j] + k] * in[index[at[j] + k]];
+            }
+        }
+        for (size_t j = 0; j < kGatherLanes; ++j) {
+            double s = sum[j];
+            for (uint64_t k = at[j] + common; k < start[o + j + 1]; ++k) s = s + values[k] * in[index[k]];
+            pass.output[o + j] = s;
+        }
+    }
+    for (; o < end; ++o) {
         double sum = 0.0;
         for (uint64_t k = start[o]; k < start[o + 1]; ++k) sum = sum + values[k] * in[index[k]];
         pass.output[o] = sum;
     }
 }
 
-struct GatherJob {
+struct OutputJob {
     const SparsePass* pass;
     size_t outputs;
     size_t chunkCount;
+    bool gather;  // the sums too, or only the activation of sums already written
+    std::array<InputSummary, kMaxChunks> next;  // per chunk, with pass->next
 };
 
-void GatherChunk(void* context, size_t chunk) {
-    const GatherJob& job = *static_cast<const GatherJob*>(context);
+void OutputChunk(void* context, size_t chunk) {
+    OutputJob& job = *static_cast<OutputJob*>(context);
     size_t begin, end;
     SplitRange(job.outputs, kOutputGrain, chunk, job.chunkCount, begin, end);
-    if (begin == end) return;
-    GatherRange(*job.pass, begin, end);
-    Activate(job.pass->output, job.pass->terms, begin, end, job.pass->useSigmoid);
+    if (job.gather) GatherRange(*job.pass, begin, end);
+    Activate(*job.pass, begin, end);
+    if (job.pass->next != nullptr) job.next[chunk] = BuildInputs(*job.pass->next, begin, end);
+}
+
+InputSummary RunOutputs(const SparsePass& pass, size_t outputs, size_t work, bool gather) {
+    const int threads = ThreadsFor(work, kMinWorkPerThread);
+    OutputJob job;
+    job.pass = &pass;
+    job.outputs = outputs;
+    job.chunkCount = ChunkCountFor(outputs, threads);
+    job.gather = gather;
+    RunChunks(job.chunkCount, threads, OutputChunk, &job);
+    if (pass.random != nullptr) pass.random->Advance(outputs);
+    return pass.next != nullptr ? SumUp(job.next.data(), job.chunkCount) : InputSummary{0, true};
 }
 
 // Row-to-column sums from the listed rows alone, row after row: each column's sum still
 // advances in ascending row order. Only for finite weights, as the rows of zero inputs are
 // not read.
-void ScatterListedRows(const SparsePass& pass) {
+void ScatterListedRows(const SparsePass& pass, size_t listedCount) {
     const SparseWeights& w = *pass.weights;
     double* out = pass.output;
     std::fill(out, out + w.Cols(), 0.0);
-    for (size_t j = 0; j < pass.listedCount; ++j) {
+    for (size_t j = 0; j < listedCount; ++j) {
         const size_t r = pass.listed[j];
-        const double x = pass.input[r];
+        const double x = pass.from.input[r];
         for (uint64_t k = w.RowStart()[r]; k < w.RowStart()[r + 1]; ++k) {
             const size_t c = w.RowColumns()[k];
             out[c] = out[c] + w.RowValues()[k] * x;
@@ -73,7 +180,7 @@ void ScatterListedRows(const SparsePass& pass) {
 void SumsWithInputsNotFinite(const SparsePass& pass) {
     const SparseWeights& w = *pass.weights;
     double* out = pass.output;
-    const double* in = pass.input;
+    const double* in = pass.from.input;
     if (pass.sumColumns) {
         std::fill(out, out + w.Cols(), 0.0);
         for (size_t r = 0; r < w.Rows(); ++r) {
@@ -100,32 +207,43 @@ void SumsWithInputsNotFinite(const SparsePass& pass) {
 
 }  // namespace
 
-void RunSparsePass(const SparsePass& pass) {
+InputSummary RunSparsePass(const SparsePass& pass) {
     const SparseWeights& w = *pass.weights;
     const size_t outputs = pass.sumColumns ? w.Cols() : w.Rows();
     const size_t inputs = pass.sumColumns ? w.Rows() : w.Cols();
-    if (!AllFinite(pass.input, inputs)) {
-        SumsWithInputsNotFinite(pass);
-        Activate(pass.output, pass.terms, 0, outputs, pass.useSigmoid);
-        return;
+    // Each output's own work: its activation and, with a next pass, that pass's working input.
+    const size_t outputWork = outputs * kLabelCost * (pass.next != nullptr ? 2 : 1);
+
+    InputSummary summary;
+    if (pass.ready != nullptr) {
+        summary = *pass.ready;
+    } else {
+        InputJob job;
+        job.side = &pass.from;
+        job.inputs = inputs;
+        const int threads = ThreadsFor(inputs * (pass.from.filter ? kLabelCost : 1), kMinLabelWorkPerThread);
+        job.chunkCount = ChunkCountFor(inputs, threads);
+        RunChunks(job.chunkCount, threads, InputChunk, &job);
+        summary = SumUp(job.parts.data(), job.chunkCount);
     }
-    if (pass.sumColumns && pass.listed != nullptr && pass.weightsFinite) {
+
+    if (!summary.finite) {
+        SumsWithInputsNotFinite(pass);
+        return RunOutputs(pass, outputs, outputWork, false);
+    }
+    if (pass.sumColumns && pass.weightsFinite && summary.nonZero < inputs) {
         // A few rows set (a query): reading just their entries beats every column's gather.
+        const size_t listedCount = ListNonZero(pass.from.input, inputs, pass.listed);
         size_t entries = 0;
-        for (size_t j = 0; j < pass.listedCount; ++j) {
+        for (size_t j = 0; j < listedCount; ++j) {
             entries += w.RowStart()[pass.listed[j] + 1] - w.RowStart()[pass.listed[j]];
         }
         if (entries * 4 <= w.StoredCount()) {
-            ScatterListedRows(pass);
-            Activate(pass.output, pass.terms, 0, outputs, pass.useSigmoid);
-            return;
+            ScatterListedRows(pass, listedCount);
+            return RunOutputs(pass, outputs, outputWork, false);
         }
     }
-    const int threads = ThreadsFor(w.StoredCount(), kMinEntriesPerThread);
-    const size_t blocks = (outputs + kOutputGrain - 1) / kOutputGrain;
-    GatherJob job{&pass, outputs,
-                  threads == 1 ? 1 : std::min(blocks, static_cast<size_t>(threads) * kChunksPerThread)};
-    RunChunks(job.chunkCount, threads, GatherChunk, &job);
+    return RunOutputs(pass, outputs, w.StoredCount() + outputWork, true);
 }
 
 }  // namespace bam::memory_detail

@@ -214,6 +214,29 @@ TEST_F(SparsePasses, EveryThreadCountGivesTheSameBits) {
     }
 }
 
+TEST_F(SparsePasses, ANaNMadeByTheFirstPassOfAStepReachesTheSecondOnEveryThreadCount) {
+    // An infinite weight meets a zero input: column 9's sum is NaN, and so is its working
+    // input for the column-to-row pass, which the first pass builds in its own chunks. The
+    // second pass must then read the rows whole, whatever the threads.
+    const double inf = std::numeric_limits<double>::infinity();
+    RandomGenerator random(31);
+    std::vector<double> weights = RandomSparseWeights(random, 2500 * 2600, 0.05);
+    weights[7 * 2600 + 9] = inf;
+    Load(2500, 2600, std::move(weights));
+    SetState(random, 2500, 2500);
+    memory_.SetMatrixOutputRow(7, reference_->outputRow[7] = 0.0);
+    memory_.SetMatrixInitialInputRow(7, reference_->initialInputRow[7] = 0.0);
+    for (int threads : {1, 2, 5, 0}) {
+        SCOPED_TRACE(::testing::Message() << "threads " << threads);
+        ThreadLimit limit(threads);
+        Compare(Pass::Bidirection, true, true, true);
+        Compare(Pass::Bidirection, true, false, false);
+        Compare(Pass::Bidirection, false, true, true);
+    }
+    memory_.MatrixCalculationRowToCol(1, true, true, false);
+    EXPECT_TRUE(std::isnan(memory_.GetMatrixOutputCol(9)));
+}
+
 TEST_F(SparsePasses, InputsAndWeightsThatAreNotFiniteGiveThePlainLoopsNaNs) {
     // 0 x infinity is NaN: the weights that are not stored still meet an infinite input, and
     // a stored infinite weight still meets the zero inputs.
