@@ -10,6 +10,8 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
 
 #include "memoryset/main_module.h"
@@ -74,7 +76,10 @@ protected:
         const QRect from = grid->visualRect(grid->model()->index(fromRow, col));
         const QRect to = grid->visualRect(grid->model()->index(toRow, col));
         ASSERT_TRUE(from.isValid() && to.isValid());
-        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from.center());
+        // Past the double-click time, so that the press is never taken as the second click of
+        // the click before it.
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from.center(),
+                          QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         QTest::mouseMove(grid->viewport(), to.center());
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to.center());
     }
