@@ -1,5 +1,8 @@
 #include "window/label_table_model.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -148,7 +151,11 @@ std::optional<LabelTablePlace> LabelTableModel::PlaceOfRow(int row) const {
 void LabelTableModel::EnsureOrder() const {
     if (!orderDue_) return;
     orderDue_ = false;
+    // Millions of places take a second or more to sort: the busy cursor says so meanwhile.
+    const bool long_ = placeCount_ > (int64_t{1} << 20);
+    if (long_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     SortOrder();
+    if (long_) QGuiApplication::restoreOverrideCursor();
 }
 
 namespace {
