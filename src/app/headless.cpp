@@ -90,7 +90,7 @@ int RunHeadless(int argc, char** argv, const ProgramOptions& options) {
     // As the window starts: the server first, then the start-up memories. Requests that come
     // in meanwhile wait in the socket until the loads have returned.
     HeadlessControls controls(session, dialogs, options.portText);
-    NetworkServer server(controls, dialogs, session.Protocol());
+    NetworkServer server(controls, dialogs, session);
     controls.SetServer(server);
     controls.setServerChecked(true);
     if (!server.isListening()) return 1;  // the message is out already

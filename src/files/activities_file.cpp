@@ -105,25 +105,27 @@ SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memo
     if (writer.Open(path)) {
         writer.Append(*EncodeForSave(msg::kActivitiesHeader, encoding));
         writer.Append("\r\n");
+        // One line: memory, side, label, initial input, activity.
+        const auto line = [&writer](const MemoryFields& entry, const std::string& side, const std::string& label,
+                                    double initialInput, double activity) {
+            writer.Append(entry.name);
+            writer.Append(side);
+            writer.Append(label);
+            AppendNumber(writer, initialInput);
+            AppendNumber(writer, activity);
+            writer.Append("\r\n");
+        };
         for (const MemoryFields& entry : fields) {
             const AssociativeMemoryClass& memory = *entry.memory;
             for (size_t i = 0; i < entry.rows.size(); ++i) {
                 const auto index = static_cast<int16_t>(i);
-                writer.Append(entry.name);
-                writer.Append(rowSide);
-                writer.Append(entry.rows[i]);
-                AppendNumber(writer, memory.GetMatrixInitialInputRow(index));
-                AppendNumber(writer, memory.GetMatrixOutputRow(index));
-                writer.Append("\r\n");
+                line(entry, rowSide, entry.rows[i], memory.GetMatrixInitialInputRow(index),
+                     memory.GetMatrixOutputRow(index));
             }
             for (size_t j = 0; j < entry.cols.size(); ++j) {
                 const auto index = static_cast<int16_t>(j);
-                writer.Append(entry.name);
-                writer.Append(colSide);
-                writer.Append(entry.cols[j]);
-                AppendNumber(writer, memory.GetMatrixInitialInputCol(index));
-                AppendNumber(writer, memory.GetMatrixOutputCol(index));
-                writer.Append("\r\n");
+                line(entry, colSide, entry.cols[j], memory.GetMatrixInitialInputCol(index),
+                     memory.GetMatrixOutputCol(index));
             }
         }
         if (writer.Commit()) return {true, {}};

@@ -37,7 +37,16 @@ struct NetworkExchange {
 // call: a request can be megabytes, and the protocol does not copy it for the view's sake.
 using RequestShower = std::function<void(std::string_view)>;
 
-class NetworkModule {
+// What serves one request's bytes: the protocol itself, or a program state that runs it as
+// one command of its own (the session).
+class RequestHandler {
+public:
+    virtual ~RequestHandler() = default;
+    virtual NetworkExchange HandleRequestBytes(std::string_view bytes,
+                                               const RequestShower& showRequest = nullptr) = 0;
+};
+
+class NetworkModule : public RequestHandler {
 public:
     NetworkModule(MainModule& module, NetworkCommandHost& host);
 
@@ -46,7 +55,7 @@ public:
     // protocol and encodes the reply as ChooseReplyEncoding says for the current setting.
     // Bytes that are valid UTF-8 are worked on where they lie, without a copy.
     NetworkExchange HandleRequestBytes(std::string_view bytes,
-                                       const RequestShower& showRequest = nullptr);
+                                       const RequestShower& showRequest = nullptr) override;
 
     // The reply encoding setting of the network tab (Auto at start).
     void SetReplyEncoding(ReplyEncoding setting) { replyEncoding_ = setting; }

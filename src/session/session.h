@@ -48,7 +48,7 @@ public:
 // The side of a memory a label belongs to.
 enum class Side { Row, Col };
 
-class Session : public NetworkCommandHost, private StartupLoadTarget {
+class Session : public NetworkCommandHost, public RequestHandler, private StartupLoadTarget {
 public:
     explicit Session(Dialogs& dialogs);
     Session(const Session&) = delete;
@@ -185,8 +185,8 @@ public:
     // One request of the protocol, told to the observer as one change: clear, inputs, one
     // bidirectional step with the session's options, reply. `showRequest` gets the decoded
     // request before the commands run.
-    NetworkExchange HandleRequestBytes(
-        std::string_view bytes, const RequestShower& showRequest = nullptr);
+    NetworkExchange HandleRequestBytes(std::string_view bytes,
+                                       const RequestShower& showRequest = nullptr) override;
     NetworkModule& Protocol() { return protocol_; }
 
 private:

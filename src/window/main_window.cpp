@@ -85,7 +85,7 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
       session_(session),
       dialogs_(dialogs),
       settings_(WithDefaults(std::move(settings))),
-      server_(*this, dialogs, session.Protocol()) {
+      server_(*this, dialogs, session) {
     setObjectName("BidirectionalAssociativeMemory");
     setWindowTitle(QString::fromUtf8(wm::kWindowCaption));
     // A fixed single border: no resizing and no maximise button.
@@ -310,11 +310,6 @@ void BidirectionalAssociativeMemory::MenuSaveConceptGraph_Click() {
 }
 
 void BidirectionalAssociativeMemory::MenuEndApp_Click() { close(); }
-
-void BidirectionalAssociativeMemory::RefreshShowingView() {
-    if (SSTab_->currentIndex() == kInputOutputTab) inputOutputView_->ShowInputOutputMatrixValue();
-    if (SSTab_->currentIndex() == kMatrixTab) matrixView_->ShowAssociativeMemoryValue();
-}
 
 // --- memory list ----------------------------------------------------------------------------
 

@@ -180,8 +180,6 @@ private:
     // The recall settings of the inference settings tab, given to the session; an epsilon
     // that is not a number of 0 or more goes back to the session's.
     void ApplyRecallSettings();
-    // Redraws the view of tab 1 or tab 2 when it is the one showing.
-    void RefreshShowingView();
 
     // The network tab's display of requests (see showRequest).
     void ScheduleNetworkRefresh();

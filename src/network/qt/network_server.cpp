@@ -35,7 +35,7 @@ protected:
 
 }  // namespace
 
-NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, NetworkModule& protocol,
+NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, RequestHandler& protocol,
                              QObject* parent)
     : QObject(parent),
       controls_(controls),

@@ -49,7 +49,7 @@ public:
 class NetworkServer : public QObject, public RequestGate {
     Q_OBJECT
 public:
-    NetworkServer(ServerControls& controls, Dialogs& dialogs, NetworkModule& protocol,
+    NetworkServer(ServerControls& controls, Dialogs& dialogs, RequestHandler& protocol,
                   QObject* parent = nullptr);
     ~NetworkServer() override;
 
@@ -108,7 +108,7 @@ private:
 
     ServerControls& controls_;
     Dialogs& dialogs_;
-    NetworkModule& protocol_;
+    RequestHandler& protocol_;
     QTcpServer* server_;
     QPointer<QTcpSocket> worker_;
     bool busy_ = false;
