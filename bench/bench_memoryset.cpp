@@ -82,16 +82,14 @@ void BM_RegisterMemories(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (int m = 0; m < memories; ++m) {
-            module->CurrentMemory = static_cast<int16_t>(m);
-            module->RegisterMemoryLabels();
+            module->RegisterMemoryLabels(static_cast<int16_t>(m));
         }
-        benchmark::DoNotOptimize(module->Registry.DoubledCount());
+        benchmark::DoNotOptimize(module->Registry().DoubledCount());
         for (int m = 0; m < memories; ++m) {
-            module->CurrentMemory = static_cast<int16_t>(m);
-            module->UnregisterMemoryLabels();
+            module->UnregisterMemoryLabels(static_cast<int16_t>(m));
         }
     }
-    if (module->Registry.LabelCount() != 0) state.SkipWithError("registry not empty");
+    if (module->Registry().LabelCount() != 0) state.SkipWithError("registry not empty");
     state.SetItemsProcessed(state.iterations() * memories * 400);
 }
 BENCHMARK(BM_RegisterMemories)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
@@ -128,8 +126,8 @@ struct LinkFixture {
             }
             LoadMemory(*module, std::move(rows), {Word(single++)}, random);
         }
-        doubled = module->Registry.DoubledLabels();
-        for (const std::string& name : doubled) texts.emplace(name, module->Registry.OccurrenceText(name));
+        doubled = module->Registry().DoubledLabels();
+        for (const std::string& name : doubled) texts.emplace(name, module->Registry().OccurrenceText(name));
     }
 
     // Gives every row a random activity (the same ones for the same seed).
@@ -372,7 +370,7 @@ void BM_InferenceCommand(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(module.RunInference(bam::InferenceDirection::Bidirection, options));
     }
-    state.counters["doubled"] = static_cast<double>(module.Registry.DoubledCount());
+    state.counters["doubled"] = static_cast<double>(module.Registry().DoubledCount());
 }
 BENCHMARK(BM_InferenceCommand)->ArgName("linking")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

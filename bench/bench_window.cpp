@@ -147,11 +147,11 @@ void TimeMatrixRebuild(benchmark::State& state, MainModule& module, int16_t befo
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        module.CurrentMemory = before;
+        module.SelectMemory(before);
         view.ShowAssociativeMemoryValue();
         Settle();
         const int64_t start = counter.paints;
-        module.CurrentMemory = slot;
+        module.SelectMemory(slot);
         state.ResumeTiming();
         view.ShowAssociativeMemoryValue();
         Settle();
@@ -234,11 +234,11 @@ void BM_ShowInputOutputMatrixValue(benchmark::State& state) {
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setup.module.CurrentMemory = setup.other;
+        setup.module.SelectMemory(setup.other);
         view.ShowInputOutputMatrixValue();
         Settle();
         const int64_t start = counter.paints;
-        setup.module.CurrentMemory = setup.slot;
+        setup.module.SelectMemory(setup.slot);
         state.ResumeTiming();
         view.ShowInputOutputMatrixValue();
         Settle();
@@ -250,7 +250,7 @@ BENCHMARK(BM_ShowInputOutputMatrixValue)->Unit(benchmark::kMillisecond);
 
 void BM_PaintInputOutputView(benchmark::State& state) {
     InputOutputSetup& setup = Setup();
-    setup.module.CurrentMemory = setup.slot;
+    setup.module.SelectMemory(setup.slot);
     bam::InputOutputView view(setup.session);
     view.resize(kPageWidth, kPageHeight);
     view.show();
@@ -270,7 +270,7 @@ BENCHMARK(BM_PaintInputOutputView)->Unit(benchmark::kMillisecond);
 
 void BM_InputOutputClick(benchmark::State& state) {
     InputOutputSetup& setup = Setup();
-    setup.module.CurrentMemory = setup.slot;
+    setup.module.SelectMemory(setup.slot);
     bam::InputOutputView view(setup.session);
     view.resize(kPageWidth, kPageHeight);
     view.show();
@@ -323,11 +323,11 @@ void BM_ShowInputOutputMatrixValueAnySize(benchmark::State& state) {
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setup.module.CurrentMemory = setup.otherLabels;
+        setup.module.SelectMemory(setup.otherLabels);
         view.ShowInputOutputMatrixValue();
         Settle();
         const int64_t start = counter.paints;
-        setup.module.CurrentMemory = setup.tallLabels;
+        setup.module.SelectMemory(setup.tallLabels);
         state.ResumeTiming();
         view.ShowInputOutputMatrixValue();
         Settle();
@@ -341,7 +341,7 @@ BENCHMARK(BM_ShowInputOutputMatrixValueAnySize)->Unit(benchmark::kMillisecond);
 template <typename Step>
 void TimeTallInputOutputView(benchmark::State& state, Step step) {
     AnySizeSetup& setup = AnySize();
-    setup.module.CurrentMemory = setup.tallLabels;
+    setup.module.SelectMemory(setup.tallLabels);
     bam::InputOutputView view(setup.session);
     view.resize(kPageWidth, kPageHeight);
     view.show();
@@ -382,11 +382,11 @@ void BM_ShowAssociativeMemoryValueAnySize(benchmark::State& state) {
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setup.module.CurrentMemory = setup.otherMatrix;
+        setup.module.SelectMemory(setup.otherMatrix);
         view.ShowAssociativeMemoryValue();
         Settle();
         const int64_t start = counter.paints;
-        setup.module.CurrentMemory = setup.bigMatrix;
+        setup.module.SelectMemory(setup.bigMatrix);
         state.ResumeTiming();
         view.ShowAssociativeMemoryValue();
         Settle();
@@ -399,7 +399,7 @@ BENCHMARK(BM_ShowAssociativeMemoryValueAnySize)->Arg(4096)->Unit(benchmark::kMil
 template <typename Step>
 void TimeBigMatrixView(benchmark::State& state, Step step) {
     AnySizeSetup& setup = AnySize();
-    setup.module.CurrentMemory = setup.bigMatrix;
+    setup.module.SelectMemory(setup.bigMatrix);
     bam::MatrixView view(setup.session);
     view.resize(kPageWidth, kPageHeight);
     view.show();

@@ -15,8 +15,8 @@ constexpr int16_t kLargestRunCount = 32767;
 }  // namespace
 
 CommandResult MainModule::RunInference(InferenceDirection direction, const InferenceOptions& options) {
-    if (InferenceRunCount < kLargestRunCount) ++InferenceRunCount;
-    const int16_t t = InferenceRunCount;
+    if (InferenceRunCount_ < kLargestRunCount) ++InferenceRunCount_;
+    const int16_t t = InferenceRunCount_;
 
     const auto start = std::chrono::steady_clock::now();
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -46,7 +46,7 @@ CommandResult MainModule::RunInference(InferenceDirection direction, const Infer
 
     CommandResult result{memoryset_messages::kTimePrefix + std::to_string(ms) +
                              memoryset_messages::kTimeUnit + memoryset_messages::kRunCountPrefix +
-                             std::to_string(InferenceRunCount) + memoryset_messages::kRunCountUnit,
+                             std::to_string(InferenceRunCount_) + memoryset_messages::kRunCountUnit,
                          ViewRefresh::IfShowing};
 
     if (options.DoubledLabelIdentify) LinkLabelActivities();
@@ -57,13 +57,13 @@ CommandResult MainModule::RunInference(InferenceDirection direction, const Infer
 }
 
 CommandResult MainModule::ClearIOMatrix() {
-    InferenceRunCount = 0;
+    InferenceRunCount_ = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ClearIOMatrix();
     return {memoryset_messages::kCleared, ViewRefresh::Always};
 }
 
 CommandResult MainModule::ResetIOMatrix() {
-    InferenceRunCount = 0;
+    InferenceRunCount_ = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ResetIOMatrix();
     return {memoryset_messages::kReset, ViewRefresh::Always};
 }

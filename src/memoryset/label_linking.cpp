@@ -17,7 +17,7 @@ namespace {
 // while the sum is taken and once while the mean is written, and adds and takes nothing;
 // it still counts in the number the sum is divided by.
 void MainModule::LinkLabelActivities() {
-    Registry.ForEachDoubled([this](std::span<const LabelOccurrence> places) {
+    Registry_.ForEachDoubled([this](std::span<const LabelOccurrence> places) {
         if (places.empty()) return;
         double sum = 0.0;
         for (const LabelOccurrence& p : places) {

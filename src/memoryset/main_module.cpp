@@ -12,47 +12,52 @@ int32_t LabelTotal(const AssociativeMemoryClass& memory) {
 
 }  // namespace
 
+void MainModule::SelectMemory(int slot) {
+    if (slot < 0 || slot >= kSlotCount) return;  // a caller's error: no such slot
+    CurrentMemory_ = static_cast<int16_t>(slot);
+}
+
 void MainModule::AddLoadedMemory(int16_t slot) {
-    if (LoadedMemoryCount >= kSlotCount) return;  // a caller's error: every slot is listed
-    LoadedMemoryList[static_cast<size_t>(LoadedMemoryCount)] = slot;
-    ++LoadedMemoryCount;
-    CurrentMemory = slot;
-    RegisterMemoryLabels();
-    LoadedLabelCount += LabelTotal(Current());
+    if (LoadedMemoryCount_ >= kSlotCount) return;  // a caller's error: every slot is listed
+    LoadedMemoryList_[static_cast<size_t>(LoadedMemoryCount_)] = slot;
+    ++LoadedMemoryCount_;
+    CurrentMemory_ = slot;
+    RegisterMemoryLabels(slot);
+    LoadedLabelCount_ += LabelTotal(MemorySlots_[slot]);
 }
 
-void MainModule::CloseCurrentMemory(int listIndex) {
-    if (listIndex < 0 || listIndex >= LoadedMemoryCount) return;  // a caller's error: no such row
-    UnregisterMemoryLabels();
-    LoadedLabelCount -= LabelTotal(Current());
-    Current().ResetAll();
-    const int last = LoadedMemoryCount - 1;
+void MainModule::CloseListedMemory(int listIndex) {
+    if (listIndex < 0 || listIndex >= LoadedMemoryCount_) return;  // a caller's error: no such row
+    const int16_t slot = LoadedMemoryList_[static_cast<size_t>(listIndex)];
+    AssociativeMemoryClass& memory = MemorySlots_[slot];
+    UnregisterMemoryLabels(slot);
+    LoadedLabelCount_ -= LabelTotal(memory);
+    memory.ResetAll();
+    const int last = LoadedMemoryCount_ - 1;
     for (int k = listIndex; k < last; ++k) {
-        LoadedMemoryList[static_cast<size_t>(k)] = LoadedMemoryList[static_cast<size_t>(k) + 1];
+        LoadedMemoryList_[static_cast<size_t>(k)] = LoadedMemoryList_[static_cast<size_t>(k) + 1];
     }
-    LoadedMemoryList[static_cast<size_t>(last)] = 0;
-    --LoadedMemoryCount;
+    LoadedMemoryList_[static_cast<size_t>(last)] = 0;
+    --LoadedMemoryCount_;
 }
 
-void MainModule::RegisterMemoryLabels() {
-    const AssociativeMemoryClass& memory = Current();
-    const int16_t slot = CurrentMemory;
+void MainModule::RegisterMemoryLabels(int16_t slot) {
+    const AssociativeMemoryClass& memory = MemorySlots_[slot];
     for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) {
-        Registry.RegisterOccurrence(memory.GetMatrixLabelRow(i), slot, i, -1);
+        Registry_.RegisterOccurrence(memory.GetMatrixLabelRow(i), slot, i, -1);
     }
     for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) {
-        Registry.RegisterOccurrence(memory.GetMatrixLabelCol(j), slot, -1, j);
+        Registry_.RegisterOccurrence(memory.GetMatrixLabelCol(j), slot, -1, j);
     }
 }
 
-void MainModule::UnregisterMemoryLabels() {
-    const AssociativeMemoryClass& memory = Current();
-    const int16_t slot = CurrentMemory;
+void MainModule::UnregisterMemoryLabels(int16_t slot) {
+    const AssociativeMemoryClass& memory = MemorySlots_[slot];
     for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) {
-        Registry.UnregisterOccurrence(dialogs_, memory.GetMatrixLabelRow(i), slot, i, -1);
+        Registry_.UnregisterOccurrence(dialogs_, memory.GetMatrixLabelRow(i), slot, i, -1);
     }
     for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) {
-        Registry.UnregisterOccurrence(dialogs_, memory.GetMatrixLabelCol(j), slot, -1, j);
+        Registry_.UnregisterOccurrence(dialogs_, memory.GetMatrixLabelCol(j), slot, -1, j);
     }
 }
 

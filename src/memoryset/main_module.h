@@ -28,37 +28,60 @@ struct CommandResult {
 // message and stays as it is.
 enum class InferenceDirection { RowToCol, ColToRow, Bidirection, Hopfield };
 
+namespace testing {
+struct RegistryTampering;  // tests only: plants places the registry never makes by itself
+}
+
+// The bookkeeping (the list, the counts, the current slot, the registry) is private and only
+// the commands below change it, so the list, the counts and the registry always agree.
 class MainModule {
 public:
     explicit MainModule(Dialogs& dialogs);
 
-    MemorySlots MemorySlots_;  // `MemorySlots`; named with an underscore to keep the type name free
-    int16_t CurrentMemory = 0;
-    std::array<int16_t, kSlotCount> LoadedMemoryList{};
-    int16_t LoadedMemoryCount = 0;
-    int32_t LoadedLabelCount = 0;
-    int16_t InferenceRunCount = 0;
-    LabelRegistry Registry;  // LabelRegistry and DoubledLabels
+    // --- readers ----------------------------------------------------------------------------
+    int16_t CurrentMemory() const { return CurrentMemory_; }
+    // Entries 0 .. LoadedMemoryCount() - 1 are the listed slots in list order; the rest are 0.
+    const std::array<int16_t, kSlotCount>& LoadedMemoryList() const { return LoadedMemoryList_; }
+    int16_t LoadedMemoryCount() const { return LoadedMemoryCount_; }
+    int32_t LoadedLabelCount() const { return LoadedLabelCount_; }
+    int16_t InferenceRunCount() const { return InferenceRunCount_; }
+    const LabelRegistry& Registry() const { return Registry_; }  // LabelRegistry and DoubledLabels
+    const MemorySlots& Slots() const { return MemorySlots_; }
 
+    // The memory in `slot` (0 to 255) and the one of CurrentMemory. Their contents (weights,
+    // activities, inputs) may be changed through these; what is listed and registered may not.
     AssociativeMemoryClass& Memory(int slot) { return MemorySlots_[slot]; }
-    AssociativeMemoryClass& Current() { return MemorySlots_[CurrentMemory]; }
+    const AssociativeMemoryClass& Memory(int slot) const { return MemorySlots_[slot]; }
+    AssociativeMemoryClass& Current() { return MemorySlots_[CurrentMemory_]; }
+    const AssociativeMemoryClass& Current() const { return MemorySlots_[CurrentMemory_]; }
 
     int16_t FindFreeMemorySlot() { return MemorySlots_.FindFreeMemorySlot(dialogs_); }
 
+    // --- commands ---------------------------------------------------------------------------
+    // Makes `slot` CurrentMemory; a slot that is not listed (a freed or never loaded one)
+    // is allowed and shows as an empty memory. A slot outside 0 to 255 changes nothing.
+    void SelectMemory(int slot);
+
     // Load obligations, after a successful load into `slot`: the list entry and count,
     // CurrentMemory := slot, label registration and the label count. The window then rebuilds
-    // its list and selects the new last row (which names the same slot).
+    // its list and selects the new last row (which names the same slot). With every slot
+    // listed already it changes nothing.
     void AddLoadedMemory(int16_t slot);
 
-    // Close obligations for the memory of CurrentMemory, listed at entry `listIndex`
-    // (0-based row of the list): unregister, subtract its labels, ResetAll, drop the entry
-    // keeping the order of the others. The window then rebuilds its list and selects row 1.
-    // A listIndex outside the listed rows changes nothing.
-    void CloseCurrentMemory(int listIndex);
+    // Close obligations for the memory listed at entry `listIndex` (0-based row of the list);
+    // its slot is the one that entry names: unregister its labels, subtract them from the
+    // label count, ResetAll, drop the entry keeping the order of the others. CurrentMemory is
+    // left alone: when it was the closed slot it still names that freed slot until the caller
+    // selects another (the window selects row 1). A listIndex outside the listed rows changes
+    // nothing.
+    void CloseListedMemory(int listIndex);
 
-    // The label registry operations on CurrentMemory.
-    void RegisterMemoryLabels();
-    void UnregisterMemoryLabels();
+    // The label registry operations for the memory in `slot`, the halves of loading and
+    // closing that touch the registry alone (the counts and the list stay as they are).
+    // Registering a memory twice records its places twice; unregistering places that are not
+    // registered shows the registry's message for each.
+    void RegisterMemoryLabels(int16_t slot);
+    void UnregisterMemoryLabels(int16_t slot);
 
     // Every doubled label's places get the mean of their activities.
     void LinkLabelActivities();
@@ -76,7 +99,16 @@ public:
     Dialogs& dialogs() { return dialogs_; }
 
 private:
+    friend struct testing::RegistryTampering;
+
     Dialogs& dialogs_;
+    MemorySlots MemorySlots_;  // named with an underscore like the others; the type is `MemorySlots`
+    int16_t CurrentMemory_ = 0;
+    std::array<int16_t, kSlotCount> LoadedMemoryList_{};
+    int16_t LoadedMemoryCount_ = 0;
+    int32_t LoadedLabelCount_ = 0;
+    int16_t InferenceRunCount_ = 0;
+    LabelRegistry Registry_;
 };
 
 }  // namespace bam

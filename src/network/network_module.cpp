@@ -116,12 +116,12 @@ void NetworkModule::SetReceivedInitialInputs() {
     // A label the registry does not hold has no places, so one look-up serves both the test
     // and the input.
     for (size_t i = 0; i < ReceivedLabels_.size(); ++i) {
-        SetPlacesInitialInput(module_.Registry.Occurrences(ReceivedLabels_[i]), ReceivedValues_[i]);
+        SetPlacesInitialInput(module_.Registry().Occurrences(ReceivedLabels_[i]), ReceivedValues_[i]);
     }
 }
 
 void NetworkModule::SetLabelInitialInput(const std::string& label, double value) {
-    SetPlacesInitialInput(module_.Registry.Occurrences(label), value);
+    SetPlacesInitialInput(module_.Registry().Occurrences(label), value);
 }
 
 void NetworkModule::SetPlacesInitialInput(std::span<const LabelOccurrence> places, double value) {
@@ -140,7 +140,7 @@ double NetworkModule::CalculateSendThreshold() const {
     double largest = -65535.0;
     double smallest = 65535.0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const AssociativeMemoryClass& memory = module_.MemorySlots_[slot];
+        const AssociativeMemoryClass& memory = module_.Memory(slot);
         if (!memory.IsMatrixLoaded()) continue;
         for (int r = 0; r <= memory.GetMatrixSizeRow(); ++r) {
             const double a = memory.GetMatrixOutputRow(r);
@@ -172,7 +172,7 @@ void NetworkModule::BuildReply(Emit&& emit) const {
 
     // Activity group: loaded memories in slot order, rows then columns.
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const AssociativeMemoryClass& memory = module_.MemorySlots_[slot];
+        const AssociativeMemoryClass& memory = module_.Memory(slot);
         if (!memory.IsMatrixLoaded()) continue;
         for (int r = 0; r <= memory.GetMatrixSizeRow(); ++r) {
             const double a = memory.GetMatrixOutputRow(r);

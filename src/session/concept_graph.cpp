@@ -19,12 +19,12 @@ public:
     explicit ConceptTable(const MainModule& module) : module_(module) {
         size_t labels = 0;
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            const AssociativeMemoryClass& memory = module.MemorySlots_[slot];
+            const AssociativeMemoryClass& memory = module.Memory(slot);
             if (memory.IsMatrixLoaded()) labels += memory.RowCount() + memory.ColumnCount();
         }
         table_.Clear(labels);
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            const AssociativeMemoryClass& memory = module.MemorySlots_[slot];
+            const AssociativeMemoryClass& memory = module.Memory(slot);
             if (!memory.IsMatrixLoaded()) continue;
             slots_.push_back(slot);
             std::vector<int>& rows = rowConcept_[slot];
@@ -56,7 +56,7 @@ public:
     const std::vector<int>& slots() const { return slots_; }
     const std::vector<int>& RowConcepts(int slot) const { return rowConcept_[static_cast<size_t>(slot)]; }
     const std::vector<int>& ColConcepts(int slot) const { return colConcept_[static_cast<size_t>(slot)]; }
-    const AssociativeMemoryClass& Memory(int slot) const { return module_.MemorySlots_[slot]; }
+    const AssociativeMemoryClass& Memory(int slot) const { return module_.Memory(slot); }
 
 private:
     int IdOf(const std::string& name, double activity, double initialInput) {

@@ -20,7 +20,7 @@ QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces) 
     outcome.pairs = protocol.MakeSendPairs();
     outcome.run = session.LastRequestRun();
     for (const auto& [slot, energy] : session.MemoryEnergies()) {
-        outcome.energies.emplace_back(session.Memories().MemorySlots_[slot].GetMatrixName(), energy);
+        outcome.energies.emplace_back(session.Memories().Memory(slot).GetMatrixName(), energy);
         outcome.energy += energy;
     }
     return outcome;

@@ -10,7 +10,7 @@ namespace bam {
 std::vector<double> ActivityState(const MainModule& module) {
     std::vector<double> state;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const AssociativeMemoryClass& memory = module.MemorySlots_[slot];
+        const AssociativeMemoryClass& memory = module.Memory(slot);
         if (!memory.IsMatrixLoaded()) continue;
         for (int16_t r = 0; r <= memory.GetMatrixSizeRow(); ++r) state.push_back(memory.GetMatrixOutputRow(r));
         for (int16_t c = 0; c <= memory.GetMatrixSizeCol(); ++c) state.push_back(memory.GetMatrixOutputCol(c));
@@ -21,7 +21,7 @@ std::vector<double> ActivityState(const MainModule& module) {
 std::vector<StatePlace> StatePlaces(const MainModule& module) {
     std::vector<StatePlace> places;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const AssociativeMemoryClass& memory = module.MemorySlots_[slot];
+        const AssociativeMemoryClass& memory = module.Memory(slot);
         if (!memory.IsMatrixLoaded()) continue;
         const auto s = static_cast<int16_t>(slot);
         for (int16_t r = 0; r <= memory.GetMatrixSizeRow(); ++r) places.push_back({s, true, r});
@@ -43,7 +43,7 @@ double LargestChange(const std::vector<double>& a, const std::vector<double>& b)
 
 double TotalEnergy(const MainModule& module) {
     double total = 0.0;
-    for (int slot = 0; slot < kSlotCount; ++slot) total += module.MemorySlots_[slot].MatrixEnergy();
+    for (int slot = 0; slot < kSlotCount; ++slot) total += module.Memory(slot).MatrixEnergy();
     return total;
 }
 

@@ -30,7 +30,7 @@ PlaceName NameOfPlace(const MainModule& module, const StatePlace& place) {
     PlaceName name;
     name.row = place.row;
     if (place.slot < 0 || place.slot >= kSlotCount) return name;
-    const AssociativeMemoryClass& memory = module.MemorySlots_[place.slot];
+    const AssociativeMemoryClass& memory = module.Memory(place.slot);
     if (!memory.IsMatrixLoaded()) return name;
     name.memory = memory.GetMatrixName();
     const int16_t last = place.row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol();

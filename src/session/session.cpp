@@ -52,8 +52,8 @@ void Session::ShowStatus(const std::string& text) {
 }
 
 int Session::SlotOfListRow(int row) const {
-    if (row < 1 || row > module_.LoadedMemoryCount) return -1;
-    return module_.LoadedMemoryList[static_cast<size_t>(row - 1)];
+    if (row < 1 || row > module_.LoadedMemoryCount()) return -1;
+    return module_.LoadedMemoryList()[static_cast<size_t>(row - 1)];
 }
 
 // --- start ------------------------------------------------------------------------------------
@@ -70,7 +70,7 @@ void Session::SelectListRow(int row) {
     const int slot = SlotOfListRow(row);
     if (slot < 0) return;  // the heading or an empty row: nothing changes
     CommandScope command(*this);
-    module_.CurrentMemory = static_cast<int16_t>(slot);
+    module_.SelectMemory(static_cast<int16_t>(slot));
     selectedListRow_ = row;
     ShowStatus(std::string(sm::kSelectedMatrixBefore) + Current().GetMatrixName() +
                sm::kSelectedMatrixAfter);
@@ -84,7 +84,7 @@ void Session::AddMemoryToList(int16_t slot) {
     CommandScope command(*this);
     module_.AddLoadedMemory(slot);  // list entry, CurrentMemory, registration, label count
     ForgetRecall();
-    SelectListRow(module_.LoadedMemoryCount);
+    SelectListRow(module_.LoadedMemoryCount());
 }
 
 void Session::OpenFile() {
@@ -141,7 +141,7 @@ void Session::OpenPairFile() {
 
 void Session::SaveCurrentMemory() {
     AssociativeMemoryClass& memory = module_.Current();
-    if (!memory.IsMatrixLoaded() || SlotOfListRow(selectedListRow_) != module_.CurrentMemory) return;
+    if (!memory.IsMatrixLoaded() || SlotOfListRow(selectedListRow_) != module_.CurrentMemory()) return;
     CommandScope command(*this);
     if (!files::SaveMemoryFileAs(memory, dialogs_)) return;  // the port has shown why
     ShowStatus(sm::kMemorySaved);
@@ -150,7 +150,7 @@ void Session::SaveCurrentMemory() {
 
 void Session::SaveActivities() {
     CommandScope command(*this);
-    if (files::SaveActivitiesFileAs(files::SlotMemories(module_.MemorySlots_, kSlotCount), dialogs_)) {
+    if (files::SaveActivitiesFileAs(files::SlotMemories(module_.Slots(), kSlotCount), dialogs_)) {
         ShowStatus(sm::kActivitiesSaved);
     }
 }
@@ -175,7 +175,7 @@ void Session::CloseCurrentMemory() {
     const int row = selectedListRow_;
     if (SlotOfListRow(row) < 0) return;
     CommandScope command(*this);
-    module_.CloseCurrentMemory(row - 1);
+    module_.CloseListedMemory(row - 1);  // the selected row names the current memory
     ForgetRecall();
     SelectListRow(1);  // nothing when no memory is left: CurrentMemory keeps the freed slot
     ShowStatus(sm::kMatrixErased);
@@ -251,7 +251,7 @@ bool IsLabelOf(const AssociativeMemoryClass& memory, Side side, int index) {
 }  // namespace
 
 void Session::ToggleInitialInput(Side side, int index) {
-    ToggleInitialInputOf(module_.CurrentMemory, side, index);
+    ToggleInitialInputOf(module_.CurrentMemory(), side, index);
 }
 
 void Session::ToggleInitialInputOf(int slot, Side side, int index) {
@@ -281,7 +281,7 @@ void Session::ToggleInitialInputByName(const std::string& name) {
         auto Order() const { return std::tuple(slot, side == Side::Row ? 0 : 1, index); }
     };
     std::vector<Place> places;
-    for (const LabelOccurrence& occurrence : module_.Registry.Occurrences(name)) {
+    for (const LabelOccurrence& occurrence : module_.Registry().Occurrences(name)) {
         switch (SideOf(occurrence)) {
             case PlaceSide::Row: places.push_back({occurrence.slot, Side::Row, occurrence.row}); break;
             case PlaceSide::Col: places.push_back({occurrence.slot, Side::Col, occurrence.col}); break;

@@ -60,10 +60,10 @@ public:
     // --- state, for the views -----------------------------------------------------------
     const MainModule& Memories() const { return module_; }
     MainModule& Memories() { return module_; }
-    int LoadedMemoryCount() const { return module_.LoadedMemoryCount; }
-    int32_t LoadedLabelCount() const { return module_.LoadedLabelCount; }
-    int16_t CurrentMemory() const { return module_.CurrentMemory; }
-    const AssociativeMemoryClass& Current() const { return module_.MemorySlots_[module_.CurrentMemory]; }
+    int LoadedMemoryCount() const { return module_.LoadedMemoryCount(); }
+    int32_t LoadedLabelCount() const { return module_.LoadedLabelCount(); }
+    int16_t CurrentMemory() const { return module_.CurrentMemory(); }
+    const AssociativeMemoryClass& Current() const { return module_.Memory(module_.CurrentMemory()); }
     // The slot listed at list row `row` (1 = the first listed memory), or -1 for any other row.
     int SlotOfListRow(int row) const;
     // The list row that carries the selection (0 until the first selection). After the last

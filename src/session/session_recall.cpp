@@ -21,7 +21,7 @@ constexpr int kLongestCycle = 8;
 
 bool EverySquare(const MainModule& module) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const AssociativeMemoryClass& memory = module.MemorySlots_[slot];
+        const AssociativeMemoryClass& memory = module.Memory(slot);
         if (memory.IsMatrixLoaded() && memory.GetMatrixSizeRow() != memory.GetMatrixSizeCol()) return false;
     }
     return true;
@@ -149,7 +149,7 @@ void Session::SaveRecall() {
 std::vector<std::pair<int16_t, double>> Session::MemoryEnergies() const {
     std::vector<std::pair<int16_t, double>> energies;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const AssociativeMemoryClass& memory = module_.MemorySlots_[slot];
+        const AssociativeMemoryClass& memory = module_.Memory(slot);
         if (memory.IsMatrixLoaded()) energies.emplace_back(static_cast<int16_t>(slot), memory.MatrixEnergy());
     }
     return energies;

@@ -30,7 +30,7 @@ std::vector<LabelTableModel::Block> LabelTableModel::ReadBlocks() const {
     std::vector<Block> blocks;
     uint32_t first = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const AssociativeMemoryClass& memory = module_.MemorySlots_[static_cast<size_t>(slot)];
+        const AssociativeMemoryClass& memory = module_.Memory(static_cast<size_t>(slot));
         if (!memory.IsMatrixLoaded()) continue;
         const int rows = memory.GetMatrixSizeRow() + 1;
         const int cols = memory.GetMatrixSizeCol() + 1;
@@ -78,7 +78,7 @@ void LabelTableModel::ApplyFilter() {
         return;
     }
     for (const Block& block : blocks_) {
-        const AssociativeMemoryClass& memory = module_.MemorySlots_[static_cast<size_t>(block.slot)];
+        const AssociativeMemoryClass& memory = module_.Memory(static_cast<size_t>(block.slot));
         for (int i = 0; i < block.rows; ++i) {
             if (filter_.Passes(memory.GetMatrixLabelRow(static_cast<int16_t>(i)))) {
                 passing_.push_back(block.first + static_cast<uint32_t>(i));
@@ -115,19 +115,19 @@ LabelTablePlace LabelTableModel::PlaceOf(uint32_t id) const {
 }
 
 bool LabelTableModel::IsLiveLabel(const LabelTablePlace& place) const {
-    const AssociativeMemoryClass& memory = module_.MemorySlots_[static_cast<size_t>(place.slot)];
+    const AssociativeMemoryClass& memory = module_.Memory(static_cast<size_t>(place.slot));
     if (!memory.IsMatrixLoaded()) return false;
     return place.index <= (place.side == Side::Row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol());
 }
 
 const std::string& LabelTableModel::LabelOf(const LabelTablePlace& place) const {
-    const AssociativeMemoryClass& memory = module_.MemorySlots_[static_cast<size_t>(place.slot)];
+    const AssociativeMemoryClass& memory = module_.Memory(static_cast<size_t>(place.slot));
     const auto i = static_cast<int16_t>(place.index);
     return place.side == Side::Row ? memory.GetMatrixLabelRow(i) : memory.GetMatrixLabelCol(i);
 }
 
 double LabelTableModel::ValueOf(const LabelTablePlace& place, int column) const {
-    const AssociativeMemoryClass& memory = module_.MemorySlots_[static_cast<size_t>(place.slot)];
+    const AssociativeMemoryClass& memory = module_.Memory(static_cast<size_t>(place.slot));
     const auto i = static_cast<int16_t>(place.index);
     const bool rows = place.side == Side::Row;
     if (column == kInitialInputColumn) {
@@ -196,7 +196,7 @@ void LabelTableModel::SortOrder() const {
         // One rank per memory by name; places keep their order within a memory.
         std::vector<std::pair<const std::string*, uint32_t>> names;
         for (size_t b = 0; b < blocks_.size(); ++b) {
-            names.emplace_back(&module_.MemorySlots_[static_cast<size_t>(blocks_[b].slot)].GetMatrixName(),
+            names.emplace_back(&module_.Slots()[static_cast<size_t>(blocks_[b].slot)].GetMatrixName(),
                                static_cast<uint32_t>(b));
         }
         std::vector<uint32_t> blockOrder;
@@ -268,7 +268,7 @@ QVariant LabelTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (column) {
     case kMemoryColumn:
-        return QString::fromStdString(module_.MemorySlots_[static_cast<size_t>(place.slot)].GetMatrixName());
+        return QString::fromStdString(module_.Memory(static_cast<size_t>(place.slot)).GetMatrixName());
     case kSideColumn:
         return QString::fromUtf8(place.side == Side::Row ? wm::kLabelTableRowSide : wm::kLabelTableColSide);
     case kLabelColumn:

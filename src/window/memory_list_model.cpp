@@ -55,9 +55,9 @@ QString MemoryListModel::CellText(int row, int col) const {
         }
     }
     if (col == kNumberColumn) return QString::number(row);
-    if (row > module_.LoadedMemoryCount) return {};
-    const int slot = module_.LoadedMemoryList[static_cast<size_t>(row - 1)];
-    const AssociativeMemoryClass& memory = module_.MemorySlots_[slot];
+    if (row > module_.LoadedMemoryCount()) return {};
+    const int slot = module_.LoadedMemoryList()[static_cast<size_t>(row - 1)];
+    const AssociativeMemoryClass& memory = module_.Memory(slot);
     switch (col) {
     case kNameColumn: return QString::fromStdString(memory.GetMatrixName());
     case kSizeColumn:
@@ -90,9 +90,9 @@ QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
             const QString text = CellText(row, col);
             if (!text.isEmpty()) return text;
         }
-        if (col == kSizeColumn && row >= 1 && row <= module_.LoadedMemoryCount) {
-            const int slot = module_.LoadedMemoryList[static_cast<size_t>(row - 1)];
-            return QString::fromStdString(MemoryUseText(module_.MemorySlots_[slot]));
+        if (col == kSizeColumn && row >= 1 && row <= module_.LoadedMemoryCount()) {
+            const int slot = module_.LoadedMemoryList()[static_cast<size_t>(row - 1)];
+            return QString::fromStdString(MemoryUseText(module_.Memory(slot)));
         }
         return {};
     }

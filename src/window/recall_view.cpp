@@ -359,7 +359,7 @@ void RecallView::ShowEnergies(const Session& session) {
     double total = 0.0;
     int row = 0;
     for (const auto& [slot, energy] : energies) {
-        setRow(row++, Utf8(module.MemorySlots_[slot].GetMatrixName()), energy);
+        setRow(row++, Utf8(module.Memory(slot).GetMatrixName()), energy);
         total += energy;
     }
     QFont bold = energyTable_->font();

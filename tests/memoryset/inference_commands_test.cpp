@@ -63,7 +63,7 @@ TEST_F(MemorySetTest, CommandsCountRunsAndReport) {
     for (size_t k = 0; k < steps.size(); ++k) {
         SCOPED_TRACE("step " + std::to_string(k));
         const CommandResult result = RunCommand(*module, steps[k].command);
-        EXPECT_EQ(module->InferenceRunCount, steps[k].runCount);
+        EXPECT_EQ(module->InferenceRunCount(), steps[k].runCount);
         EXPECT_EQ(result.refresh, steps[k].refresh);
         if (steps[k].status) {
             EXPECT_EQ(result.statusText, steps[k].status);
@@ -78,14 +78,19 @@ TEST_F(MemorySetTest, CommandsCountRunsAndReport) {
 }
 
 TEST_F(MemorySetTest, RunCountStopsAtItsLargestValue) {
-    module->InferenceRunCount = 32766;
+    // The count is reached through the command itself, on one tiny memory.
+    ASSERT_EQ(Load({"r"}, {"c"}), 0);
+    for (int k = 1; k <= 32766; ++k) {
+        module->RunInference(InferenceDirection::Bidirection, {});
+        ASSERT_EQ(module->InferenceRunCount(), k);
+    }
     for (const char* expected : {" ms  推論回数: 32767 回", " ms  推論回数: 32767 回"}) {
         const std::string status = module->RunInference(InferenceDirection::Bidirection, {}).statusText;
         EXPECT_NE(status.find(expected), std::string::npos) << status;
-        EXPECT_EQ(module->InferenceRunCount, 32767);
+        EXPECT_EQ(module->InferenceRunCount(), 32767);
     }
     EXPECT_EQ(module->ClearIOMatrix().statusText, memoryset_messages::kCleared);
-    EXPECT_EQ(module->InferenceRunCount, 0);
+    EXPECT_EQ(module->InferenceRunCount(), 0);
 }
 
 // The passes get CalculationTime = the new run count. With no sigmoid, no filter and zero

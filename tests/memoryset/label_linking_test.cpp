@@ -6,6 +6,7 @@
 
 #include "memory_set_fixture.h"
 #include "memoryset/messages.h"
+#include "support/registry_tampering.h"
 
 namespace bam::testing {
 namespace {
@@ -161,8 +162,8 @@ TEST_P(MalformedPlaces, ShowTheirMessageTwiceAndTakeNoPart) {
     };
     load({"L", "r1"}, {"c0", "c1"});
     load({"x"}, {"L"});
-    for (const LabelOccurrence& p : c.extra) module.Registry.AddLabelOccurrence("L", p.slot, p.row, p.col);
-    ASSERT_TRUE(module.Registry.IsDoubled("L"));
+    for (const LabelOccurrence& p : c.extra) testing::RegistryTampering::AddPlace(module, "L", p.slot, p.row, p.col);
+    ASSERT_TRUE(module.Registry().IsDoubled("L"));
     AssociativeMemoryClass& first = module.Memory(0);
     AssociativeMemoryClass& second = module.Memory(1);
     first.SetMatrixOutputRow(0, 0.8);

@@ -50,38 +50,38 @@ TEST_F(MemorySetTest, LoadAndCloseSequenceKeepsRegistry) {
             case Step::Close0: Close(0); break;
         }
         SCOPED_TRACE(static_cast<int>(step.action));
-        ExpectRegistry(module->Registry, step.texts, {"a", "b", "c", "d"}, step.doubled);
+        ExpectRegistry(module->Registry(), step.texts, {"a", "b", "c", "d"}, step.doubled);
     }
     EXPECT_TRUE(dialogs.log.empty());
 }
 
 TEST_F(MemorySetTest, NameOnBothSidesOfOneMemoryIsDoubled) {
     ASSERT_EQ(Load({"x", "y"}, {"z", "x"}), 0);
-    ExpectRegistry(module->Registry, {{"x", "0:0:-1;0:-1:1;"}, {"y", "0:1:-1;"}, {"z", "0:-1:0;"}},
+    ExpectRegistry(module->Registry(), {{"x", "0:0:-1;0:-1:1;"}, {"y", "0:1:-1;"}, {"z", "0:-1:0;"}},
                    {"x", "y", "z"}, {"x"});
     Close(0);
-    ExpectRegistry(module->Registry, {}, {"x", "y", "z"}, {});
+    ExpectRegistry(module->Registry(), {}, {"x", "y", "z"}, {});
     EXPECT_TRUE(dialogs.log.empty());
 }
 
 TEST_F(MemorySetTest, NamesDifferingInCaseOrBlanksAreDifferent) {
     ASSERT_EQ(Load({"A", "a "}, {"a"}), 0);
-    ExpectRegistry(module->Registry, {{"A", "0:0:-1;"}, {"a ", "0:1:-1;"}, {"a", "0:-1:0;"}},
+    ExpectRegistry(module->Registry(), {{"A", "0:0:-1;"}, {"a ", "0:1:-1;"}, {"a", "0:-1:0;"}},
                    {"A", "a", "a ", " a"}, {});
 }
 
 TEST_F(MemorySetTest, DoubledLabelsKeepTheOrderNamesEnteredIt) {
     ASSERT_EQ(Load({"p", "q", "r"}, {"s"}), 0);
     ASSERT_EQ(Load({"r", "q"}, {"p"}), 1);  // r, q, p become doubled in that order
-    EXPECT_EQ(module->Registry.DoubledLabels(), (std::vector<std::string>{"r", "q", "p"}));
+    EXPECT_EQ(module->Registry().DoubledLabels(), (std::vector<std::string>{"r", "q", "p"}));
     ASSERT_EQ(Load({"q"}, {"t"}), 2);  // q has three places now, stays where it was
-    EXPECT_EQ(module->Registry.DoubledLabels(), (std::vector<std::string>{"r", "q", "p"}));
+    EXPECT_EQ(module->Registry().DoubledLabels(), (std::vector<std::string>{"r", "q", "p"}));
     Close(1);  // r and p leave, q keeps two places
-    EXPECT_EQ(module->Registry.DoubledLabels(), (std::vector<std::string>{"q"}));
-    EXPECT_EQ(module->Registry.OccurrenceText("q"), "0:1:-1;2:0:-1;");
+    EXPECT_EQ(module->Registry().DoubledLabels(), (std::vector<std::string>{"q"}));
+    EXPECT_EQ(module->Registry().OccurrenceText("q"), "0:1:-1;2:0:-1;");
     ASSERT_EQ(Load({"p", "r"}, {"u"}), 1);  // back in, at the end
-    EXPECT_EQ(module->Registry.DoubledLabels(), (std::vector<std::string>{"q", "p", "r"}));
-    EXPECT_EQ(module->Registry.OccurrenceText("p"), "0:0:-1;1:0:-1;");
+    EXPECT_EQ(module->Registry().DoubledLabels(), (std::vector<std::string>{"q", "p", "r"}));
+    EXPECT_EQ(module->Registry().OccurrenceText("p"), "0:0:-1;1:0:-1;");
 }
 
 struct OccurrenceCase {

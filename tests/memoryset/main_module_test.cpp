@@ -22,10 +22,10 @@ void ExpectConsistent(MainModule& m) {
     for (int s = 0; s < kSlotCount; ++s) {
         if (m.Memory(s).IsMatrixLoaded()) loaded.push_back(s);
     }
-    ASSERT_EQ(m.LoadedMemoryCount, static_cast<int>(loaded.size()));
-    std::vector<int> listed(m.LoadedMemoryList.begin(), m.LoadedMemoryList.begin() + m.LoadedMemoryCount);
-    for (size_t k = static_cast<size_t>(m.LoadedMemoryCount); k < m.LoadedMemoryList.size(); ++k) {
-        EXPECT_EQ(m.LoadedMemoryList[k], 0) << "entry " << k;
+    ASSERT_EQ(m.LoadedMemoryCount(), static_cast<int>(loaded.size()));
+    std::vector<int> listed(m.LoadedMemoryList().begin(), m.LoadedMemoryList().begin() + m.LoadedMemoryCount());
+    for (size_t k = static_cast<size_t>(m.LoadedMemoryCount()); k < m.LoadedMemoryList().size(); ++k) {
+        EXPECT_EQ(m.LoadedMemoryList()[k], 0) << "entry " << k;
     }
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, loaded);
@@ -39,28 +39,28 @@ void ExpectConsistent(MainModule& m) {
         for (int16_t i = 0; i <= memory.GetMatrixSizeRow(); ++i) places[memory.GetMatrixLabelRow(i)].insert({s, i, -1});
         for (int16_t j = 0; j <= memory.GetMatrixSizeCol(); ++j) places[memory.GetMatrixLabelCol(j)].insert({s, -1, j});
     }
-    EXPECT_EQ(m.LoadedLabelCount, labels);
-    EXPECT_EQ(m.Registry.LabelCount(), places.size());
+    EXPECT_EQ(m.LoadedLabelCount(), labels);
+    EXPECT_EQ(m.Registry().LabelCount(), places.size());
     std::set<std::string> doubled;
     for (const auto& [name, expected] : places) {
         std::multiset<Place> got;
-        for (const LabelOccurrence& p : m.Registry.Occurrences(name)) got.insert({p.slot, p.row, p.col});
+        for (const LabelOccurrence& p : m.Registry().Occurrences(name)) got.insert({p.slot, p.row, p.col});
         EXPECT_EQ(got, expected) << name;
         if (expected.size() >= 2) doubled.insert(name);
     }
-    const std::vector<std::string> names = m.Registry.DoubledLabels();
+    const std::vector<std::string> names = m.Registry().DoubledLabels();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), doubled);
     EXPECT_EQ(names.size(), doubled.size());
 }
 
 TEST_F(MemorySetTest, StartsEmpty) {
-    EXPECT_EQ(module->LoadedMemoryCount, 0);
-    EXPECT_EQ(module->CurrentMemory, 0);
-    EXPECT_EQ(module->LoadedLabelCount, 0);
-    EXPECT_EQ(module->InferenceRunCount, 0);
+    EXPECT_EQ(module->LoadedMemoryCount(), 0);
+    EXPECT_EQ(module->CurrentMemory(), 0);
+    EXPECT_EQ(module->LoadedLabelCount(), 0);
+    EXPECT_EQ(module->InferenceRunCount(), 0);
     EXPECT_EQ(module->FindFreeMemorySlot(), 0);
-    module->CloseCurrentMemory(0);  // no such row: nothing happens
-    EXPECT_EQ(module->LoadedMemoryCount, 0);
+    module->CloseListedMemory(0);  // no such row: nothing happens
+    EXPECT_EQ(module->LoadedMemoryCount(), 0);
     ExpectConsistent(*module);
     EXPECT_TRUE(dialogs.log.empty());
 }
@@ -104,11 +104,11 @@ TEST_F(MemorySetTest, LoadAndCloseKeepListCountsAndRegistry) {
         } else {
             Close(static_cast<int16_t>(step.closeSlot));
         }
-        EXPECT_EQ(std::vector<int16_t>(module->LoadedMemoryList.begin(),
-                                       module->LoadedMemoryList.begin() + module->LoadedMemoryCount),
+        EXPECT_EQ(std::vector<int16_t>(module->LoadedMemoryList().begin(),
+                                       module->LoadedMemoryList().begin() + module->LoadedMemoryCount()),
                   step.list);
-        EXPECT_EQ(module->LoadedLabelCount, step.labelCount);
-        EXPECT_EQ(module->CurrentMemory, step.current);
+        EXPECT_EQ(module->LoadedLabelCount(), step.labelCount);
+        EXPECT_EQ(module->CurrentMemory(), step.current);
         ExpectConsistent(*module);
     }
     EXPECT_TRUE(dialogs.log.empty());
@@ -119,24 +119,24 @@ TEST_F(MemorySetTest, AllSlotsFullRefusesTheNextLoad) {
         ASSERT_EQ(Load({std::to_string(k), "shared"}, {"c"}), k);
     }
     ExpectConsistent(*module);
-    const auto list = module->LoadedMemoryList;
-    const int32_t labels = module->LoadedLabelCount;
-    const std::string text = module->Registry.OccurrenceText("c");
+    const auto list = module->LoadedMemoryList();
+    const int32_t labels = module->LoadedLabelCount();
+    const std::string text = module->Registry().OccurrenceText("c");
     ASSERT_TRUE(dialogs.log.empty());
 
     EXPECT_EQ(Load({"late"}, {"c"}), -1);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{memoryset_messages::kNoFreeSlot});
-    EXPECT_EQ(module->LoadedMemoryCount, kSlotCount);
-    EXPECT_EQ(module->LoadedMemoryList, list);
-    EXPECT_EQ(module->LoadedLabelCount, labels);
-    EXPECT_EQ(module->Registry.OccurrenceText("c"), text);
-    EXPECT_FALSE(module->Registry.Contains("late"));
-    EXPECT_EQ(module->CurrentMemory, 255);
+    EXPECT_EQ(module->LoadedMemoryCount(), kSlotCount);
+    EXPECT_EQ(module->LoadedMemoryList(), list);
+    EXPECT_EQ(module->LoadedLabelCount(), labels);
+    EXPECT_EQ(module->Registry().OccurrenceText("c"), text);
+    EXPECT_FALSE(module->Registry().Contains("late"));
+    EXPECT_EQ(module->CurrentMemory(), 255);
 
     // Every one closes again, from the middle outwards, and the registry empties.
     for (int k = 0; k < kSlotCount; ++k) Close(static_cast<int16_t>((k * 37 + 128) % kSlotCount));
     ExpectConsistent(*module);
-    EXPECT_EQ(module->Registry.LabelCount(), 0u);
+    EXPECT_EQ(module->Registry().LabelCount(), 0u);
     EXPECT_EQ(dialogs.log.size(), 1u);
 }
 

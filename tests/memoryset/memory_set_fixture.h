@@ -40,13 +40,13 @@ protected:
     // as the rebuilt memory list would.
     void Close(int16_t slot) {
         int listIndex = -1;
-        for (int k = 0; k < module->LoadedMemoryCount; ++k) {
-            if (module->LoadedMemoryList[static_cast<size_t>(k)] == slot) listIndex = k;
+        for (int k = 0; k < module->LoadedMemoryCount(); ++k) {
+            if (module->LoadedMemoryList()[static_cast<size_t>(k)] == slot) listIndex = k;
         }
         ASSERT_GE(listIndex, 0) << "slot " << slot << " is not listed";
-        module->CurrentMemory = slot;
-        module->CloseCurrentMemory(listIndex);
-        if (module->LoadedMemoryCount > 0) module->CurrentMemory = module->LoadedMemoryList[0];
+        module->SelectMemory(slot);  // the close command closes the selected, current memory
+        module->CloseListedMemory(listIndex);
+        if (module->LoadedMemoryCount() > 0) module->SelectMemory(module->LoadedMemoryList()[0]);
     }
 
     AssociativeMemoryClass& Slot(int slot) { return module->Memory(slot); }

@@ -11,6 +11,7 @@
 #include "memoryset/messages.h"
 #include "network/protocol_test_support.h"
 #include "network/reply_encoding.h"
+#include "support/registry_tampering.h"
 
 namespace bam {
 namespace {
@@ -47,7 +48,7 @@ TEST_F(NetworkProtocol, EveryRequestStartsFromAClearedStateAndRunsOneStep) {
     set.protocol.ExecuteNetworkCommand("cat=1\r\n");
     EXPECT_EQ(set.protocol.ExecuteNetworkCommand(kWorkedRequest), kWorkedReply);
     EXPECT_EQ(memory(0).GetMatrixInitialInputRow(1), 0.0);  // cat's input of the first request
-    EXPECT_EQ(set.module.InferenceRunCount, 1);
+    EXPECT_EQ(set.module.InferenceRunCount(), 1);
 }
 
 TEST_F(NetworkProtocol, ValueTexts) {
@@ -157,8 +158,8 @@ TEST_F(NetworkProtocol, NoMemoryLoadedAnswersWithTheEchoAlone) {
 
 TEST_F(NetworkProtocol, MalformedRegistryEntryShowsItsMessageAndTheOthersApply) {
     set.LoadWorkedExample();
-    set.module.Registry.AddLabelOccurrence("dog", 0, 1, 1);  // neither a row nor a column place
-    set.module.Registry.AddLabelOccurrence("dog", 0, -1, 0);
+    testing::RegistryTampering::AddPlace(set.module, "dog", 0, 1, 1);  // neither a row nor a column place
+    testing::RegistryTampering::AddPlace(set.module, "dog", 0, -1, 0);
     set.protocol.ExecuteNetworkCommand("dog=0.7\r\n");
     EXPECT_EQ(set.dialogs.texts(), (std::vector<std::string>{memoryset_messages::kBadLabelData}));
     EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 0.7);
@@ -172,8 +173,8 @@ TEST_F(NetworkProtocol, EveryMalformedRegistryShapeIsSkippedWithItsMessage) {
     set.LoadWorkedExample();
     memory(0).SetMatrixInitialInputCol(1, 0.25);  // changed by nothing below but the clear
     const LabelOccurrence shapes[] = {{0, -1, -1}, {0, 0, 0}, {0, -2, -1}, {0, 1, -5}};
-    for (const LabelOccurrence& p : shapes) set.module.Registry.AddLabelOccurrence("dog", p.slot, p.row, p.col);
-    set.module.Registry.AddLabelOccurrence("cat", 0, -1, -1);  // after cat's own row 1
+    for (const LabelOccurrence& p : shapes) testing::RegistryTampering::AddPlace(set.module, "dog", p.slot, p.row, p.col);
+    testing::RegistryTampering::AddPlace(set.module, "cat", 0, -1, -1);  // after cat's own row 1
     set.protocol.SetLabelInitialInput("dog", 0.7);
     // Three malformed shapes, three messages. The value reaches dog's own row 0, and row 1
     // through the last extra place, a row place since its column is negative.

@@ -138,7 +138,7 @@ TEST_F(RecallTest, LinkedMemoriesSettleAlikeWhicheverWasLoadedFirst) {
         std::map<std::string, double> byName;
         const MainModule& module = other.Memories();
         for (int slot = 0; slot < 2; ++slot) {
-            const AssociativeMemoryClass& m = module.MemorySlots_[slot];
+            const AssociativeMemoryClass& m = module.Memory(slot);
             for (int16_t r = 0; r <= m.GetMatrixSizeRow(); ++r) byName[m.GetMatrixLabelRow(r)] = m.GetMatrixOutputRow(r);
             for (int16_t c = 0; c <= m.GetMatrixSizeCol(); ++c) byName[m.GetMatrixLabelCol(c)] = m.GetMatrixOutputCol(c);
         }

@@ -56,7 +56,7 @@ protected:
     std::vector<std::string> Listed() const {
         std::vector<std::string> names;
         for (int row = 1; row <= session.LoadedMemoryCount(); ++row) {
-            names.push_back(session.Memories().MemorySlots_[session.SlotOfListRow(row)].GetMatrixName());
+            names.push_back(session.Memories().Memory(session.SlotOfListRow(row)).GetMatrixName());
         }
         return names;
     }
@@ -185,7 +185,7 @@ TEST_F(SessionTest, SelectionsLoadsAndClosesKeepListAndCurrentMemoryInStep) {
         }
         ASSERT_EQ(Listed(), model) << "step " << step;
         int loaded = 0;
-        for (int slot = 0; slot < kSlotCount; ++slot) loaded += session.Memories().MemorySlots_[slot].IsMatrixLoaded();
+        for (int slot = 0; slot < kSlotCount; ++slot) loaded += session.Memories().Memory(slot).IsMatrixLoaded();
         ASSERT_EQ(loaded, static_cast<int>(model.size())) << "step " << step;
         if (!model.empty()) {
             ASSERT_EQ(session.SlotOfListRow(session.SelectedListRow()), session.CurrentMemory()) << "step " << step;
@@ -318,7 +318,7 @@ TEST_F(SessionTest, ClickingALabelByNameTogglesEveryPlaceAsItsFirstPlaceSays) {
     session.SelectListRow(1);
     session.CloseCurrentMemory();
     openCsv("c.csv", "x,bark\r\ndog,1\r\ncat,0\r\n");
-    ASSERT_EQ(session.Memories().MemorySlots_[0].GetMatrixName(), "c.csv");
+    ASSERT_EQ(session.Memories().Memory(0).GetMatrixName(), "c.csv");
     AssociativeMemoryClass& c = session.Memories().Memory(0);
     AssociativeMemoryClass& b = session.Memories().Memory(1);
     b.SetInitialInputValue(0.5);  // each place toggles to its own memory's default

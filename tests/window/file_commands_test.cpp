@@ -18,19 +18,19 @@ protected:
     }
 
     std::vector<int> ListedSlots() const {
-        return std::vector<int>(module->LoadedMemoryList.begin(),
-                                module->LoadedMemoryList.begin() + module->LoadedMemoryCount);
+        return std::vector<int>(module->LoadedMemoryList().begin(),
+                                module->LoadedMemoryList().begin() + module->LoadedMemoryCount());
     }
 };
 
 TEST_F(FileCommandsTest, OpeningAFileListsAndSelectsIt) {
     OpenFile(Memory("first.csv", 3, 4));
-    ASSERT_EQ(module->LoadedMemoryCount, 1);
+    ASSERT_EQ(module->LoadedMemoryCount(), 1);
     EXPECT_EQ(dialogs.log.at(0).kind, RecordedDialog::Kind::FileChooser);
     EXPECT_EQ(dialogs.log.at(0).text, "連想メモリファイル(*.csv)|*.csv");
     EXPECT_EQ(ListCell(1, 1), "first.csv");
     EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「first.csv」です。");
-    EXPECT_EQ(module->LoadedLabelCount, 7);
+    EXPECT_EQ(module->LoadedLabelCount(), 7);
     EXPECT_EQ(ListCellColor(1, 1), "#eeeeff");
 }
 
@@ -38,7 +38,7 @@ TEST_F(FileCommandsTest, ACancelledChoiceChangesNothingAndSaysNothing) {
     window->SetStatusText("before");
     dialogs.chooseFileAnswer(std::nullopt);
     Trigger("MenuOpenFile");
-    EXPECT_EQ(module->LoadedMemoryCount, 0);
+    EXPECT_EQ(module->LoadedMemoryCount(), 0);
     EXPECT_EQ(Status().toStdString(), "before");
     EXPECT_TRUE(dialogs.texts().empty());
 }
@@ -48,7 +48,7 @@ TEST_F(FileCommandsTest, ALoadCancelledInItsProgressLeavesTheSlotFree) {
     window->SetStatusText("before");
     dialogs.cancelProgressAtCall(1);
     OpenFile(path);
-    EXPECT_EQ(module->LoadedMemoryCount, 0);
+    EXPECT_EQ(module->LoadedMemoryCount(), 0);
     EXPECT_FALSE(module->Memory(0).IsMatrixLoaded());
     EXPECT_EQ(Status().toStdString(), "before");
     EXPECT_GE(dialogs.progressCalls, 1);
@@ -56,8 +56,8 @@ TEST_F(FileCommandsTest, ALoadCancelledInItsProgressLeavesTheSlotFree) {
 
     dialogs.cancelProgressAtCall(0);
     OpenFile(path);
-    EXPECT_EQ(module->LoadedMemoryList[0], 0);  // the same slot, offered again
-    EXPECT_EQ(module->LoadedMemoryCount, 1);
+    EXPECT_EQ(module->LoadedMemoryList()[0], 0);  // the same slot, offered again
+    EXPECT_EQ(module->LoadedMemoryCount(), 1);
 }
 
 TEST_F(FileCommandsTest, AClosedSlotIsReusedAndItsMemoryListedLast) {
@@ -68,7 +68,7 @@ TEST_F(FileCommandsTest, AClosedSlotIsReusedAndItsMemoryListedLast) {
     Trigger("MenuCloseMatrix");
     EXPECT_EQ(ListedSlots(), (std::vector<int>{1, 2}));
     EXPECT_EQ(Status().toStdString(), "連想マトリクスを消去しました。");
-    EXPECT_EQ(module->CurrentMemory, 1);  // row 1 selected again: b.csv
+    EXPECT_EQ(module->CurrentMemory(), 1);  // row 1 selected again: b.csv
     EXPECT_EQ(ListCell(1, 1), "b.csv");
     EXPECT_EQ(ListCell(3, 1), "");
 
@@ -76,8 +76,8 @@ TEST_F(FileCommandsTest, AClosedSlotIsReusedAndItsMemoryListedLast) {
     EXPECT_EQ(ListedSlots(), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(ListCell(3, 1), "d.csv");
     EXPECT_EQ(ListCell(3, 2), "4×5");
-    EXPECT_EQ(module->CurrentMemory, 0);
-    EXPECT_EQ(module->LoadedLabelCount, 3 + 4 + 9);
+    EXPECT_EQ(module->CurrentMemory(), 0);
+    EXPECT_EQ(module->LoadedLabelCount(), 3 + 4 + 9);
 }
 
 TEST_F(FileCommandsTest, ClosingTheMiddleMemoryKeepsTheOrderOfTheOthers) {
@@ -88,7 +88,7 @@ TEST_F(FileCommandsTest, ClosingTheMiddleMemoryKeepsTheOrderOfTheOthers) {
     window->ToolBar_ButtonClick(3);
     EXPECT_EQ(ListCell(1, 1), "A.csv");
     EXPECT_EQ(ListCell(2, 1), "C.csv");
-    EXPECT_EQ(module->CurrentMemory, 0);
+    EXPECT_EQ(module->CurrentMemory(), 0);
     EXPECT_EQ(ListCellColor(1, 1), "#eeeeff");
     EXPECT_EQ(ListCellColor(2, 1), "#ffffff");
     EXPECT_EQ(Status().toStdString(), "連想マトリクスを消去しました。");
@@ -99,9 +99,9 @@ TEST_F(FileCommandsTest, ClosingTheOnlyMemoryEmptiesTheListAndTheViews) {
     SelectTab(kMatrixTab);
     ASSERT_EQ(window->matrixView()->grid()->model()->rowCount(), 4);
     Trigger("MenuCloseMatrix");
-    EXPECT_EQ(module->LoadedMemoryCount, 0);
-    EXPECT_EQ(module->LoadedLabelCount, 0);
-    EXPECT_EQ(module->CurrentMemory, 0);  // still names the freed slot
+    EXPECT_EQ(module->LoadedMemoryCount(), 0);
+    EXPECT_EQ(module->LoadedLabelCount(), 0);
+    EXPECT_EQ(module->CurrentMemory(), 0);  // still names the freed slot
     EXPECT_FALSE(module->Memory(0).IsMatrixLoaded());
     EXPECT_EQ(ListCell(1, 1), "");
     EXPECT_EQ(ListCellColor(1, 1), "#eeeeff");  // the empty row keeps the colour
@@ -118,7 +118,7 @@ TEST_F(FileCommandsTest, ClosingWithAnEmptyRowOrNothingLoadedDoesNothing) {
     ClickListCell(5, 1);
     window->SetStatusText("before");
     Trigger("MenuCloseMatrix");
-    EXPECT_EQ(module->LoadedMemoryCount, 1);
+    EXPECT_EQ(module->LoadedMemoryCount(), 1);
     EXPECT_EQ(Status().toStdString(), "before");
     EXPECT_TRUE(dialogs.texts().empty());
 }
@@ -126,7 +126,7 @@ TEST_F(FileCommandsTest, ClosingWithAnEmptyRowOrNothingLoadedDoesNothing) {
 TEST_F(FileCommandsTest, With256MemoriesTheNextOpenOnlyShowsTheNoRoomMessage) {
     const std::string path = Memory("tiny.csv", 1, 1);
     for (int i = 0; i < 256; ++i) OpenFile(path);
-    ASSERT_EQ(module->LoadedMemoryCount, 256);
+    ASSERT_EQ(module->LoadedMemoryCount(), 256);
     EXPECT_EQ(ListCell(256, 1), "tiny.csv");
     dialogs.clear();
 
@@ -136,8 +136,8 @@ TEST_F(FileCommandsTest, With256MemoriesTheNextOpenOnlyShowsTheNoRoomMessage) {
               (std::vector<std::string>{"連想マトリクスを格納するためのリソースが空いていません。",
                                         "連想マトリクスを格納するためのリソースが空いていません。"}));
     EXPECT_EQ(dialogs.log.size(), 2u);  // no chooser was shown
-    EXPECT_EQ(module->LoadedMemoryCount, 256);
-    EXPECT_EQ(module->LoadedLabelCount, 512);
+    EXPECT_EQ(module->LoadedMemoryCount(), 256);
+    EXPECT_EQ(module->LoadedLabelCount(), 512);
 }
 
 TEST_F(FileCommandsTest, OpeningAFolderListsItUnderItsDisplayName) {
@@ -145,7 +145,7 @@ TEST_F(FileCommandsTest, OpeningAFolderListsItUnderItsDisplayName) {
     dialogs.chooseFolderAnswer(FolderChoice{dir_.path().toStdString(), "My words"});
     dialogs.answerNo();
     Trigger("MenuOpenDirectory");
-    ASSERT_EQ(module->LoadedMemoryCount, 1);
+    ASSERT_EQ(module->LoadedMemoryCount(), 1);
     EXPECT_EQ(ListCell(1, 1), "My words");
     EXPECT_EQ(ListCell(1, 2), "1×2");
     EXPECT_EQ(ListCell(1, 3).toStdString(), dir_.path().toStdString() + "/");
@@ -164,7 +164,7 @@ TEST_F(FileCommandsTest, AFailedOrCancelledFolderShowsTheFailureMessage) {
     EXPECT_EQ(dialogs.texts(),
               (std::vector<std::string>{"このフォルダには連想メモリファイルがありません。",
                                         "連想メモリディレクトリの読み込みに失敗しました。"}));
-    EXPECT_EQ(module->LoadedMemoryCount, 0);
+    EXPECT_EQ(module->LoadedMemoryCount(), 0);
 }
 
 TEST_F(FileCommandsTest, OpenAndCloseRedrawTheViewOfTheTabShowing) {

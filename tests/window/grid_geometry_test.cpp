@@ -108,7 +108,7 @@ protected:
         }
         WriteStartupFile("wide.csv", wide);
         Start();
-        ASSERT_EQ(module->LoadedMemoryCount, 2);
+        ASSERT_EQ(module->LoadedMemoryCount(), 2);
     }
 
     void ShowLabelsOf(int listRow) {

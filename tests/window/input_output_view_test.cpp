@@ -149,7 +149,7 @@ TEST_F(InputOutputViewTest, OnlyTheRowLabelCountDecidesTheNotices) {
             EXPECT_EQ(Text(view.colGrid(), c.cols, 0), QString::number(c.cols));
             EXPECT_EQ(Text(view.colGrid(), c.cols, 1), QString::fromStdString(testing::TestLabel('c', c.cols - 1)));
         }
-        module.CloseCurrentMemory(0);
+        module.CloseListedMemory(0);
     }
 }
 
@@ -175,14 +175,14 @@ TEST_F(InputOutputViewTest, TheLargeMemorySettingListsAnySizeAndOffBringsTheNoti
             EXPECT_EQ(Text(view.rowGrid(), c.rows, 2), "0.2500000");
             EXPECT_EQ(view.colGrid()->model()->rowCount(), c.cols + 1);
         }
-        module.CloseCurrentMemory(0);
+        module.CloseListedMemory(0);
     }
 }
 
 TEST_F(InputOutputViewTest, ClosedMemoryLeavesHeadingRowsOnly) {
     LoadTestMemory(module, 3, 4);
     view.ShowInputOutputMatrixValue();
-    module.CloseCurrentMemory(0);
+    module.CloseListedMemory(0);
     view.ShowInputOutputMatrixValue();
     EXPECT_EQ(view.rowGrid()->model()->rowCount(), 1);
     EXPECT_EQ(view.colGrid()->model()->rowCount(), 1);

@@ -179,7 +179,7 @@ TEST_F(LabelTableViewTest, TypingFiltersByAnyPartOfTheLabelLatinLettersInEitherC
 TEST_F(LabelTableViewTest, ADoubleClickTogglesThatLabelLikeAClickOnItsNameInTabOne) {
     const int a = Load("a", {"r0", "r1"}, {"c0"});
     const int b = Load("b", {"s0"}, {"d0", "d1"});
-    session.Memories().CurrentMemory = static_cast<int16_t>(a);  // b is not the current memory
+    session.Memories().SelectMemory(static_cast<int16_t>(a));  // b is not the current memory
     view.Refresh();
     ClickHeading(LabelTableModel::kLabelColumn);  // d0 d1 r0 r1 c0 s0 in byte order: c0 d0 d1 r0 r1 s0
     ASSERT_EQ(Cell(2, LabelTableModel::kLabelColumn), "d1");
@@ -221,8 +221,8 @@ TEST_F(LabelTableViewTest, RefreshTakesInNewValuesClosedAndReplacedMemories) {
 
     // A closed memory leaves; a memory of the same shape in its slot shows its own labels.
     Type("q");
-    session.Memories().CurrentMemory = static_cast<int16_t>(a);
-    session.Memories().CloseCurrentMemory(0);
+    session.Memories().SelectMemory(static_cast<int16_t>(a));
+    session.Memories().CloseListedMemory(0);
     view.Refresh();
     EXPECT_EQ(Model()->rowCount(), 0);
     EXPECT_EQ(Load("c", {"qq", "w"}, {"e"}), a);

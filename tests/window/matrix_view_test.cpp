@@ -137,14 +137,14 @@ TEST(MatrixViewSettingTest, TheLargeMemorySettingOfItsSessionShowsAnySize) {
                       QString::fromStdString(testing::TestLabel('c', c.cols - 1)));
             EXPECT_EQ(model->data(model->index(1, 1)).toString(), "-0.5000000");
         }
-        session.Memories().CloseCurrentMemory(0);
+        session.Memories().CloseListedMemory(0);
     }
 }
 
 TEST_F(MatrixViewTest, ClosedMemoryEmptiesTheGridAndKeepsVisibility) {
     LoadTestMemory(module, 2, 3);
     view.ShowAssociativeMemoryValue();
-    module.CloseCurrentMemory(0);
+    module.CloseListedMemory(0);
     view.ShowAssociativeMemoryValue();
     EXPECT_EQ(view.grid()->model()->rowCount(), 0);
     EXPECT_EQ(view.grid()->model()->columnCount(), 0);
@@ -153,7 +153,7 @@ TEST_F(MatrixViewTest, ClosedMemoryEmptiesTheGridAndKeepsVisibility) {
     // After the notice of a large memory, closing it leaves notice and grid as they were.
     LoadTestMemory(module, 502, 2);
     view.ShowAssociativeMemoryValue();
-    module.CloseCurrentMemory(0);
+    module.CloseListedMemory(0);
     view.ShowAssociativeMemoryValue();
     EXPECT_FALSE(view.notice()->isHidden());
     EXPECT_TRUE(view.grid()->isHidden());
@@ -166,7 +166,7 @@ TEST_F(MatrixViewTest, RebuildShowsTheNewCurrentMemoryOfTheSameShape) {
     LoadTestMemory(module, 2, 2, [](int, int) { return -0.25; });
     view.ShowAssociativeMemoryValue();
     EXPECT_EQ(Text(2, 2), "-0.2500000");
-    module.CurrentMemory = first;
+    module.SelectMemory(first);
     view.ShowAssociativeMemoryValue();
     EXPECT_EQ(Text(2, 2), "0.5000000");
     EXPECT_TRUE(view.grid()->isRowHidden(0));

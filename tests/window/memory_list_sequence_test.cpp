@@ -85,13 +85,13 @@ protected:
     }
 
     std::vector<int16_t> ListedSlots() const {
-        return {module->LoadedMemoryList.begin(),
-                module->LoadedMemoryList.begin() + module->LoadedMemoryCount};
+        return {module->LoadedMemoryList().begin(),
+                module->LoadedMemoryList().begin() + module->LoadedMemoryCount()};
     }
 
     std::set<int16_t> PlacesOf(const char* label) const {
         std::set<int16_t> found;
-        for (const LabelOccurrence& place : module->Registry.Occurrences(label)) found.insert(place.slot);
+        for (const LabelOccurrence& place : module->Registry().Occurrences(label)) found.insert(place.slot);
         return found;
     }
 
@@ -100,8 +100,8 @@ protected:
     // the one of the light blue row, and no message was shown.
     ::testing::AssertionResult Agrees(const ListOracle& oracle) const {
         std::ostringstream why;
-        if (module->LoadedMemoryCount != oracle.Count()) {
-            why << "LoadedMemoryCount " << module->LoadedMemoryCount << ", expected " << oracle.Count();
+        if (module->LoadedMemoryCount() != oracle.Count()) {
+            why << "LoadedMemoryCount " << module->LoadedMemoryCount() << ", expected " << oracle.Count();
         }
         for (int row = 1; row <= MemoryListModel::kRowCount - 1 && why.str().empty(); ++row) {
             const std::string shown = ListCell(row, MemoryListModel::kNameColumn).toStdString();
@@ -121,14 +121,14 @@ protected:
         if (why.str().empty() && (PlacesOf("r1") != listedSet || PlacesOf("c1") != listedSet)) {
             why << "the registry holds labels of other slots than the listed ones";
         }
-        if (why.str().empty() && module->LoadedLabelCount != oracle.LabelTotal()) {
-            why << "LoadedLabelCount " << module->LoadedLabelCount << ", expected " << oracle.LabelTotal();
+        if (why.str().empty() && module->LoadedLabelCount() != oracle.LabelTotal()) {
+            why << "LoadedLabelCount " << module->LoadedLabelCount() << ", expected " << oracle.LabelTotal();
         }
         if (why.str().empty() && oracle.Count() > 0) {
             if (window->SelectedListRow() != oracle.selectedRow) {
                 why << "selected row " << window->SelectedListRow() << ", expected " << oracle.selectedRow;
-            } else if (module->CurrentMemory != listed[static_cast<size_t>(oracle.selectedRow - 1)]) {
-                why << "CurrentMemory " << module->CurrentMemory << " is not the memory of row "
+            } else if (module->CurrentMemory() != listed[static_cast<size_t>(oracle.selectedRow - 1)]) {
+                why << "CurrentMemory " << module->CurrentMemory() << " is not the memory of row "
                     << oracle.selectedRow;
             } else if (ListCellColor(oracle.selectedRow, 1) != "#eeeeff") {
                 why << "row " << oracle.selectedRow << " is not light blue";
@@ -169,7 +169,7 @@ TEST_F(MemoryListSequenceTest, APressReleasedOnAnotherRowSelectsNothingAndCloseK
     ClickListCell(1, 2);
     oracle.Click(1);
     PressAndReleaseElsewhere(3, 2, 2);
-    EXPECT_EQ(module->CurrentMemory, 0);
+    EXPECT_EQ(module->CurrentMemory(), 0);
     EXPECT_EQ(window->ListGridRow(), 1);
     Trigger("MenuCloseMatrix");
     oracle.Close();
@@ -183,7 +183,7 @@ TEST_F(MemoryListSequenceTest, AnyOrderOfClicksLoadsAndClosesKeepsTheListTrue) {
     constexpr int kSteps = 300;
     constexpr int kMaxListed = 12;
     for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
-        while (module->LoadedMemoryCount > 0) {  // start every seed from an empty list
+        while (module->LoadedMemoryCount() > 0) {  // start every seed from an empty list
             window->SetListGridRow(1);
             window->AssociativeMemoryListFlexGrid_Click();
             Trigger("MenuCloseMatrix");

@@ -17,7 +17,7 @@ protected:
         WriteStartupFile("c.csv", CsvMemory(2, 2));
         dialogs.answerYes();  // b.csv's 250 columns bring the size question
         Start();
-        ASSERT_EQ(module->LoadedMemoryCount, 3);
+        ASSERT_EQ(module->LoadedMemoryCount(), 3);
     }
 };
 
@@ -61,7 +61,7 @@ TEST_F(MemoryListTest, TheSizeToolTipTellsTheStoredFormAndItsMemory) {
 
 TEST_F(MemoryListTest, ClickingARowSelectsItsMemoryAndMovesTheColour) {
     ClickListCell(1, 2);
-    EXPECT_EQ(module->CurrentMemory, 0);
+    EXPECT_EQ(module->CurrentMemory(), 0);
     EXPECT_EQ(window->SelectedListRow(), 1);
     EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「a.csv」です。");
     for (int col = 1; col <= 3; ++col) {
@@ -75,12 +75,12 @@ TEST_F(MemoryListTest, ClickingTheSelectedRowAgainShowsItsMessageAgain) {
     ClickListCell(3, 3);
     EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「c.csv」です。");
     EXPECT_EQ(ListCellColor(3, 1), "#eeeeff");
-    EXPECT_EQ(module->CurrentMemory, 2);
+    EXPECT_EQ(module->CurrentMemory(), 2);
 }
 
 TEST_F(MemoryListTest, ClickingANumberSelectsItsRow) {
     ClickListCell(2, 0);
-    EXPECT_EQ(module->CurrentMemory, 1);
+    EXPECT_EQ(module->CurrentMemory(), 1);
     EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「b.csv」です。");
 }
 
@@ -90,7 +90,7 @@ TEST_F(MemoryListTest, HeadingsAndEmptyRowsChangeNothingNotEvenTheStatusLine) {
     ClickListCell(4, 1);
     ClickListCell(256, 3);
     EXPECT_EQ(Status().toStdString(), "unchanged");
-    EXPECT_EQ(module->CurrentMemory, 2);
+    EXPECT_EQ(module->CurrentMemory(), 2);
     EXPECT_EQ(window->SelectedListRow(), 3);
     EXPECT_EQ(ListCellColor(3, 1), "#eeeeff");
     EXPECT_EQ(ListCellColor(4, 1), "");

@@ -161,7 +161,7 @@ TEST_P(RequestDuringLoadTest, IsAnsweredWhenTheLoadHasReturnedWithTheFullReply) 
         sent = peer.SendAll(c.request);
         QTest::qWait(300);
         peer.ReadAvailable(repliedDuringLoad);
-        loadedDuringLoad = module->LoadedMemoryCount;
+        loadedDuringLoad = module->LoadedMemoryCount();
     };
 
     StartWindow();
@@ -179,7 +179,7 @@ TEST_P(RequestDuringLoadTest, IsAnsweredWhenTheLoadHasReturnedWithTheFullReply) 
     ASSERT_TRUE(sent);
     EXPECT_EQ(loadedDuringLoad, 0) << "the request was sent before the memory was whole";
     EXPECT_EQ(repliedDuringLoad, "") << "answered in the middle of the load";
-    ASSERT_EQ(module->LoadedMemoryCount, 1);
+    ASSERT_EQ(module->LoadedMemoryCount(), 1);
 
     // Answered once the load has returned, on the whole memory set: the same reply as the
     // same request gets now, with the activity lines after the echo.
@@ -188,7 +188,7 @@ TEST_P(RequestDuringLoadTest, IsAnsweredWhenTheLoadHasReturnedWithTheFullReply) 
     EXPECT_EQ(held, fresh);
     EXPECT_GT(held.size(), c.request.size()) << held;
     EXPECT_EQ(held.compare(0, c.request.size(), c.request), 0) << held;
-    EXPECT_EQ(module->InferenceRunCount, 1);
+    EXPECT_EQ(module->InferenceRunCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -41,7 +41,7 @@ TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
         EXPECT_EQ(Status().toStdString(), "安定しました: 2 回  エネルギー -24.0000000");
         EXPECT_EQ(module->Current().GetMatrixOutputCol(0), 1.0);
         EXPECT_EQ(module->Current().GetMatrixOutputCol(3), -1.0);
-        EXPECT_EQ(module->InferenceRunCount, 2);
+        EXPECT_EQ(module->InferenceRunCount(), 2);
         // The run's picture: the energy before the first step and after both.
         ASSERT_EQ(window->recallView()->energySeries()->count(), 3);
         EXPECT_EQ(window->recallView()->energySeries()->at(2).y(), -24.0);

@@ -19,7 +19,7 @@ TEST_F(StartupTest, WithAnEmptyFolderListsOnlyRowNumbersAndReportsTheServer) {
     Start();
     EXPECT_EQ(window->tabs()->currentIndex(), 0);
     EXPECT_EQ(Status().toStdString(), kServerOpened);
-    EXPECT_EQ(module->LoadedMemoryCount, 0);
+    EXPECT_EQ(module->LoadedMemoryCount(), 0);
     EXPECT_EQ(window->listModel()->rowCount(), 257);
     EXPECT_EQ(ListCell(1, 0), "1");
     EXPECT_EQ(ListCell(256, 0), "256");
@@ -45,7 +45,7 @@ TEST_F(StartupTest, BuildingTheWindowOpensNothingAndLoadsNothingUntilStart) {
 
 TEST_F(StartupTest, WithoutAFolderStartsEmptyAndSilent) {
     Start();
-    EXPECT_EQ(module->LoadedMemoryCount, 0);
+    EXPECT_EQ(module->LoadedMemoryCount(), 0);
     EXPECT_EQ(Status().toStdString(), kServerOpened);
     EXPECT_TRUE(dialogs.log.empty());
 }
@@ -54,17 +54,17 @@ TEST_F(StartupTest, ListsTwoCsvMemoriesInNameOrderAndSelectsTheLast) {
     WriteStartupFile("b.csv", CsvMemory(2, 2));
     WriteStartupFile("a.csv", CsvMemory(3, 4));
     Start();
-    ASSERT_EQ(module->LoadedMemoryCount, 2);
+    ASSERT_EQ(module->LoadedMemoryCount(), 2);
     EXPECT_EQ(ListCell(1, 1), "a.csv");
     EXPECT_EQ(ListCell(1, 2), "3×4");
     EXPECT_EQ(ListCell(1, 3).toStdString(), StartupFolder() + "/a.csv");
     EXPECT_EQ(ListCell(2, 1), "b.csv");
     EXPECT_EQ(ListCell(2, 2), "2×2");
     EXPECT_EQ(ListCell(3, 1), "");
-    EXPECT_EQ(module->CurrentMemory, 1);
+    EXPECT_EQ(module->CurrentMemory(), 1);
     EXPECT_EQ(window->SelectedListRow(), 2);
     EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「b.csv」です。");
-    EXPECT_EQ(module->LoadedLabelCount, 7 + 4);
+    EXPECT_EQ(module->LoadedLabelCount(), 7 + 4);
     // Row 1 lost the selection (white), row 2 carries it (light blue), in columns 1 to 3.
     for (int col = 1; col <= 3; ++col) {
         EXPECT_EQ(ListCellColor(1, col), "#ffffff") << col;
@@ -83,9 +83,9 @@ TEST_F(StartupTest, ABadCsvShowsItsMessagesAndTheNextFileStillLoads) {
               (std::vector<std::string>{"列ラベルに重複している要素があります。",
                                         "ファイルの読み込みに失敗しました。\r\n" + StartupFolder() +
                                             "/a.csv"}));
-    ASSERT_EQ(module->LoadedMemoryCount, 1);
+    ASSERT_EQ(module->LoadedMemoryCount(), 1);
     EXPECT_EQ(ListCell(1, 1), "b.csv");
-    EXPECT_EQ(module->LoadedMemoryList[0], 0);  // the failed file's slot was offered again
+    EXPECT_EQ(module->LoadedMemoryList()[0], 0);  // the failed file's slot was offered again
 }
 
 TEST_F(StartupTest, WordFilesOnlyAskTheSquareQuestionAndListTheFolder) {
@@ -94,7 +94,7 @@ TEST_F(StartupTest, WordFilesOnlyAskTheSquareQuestionAndListTheFolder) {
     dialogs.answerNo();  // rectangular
     Start();
     ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"連想マトリクスを正方行列にしますか？"});
-    ASSERT_EQ(module->LoadedMemoryCount, 1);
+    ASSERT_EQ(module->LoadedMemoryCount(), 1);
     EXPECT_EQ(ListCell(1, 1), "words");
     EXPECT_EQ(ListCell(1, 2), "2×3");
     EXPECT_EQ(ListCell(1, 3).toStdString(), StartupFolder() + "/");
@@ -125,7 +125,7 @@ TEST_F(StartupTest, APortInUseShowsTheMessageAndStartsWithTheServerOff) {
     EXPECT_FALSE(window->findChild<QCheckBox*>("EnableNetworkServer")->isChecked());
     EXPECT_TRUE(window->findChild<QLineEdit*>("ServerPort")->isEnabled());
     EXPECT_FALSE(window->server().isListening());
-    EXPECT_EQ(module->LoadedMemoryCount, 1);  // the start-up went on
+    EXPECT_EQ(module->LoadedMemoryCount(), 1);  // the start-up went on
     SelectTab(kNetworkTab);
     EXPECT_EQ(Status().toStdString(), "ネットワークサーバーは起動していません。");
 }

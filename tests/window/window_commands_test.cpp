@@ -30,7 +30,7 @@ protected:
         WriteStartupFile("a.csv", CsvMemory(3, 4));
         WriteStartupFile("b.csv", "x,c1,c2\nr1,1,2\nr2,3,4\n");
         Start();
-        ASSERT_EQ(module->LoadedMemoryCount, 2);
+        ASSERT_EQ(module->LoadedMemoryCount(), 2);
     }
     // Makes list row `row` current without redrawing any view.
     void Select(int row) {
@@ -114,8 +114,8 @@ TEST_F(WindowCommandsTest, ToolBarSeparatorsDoNothing) {
     window->findChild<QAction*>("ToolBarButton4")->trigger();
     window->findChild<QAction*>("ToolBarButton8")->trigger();
     EXPECT_EQ(Status().toStdString(), "before");
-    EXPECT_EQ(module->InferenceRunCount, 0);
-    EXPECT_EQ(module->LoadedMemoryCount, 2);
+    EXPECT_EQ(module->InferenceRunCount(), 0);
+    EXPECT_EQ(module->LoadedMemoryCount(), 2);
     EXPECT_TRUE(dialogs.log.empty());
 }
 
@@ -132,11 +132,11 @@ TEST_F(WindowCommandsTest, InferenceButtonsAndItemsCountTheirRuns) {
     }
     for (int button : {5, 6, 7}) {
         window->ToolBar_ButtonClick(button);
-        EXPECT_EQ(module->InferenceRunCount, ++runs) << button;
+        EXPECT_EQ(module->InferenceRunCount(), ++runs) << button;
     }
     window->ToolBar_ButtonClick(9);
     EXPECT_EQ(Status().toStdString(), "リセットしました。");
-    EXPECT_EQ(module->InferenceRunCount, 0);
+    EXPECT_EQ(module->InferenceRunCount(), 0);
     Trigger("MenuClearIOMatrix");
     EXPECT_EQ(Status().toStdString(), "クリアしました。");
 }
@@ -186,7 +186,7 @@ TEST_F(WindowCommandsTest, TheLargeMemoryBoxIsTheSessionSettingAndOpensTabsOneAn
     WriteStartupFile("big.csv", CsvMemory(600, 3));
     dialogs.answerYes();  // to the load's question about the size
     Start();
-    ASSERT_EQ(module->LoadedMemoryCount, 1);
+    ASSERT_EQ(module->LoadedMemoryCount(), 1);
     QCheckBox* box = Box("ShowLargeMemoriesCheckBox");
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
@@ -313,7 +313,7 @@ TEST_F(WindowCommandsTest, ARequestFromTheNetworkIsShownAndAnswered) {
     EXPECT_EQ(window->findChild<QPlainTextEdit*>("ReceivedStringTextBox")->toPlainText(), "犬=1\n");
     EXPECT_EQ(window->findChild<QPlainTextEdit*>("SendStringTextBox")->toPlainText().toUtf8(),
               reply.replace("\r\n", "\n"));
-    EXPECT_EQ(module->InferenceRunCount, 1);
+    EXPECT_EQ(module->InferenceRunCount(), 1);
     EXPECT_TRUE(Status().endsWith("推論回数: 1 回"));
 }
 
