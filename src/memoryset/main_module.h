@@ -48,8 +48,9 @@ public:
     const LabelRegistry& Registry() const { return Registry_; }  // LabelRegistry and DoubledLabels
     const MemorySlots& Slots() const { return MemorySlots_; }
 
-    // The memory in `slot` (0 to 255) and the one of CurrentMemory. Their contents (weights,
-    // activities, inputs) may be changed through these; what is listed and registered may not.
+    // The memory in `slot` (0 to 255) and the one of CurrentMemory. Their values (weights,
+    // activities, inputs) may be changed through these, and a free slot filled before
+    // AddLoadedMemory; a listed memory's labels and shape change only by closing it.
     AssociativeMemoryClass& Memory(int slot) { return MemorySlots_[slot]; }
     const AssociativeMemoryClass& Memory(int slot) const { return MemorySlots_[slot]; }
     AssociativeMemoryClass& Current() { return MemorySlots_[CurrentMemory_]; }

@@ -114,6 +114,57 @@ TEST_F(MemorySetTest, LoadAndCloseKeepListCountsAndRegistry) {
     EXPECT_TRUE(dialogs.log.empty());
 }
 
+// The close takes the list row alone: the slot it closes is the one that row names, whatever
+// CurrentMemory is, and CurrentMemory is left as it was.
+TEST_F(MemorySetTest, CloseClosesTheMemoryOfItsRowWhateverIsCurrent) {
+    struct Case {
+        int current;              // selected before the close
+        int listIndex;            // the row closed
+        std::vector<int16_t> list;  // afterwards
+        int closedSlot;           // -1: nothing is closed
+    };
+    const std::vector<Case> cases = {
+        {2, 0, {1, 2}, 0},   // another memory is current
+        {0, 2, {0, 1}, 2},   // the last row while the first is current
+        {1, 1, {0, 2}, 1},   // the current memory's own row
+        {2, 3, {0, 1, 2}, -1},   // past the listed rows
+        {1, -1, {0, 1, 2}, -1},  // before them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.listIndex) + " with " + std::to_string(c.current) + " current");
+        while (module->LoadedMemoryCount() > 0) module->CloseListedMemory(0);
+        ASSERT_EQ(Load({"a", "p"}, {"x"}), 0);
+        ASSERT_EQ(Load({"a", "q"}, {"y", "z"}), 1);
+        ASSERT_EQ(Load({"r"}, {"x", "a"}), 2);
+        module->SelectMemory(c.current);
+        module->CloseListedMemory(c.listIndex);
+        EXPECT_EQ(std::vector<int16_t>(module->LoadedMemoryList().begin(),
+                                       module->LoadedMemoryList().begin() + module->LoadedMemoryCount()),
+                  c.list);
+        EXPECT_EQ(module->CurrentMemory(), c.current);
+        for (int slot = 0; slot < 3; ++slot) {
+            EXPECT_EQ(module->Memory(slot).IsMatrixLoaded(), slot != c.closedSlot) << "slot " << slot;
+        }
+        ExpectConsistent(*module);
+    }
+    EXPECT_TRUE(dialogs.log.empty());
+}
+
+// Any slot may be selected, a listed one or not; a number that names no slot changes nothing.
+TEST_F(MemorySetTest, SelectTakesAnySlotAndIgnoresNumbersOutsideTheTable) {
+    ASSERT_EQ(Load({"a"}, {"b"}), 0);
+    ASSERT_EQ(Load({"c"}, {"d"}), 1);
+    const struct { int slot; int16_t current; } steps[] = {
+        {0, 0}, {255, 255}, {1, 1}, {-1, 1}, {256, 1}, {7, 7}, {kSlotCount + 1000, 7}, {0, 0},
+    };
+    for (const auto& step : steps) {
+        module->SelectMemory(step.slot);
+        EXPECT_EQ(module->CurrentMemory(), step.current) << "after selecting " << step.slot;
+    }
+    EXPECT_EQ(module->Current().GetMatrixLabelRow(0), "a");
+    ExpectConsistent(*module);
+}
+
 TEST_F(MemorySetTest, AllSlotsFullRefusesTheNextLoad) {
     for (int k = 0; k < kSlotCount; ++k) {
         ASSERT_EQ(Load({std::to_string(k), "shared"}, {"c"}), k);
