@@ -25,7 +25,7 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 MemoryListModel::MemoryListModel(const MainModule& module, QObject* parent)
-    : QAbstractTableModel(parent), module_(module) {}
+    : HeadedGridModel(kRowCount, kColumnCount, parent), module_(module) {}
 
 void MemoryListModel::Rebuild() {
     emit dataChanged(index(1, 0), index(kRowCount - 1, kColumnCount - 1), {Qt::DisplayRole});
@@ -68,14 +68,6 @@ QString MemoryListModel::CellText(int row, int col) const {
     }
 }
 
-int MemoryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kRowCount;
-}
-
-int MemoryListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
 QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int row = index.row();
@@ -116,8 +108,7 @@ QVariant MemoryListModel::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));  // every heading centred
     }
-    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    return orientation == Qt::Horizontal ? CellText(0, section) : CellText(section, 0);
+    return HeadedGridModel::headerData(section, orientation, role);
 }
 
 }  // namespace bam

@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <optional>
 
-#include <QAbstractTableModel>
 
 #include "memoryset/memory_slots.h"
+#include "window/headed_grid_model.h"
 
 namespace bam {
 
 class MainModule;
 
-class MemoryListModel : public QAbstractTableModel {
+class MemoryListModel : public HeadedGridModel {
     Q_OBJECT
 public:
     static constexpr int kRowCount = kSlotCount + 1;  // heading row and one row per slot
@@ -40,15 +40,14 @@ public:
     // The text of cell (row, col), heading row and number column included.
     QString CellText(int row, int col) const;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Section s of the horizontal header is cell (0, s) (section s of the vertical one is
-    // cell (s, 0), for completeness).
+    // Every heading centred.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
 private:
+    QVariant GridText(int row, int col) const override { return CellText(row, col); }
+
     const MainModule& module_;
     std::array<std::array<std::optional<uint32_t>, kColumnCount>, kRowCount> colors_{};
 };
