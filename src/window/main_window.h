@@ -184,7 +184,6 @@ private:
     // The network tab's display of requests (see showRequest).
     void ScheduleNetworkRefresh();
     void FlushNetworkView();
-    void ColorListRow(int row, uint32_t color);
 
     Session& session_;
     Dialogs& dialogs_;
@@ -218,9 +217,8 @@ private:
     QComboBox* ReplyEncodingComboBox_ = nullptr;
     QCheckBox* NetworkUntilStableCheckBox_ = nullptr;
 
-    // What the grids show of the session: the list's current row and its light blue row.
+    // The list's current row (the light blue row is the session's SelectedListRow).
     int16_t ListGridRow_ = 0;
-    int16_t coloredListRow_ = 0;
 
     // What a network request changed and the window has not shown yet.
     struct PendingNetworkView {
