@@ -31,7 +31,7 @@ public:
     // The heading row only.
     void ShowNothing();
 
-    LabelSide side() const { return side_; }
+    LabelSide GetSide() const { return side_; }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // The numbers of the vertical header are centred as in the number column.

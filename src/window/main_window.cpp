@@ -379,22 +379,22 @@ void BidirectionalAssociativeMemory::SetStatusText(const std::string& text) { se
 
 // --- network controls ---------------------------------------------------------------------------
 
-std::string BidirectionalAssociativeMemory::portText() const {
+std::string BidirectionalAssociativeMemory::PortText() const {
     return ServerPort_->text().toStdString();
 }
 
-void BidirectionalAssociativeMemory::setPortEnabled(bool enabled) { ServerPort_->setEnabled(enabled); }
+void BidirectionalAssociativeMemory::SetPortEnabled(bool enabled) { ServerPort_->setEnabled(enabled); }
 
-void BidirectionalAssociativeMemory::setServerChecked(bool checked) {
+void BidirectionalAssociativeMemory::SetServerChecked(bool checked) {
     EnableNetworkServer_->setChecked(checked);  // a change raises its click handling
 }
 
-void BidirectionalAssociativeMemory::showRequest(std::string_view text) {
+void BidirectionalAssociativeMemory::ShowRequest(std::string_view text) {
     networkRequestRunning_ = true;
     pendingNetwork_.request = AsDisplayedLines(text);
 }
 
-void BidirectionalAssociativeMemory::showReply(std::string_view text) {
+void BidirectionalAssociativeMemory::ShowReply(std::string_view text) {
     networkRequestRunning_ = false;
     pendingNetwork_.reply = AsDisplayedLines(text);
     pendingNetwork_.boxes = true;

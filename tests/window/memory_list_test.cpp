@@ -39,8 +39,8 @@ TEST_F(MemoryListTest, ShowsNameSizeAndPathOfEachListedMemory) {
     EXPECT_EQ(ListCell(0, 1), "マトリクスの名前");
     EXPECT_EQ(ListCell(0, 2), "サイズ");
     EXPECT_EQ(ListCell(0, 3), "保存場所");
-    EXPECT_EQ(window->listGrid()->model()->headerData(1, Qt::Horizontal).toString(), "マトリクスの名前");
-    EXPECT_EQ(window->listGrid()->model()->headerData(0, Qt::Horizontal).toString(), "番号");
+    EXPECT_EQ(window->ListGrid()->model()->headerData(1, Qt::Horizontal).toString(), "マトリクスの名前");
+    EXPECT_EQ(window->ListGrid()->model()->headerData(0, Qt::Horizontal).toString(), "番号");
 }
 
 TEST_F(MemoryListTest, TheSizeToolTipTellsTheStoredFormAndItsMemory) {
@@ -54,7 +54,7 @@ TEST_F(MemoryListTest, TheSizeToolTipTellsTheStoredFormAndItsMemory) {
         sparse += "\n";
     }
     OpenFile(WriteOtherFile("sparse.csv", sparse));
-    const QAbstractItemModel* list = window->listGrid()->model();
+    const QAbstractItemModel* list = window->ListGrid()->model();
     auto tip = [&](int row) { return list->index(row, 2).data(Qt::ToolTipRole).toString().toStdString(); };
     EXPECT_EQ(tip(1), "密 96 B");  // 3 x 4 weights of 8 bytes
     EXPECT_EQ(tip(4).rfind("疎 ", 0), 0u) << tip(4);
@@ -74,7 +74,7 @@ TEST_F(MemoryListTest, ClickingARowSelectsItsMemoryAndMovesTheColour) {
 
 TEST_F(MemoryListTest, TheGridDrawsTheSelectionColoursItsCellsAnswer) {
     ClickListCell(1, 2);
-    QTableView* grid = window->listGrid();
+    QTableView* grid = window->ListGrid();
     const QImage drawn = grid->viewport()->grab().toImage();
     const struct {
         int row;
