@@ -143,11 +143,11 @@ void Settle() {
 // The tab, shown offscreen at the size of a tab page, with the picture of the fixture.
 struct ShownView {
     explicit ShownView(Fixture& fixture) : view(fixture.session()) {
-        view.nodeCountSpinBox()->setValue(static_cast<int>(fixture.Select().nodes.size()));
+        view.NodeCountSpinBox()->setValue(static_cast<int>(fixture.Select().nodes.size()));
         view.resize(kPageWidth, kPageHeight + 40);
         view.show();
         Settle();
-        view.canvas()->viewport()->installEventFilter(&counter);
+        view.GetCanvas()->viewport()->installEventFilter(&counter);
     }
     bam::ConceptGraphView view;
     PaintCounter counter;
@@ -174,7 +174,7 @@ void BM_RepaintConceptGraphView(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)));
     ShownView shown(fixture);
     for (auto _ : state) {
-        shown.view.canvas()->viewport()->update();
+        shown.view.GetCanvas()->viewport()->update();
         Settle();
     }
     Count(state, shown.view.Shown());

@@ -143,7 +143,7 @@ void TimeMatrixRebuild(benchmark::State& state, MainModule& module, int16_t befo
     view.resize(kPageWidth, kPageHeight);
     view.show();
     PaintCounter counter;
-    counter.watch(view.grid()->viewport());
+    counter.watch(view.Grid()->viewport());
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -199,9 +199,9 @@ void BM_PaintMatrixView(benchmark::State& state) {
     view.ShowAssociativeMemoryValue();
     Settle();
     PaintCounter counter;
-    counter.watch(view.grid()->viewport());
+    counter.watch(view.Grid()->viewport());
     for (auto _ : state) {
-        Invalidate(view.grid());
+        Invalidate(view.Grid());
         Settle();
     }
     state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
@@ -229,8 +229,8 @@ void BM_ShowInputOutputMatrixValue(benchmark::State& state) {
     view.resize(kPageWidth, kPageHeight);
     view.show();
     PaintCounter counter;
-    counter.watch(view.rowGrid()->viewport());
-    counter.watch(view.colGrid()->viewport());
+    counter.watch(view.RowGrid()->viewport());
+    counter.watch(view.ColGrid()->viewport());
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -257,11 +257,11 @@ void BM_PaintInputOutputView(benchmark::State& state) {
     view.ShowInputOutputMatrixValue();
     Settle();
     PaintCounter counter;
-    counter.watch(view.rowGrid()->viewport());
-    counter.watch(view.colGrid()->viewport());
+    counter.watch(view.RowGrid()->viewport());
+    counter.watch(view.ColGrid()->viewport());
     for (auto _ : state) {
-        Invalidate(view.rowGrid());
-        Invalidate(view.colGrid());
+        Invalidate(view.RowGrid());
+        Invalidate(view.ColGrid());
         Settle();
     }
     state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
@@ -277,7 +277,7 @@ void BM_InputOutputClick(benchmark::State& state) {
     view.ShowInputOutputMatrixValue();
     Settle();
     PaintCounter counter;
-    counter.watch(view.colGrid()->viewport());
+    counter.watch(view.ColGrid()->viewport());
     for (auto _ : state) {
         view.MatrixOutputColFlexGrid_Click(1, 1);  // toggles 0 <-> 1: never asks
         Settle();
@@ -318,8 +318,8 @@ void BM_ShowInputOutputMatrixValueAnySize(benchmark::State& state) {
     view.resize(kPageWidth, kPageHeight);
     view.show();
     PaintCounter counter;
-    counter.watch(view.rowGrid()->viewport());
-    counter.watch(view.colGrid()->viewport());
+    counter.watch(view.RowGrid()->viewport());
+    counter.watch(view.ColGrid()->viewport());
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -348,8 +348,8 @@ void TimeTallInputOutputView(benchmark::State& state, Step step) {
     view.ShowInputOutputMatrixValue();
     Settle();
     PaintCounter counter;
-    counter.watch(view.rowGrid()->viewport());
-    counter.watch(view.colGrid()->viewport());
+    counter.watch(view.RowGrid()->viewport());
+    counter.watch(view.ColGrid()->viewport());
     for (auto _ : state) {
         step(view);
         Settle();
@@ -359,15 +359,15 @@ void TimeTallInputOutputView(benchmark::State& state, Step step) {
 
 void BM_PaintInputOutputViewAnySize(benchmark::State& state) {
     TimeTallInputOutputView(state, [](bam::InputOutputView& view) {
-        Invalidate(view.rowGrid());
-        Invalidate(view.colGrid());
+        Invalidate(view.RowGrid());
+        Invalidate(view.ColGrid());
     });
 }
 BENCHMARK(BM_PaintInputOutputViewAnySize)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollInputOutputView(benchmark::State& state) {
     TimeTallInputOutputView(state, [](bam::InputOutputView& view) {
-        ScrollOnePage(view.rowGrid()->verticalScrollBar());
+        ScrollOnePage(view.RowGrid()->verticalScrollBar());
     });
 }
 BENCHMARK(BM_ScrollInputOutputView)->Unit(benchmark::kMillisecond);
@@ -378,7 +378,7 @@ void BM_ShowAssociativeMemoryValueAnySize(benchmark::State& state) {
     view.resize(kPageWidth, kPageHeight);
     view.show();
     PaintCounter counter;
-    counter.watch(view.grid()->viewport());
+    counter.watch(view.Grid()->viewport());
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -406,7 +406,7 @@ void TimeBigMatrixView(benchmark::State& state, Step step) {
     view.ShowAssociativeMemoryValue();
     Settle();
     PaintCounter counter;
-    counter.watch(view.grid()->viewport());
+    counter.watch(view.Grid()->viewport());
     for (auto _ : state) {
         step(view);
         Settle();
@@ -415,14 +415,14 @@ void TimeBigMatrixView(benchmark::State& state, Step step) {
 }
 
 void BM_PaintMatrixViewAnySize(benchmark::State& state) {
-    TimeBigMatrixView(state, [](bam::MatrixView& view) { Invalidate(view.grid()); });
+    TimeBigMatrixView(state, [](bam::MatrixView& view) { Invalidate(view.Grid()); });
 }
 BENCHMARK(BM_PaintMatrixViewAnySize)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollMatrixView(benchmark::State& state) {
     TimeBigMatrixView(state, [](bam::MatrixView& view) {
-        ScrollOnePage(view.grid()->verticalScrollBar());
-        ScrollOnePage(view.grid()->horizontalScrollBar());
+        ScrollOnePage(view.Grid()->verticalScrollBar());
+        ScrollOnePage(view.Grid()->horizontalScrollBar());
     });
 }
 BENCHMARK(BM_ScrollMatrixView)->Arg(4096)->Unit(benchmark::kMillisecond);
@@ -465,17 +465,17 @@ void TimeLabelTable(benchmark::State& state, int sortColumn, Step step) {
     bam::LabelTableView view(setup.session);
     view.resize(kPageWidth, kPageHeight);
     view.show();
-    if (sortColumn >= 0) view.grid()->sortByColumn(sortColumn, Qt::DescendingOrder);
+    if (sortColumn >= 0) view.Grid()->sortByColumn(sortColumn, Qt::DescendingOrder);
     view.Refresh();
     Settle();
     PaintCounter counter;
-    counter.watch(view.grid()->viewport());
+    counter.watch(view.Grid()->viewport());
     for (auto _ : state) {
         step(view);
         Settle();
     }
     state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
-    state.counters["places"] = static_cast<double>(view.model()->PlaceCount());
+    state.counters["places"] = static_cast<double>(view.Model()->PlaceCount());
 }
 
 void BM_LabelTableRefresh(benchmark::State& state) {
@@ -484,13 +484,13 @@ void BM_LabelTableRefresh(benchmark::State& state) {
 BENCHMARK(BM_LabelTableRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_PaintLabelTable(benchmark::State& state) {
-    TimeLabelTable(state, -1, [](bam::LabelTableView& view) { view.grid()->viewport()->update(); });
+    TimeLabelTable(state, -1, [](bam::LabelTableView& view) { view.Grid()->viewport()->update(); });
 }
 BENCHMARK(BM_PaintLabelTable)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollLabelTable(benchmark::State& state) {
     TimeLabelTable(state, bam::LabelTableModel::kActivityColumn,
-                   [](bam::LabelTableView& view) { ScrollOnePage(view.grid()->verticalScrollBar()); });
+                   [](bam::LabelTableView& view) { ScrollOnePage(view.Grid()->verticalScrollBar()); });
 }
 BENCHMARK(BM_ScrollLabelTable)->Unit(benchmark::kMillisecond);
 
@@ -510,7 +510,7 @@ void BM_LabelTableFilter(benchmark::State& state) {
     bool typed = false;
     TimeLabelTable(state, -1, [&typed](bam::LabelTableView& view) {
         typed = !typed;
-        view.model()->SetFilter(typed ? "l3276" : "l1234");
+        view.Model()->SetFilter(typed ? "l3276" : "l1234");
     });
 }
 BENCHMARK(BM_LabelTableFilter)->Unit(benchmark::kMillisecond);
@@ -539,7 +539,7 @@ void BM_RecallChart(benchmark::State& state) {
     view.resize(kRecallPageWidth, kRecallPageHeight);
     view.show();
     PaintCounter counter;
-    counter.watch(view.chartView()->viewport());
+    counter.watch(view.ChartView()->viewport());
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -562,7 +562,7 @@ void BM_RecallChartAfterRun(benchmark::State& state) {
     view.resize(kRecallPageWidth, kRecallPageHeight);
     view.show();
     PaintCounter counter;
-    counter.watch(view.chartView()->viewport());
+    counter.watch(view.ChartView()->viewport());
     int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -586,9 +586,9 @@ void BM_PaintRecallChart(benchmark::State& state) {
     view.ShowRun(setup.session);
     Settle();
     PaintCounter counter;
-    counter.watch(view.chartView()->viewport());
+    counter.watch(view.ChartView()->viewport());
     for (auto _ : state) {
-        view.chartView()->viewport()->update();
+        view.ChartView()->viewport()->update();
         Settle();
     }
     state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());

@@ -102,16 +102,16 @@ inline void RunRoundTrips(benchmark::State& state, uint16_t port, const std::str
 // What NetworkServer needs of a window, doing nothing.
 class SilentControls : public bam::ServerControls {
 public:
-    std::string portText() const override { return port; }
-    void setPortEnabled(bool) override {}
-    void setServerChecked(bool value) override {
+    std::string PortText() const override { return port; }
+    void SetPortEnabled(bool) override {}
+    void SetServerChecked(bool value) override {
         if (value == checked) return;
         checked = value;
         if (server) server->EnableNetworkServer_Click(value);
     }
-    void showStatus(const std::string&) override {}
-    void showRequest(std::string_view) override {}
-    void showReply(std::string_view) override {}
+    void ShowStatus(const std::string&) override {}
+    void ShowRequest(std::string_view) override {}
+    void ShowReply(std::string_view) override {}
 
     bam::NetworkServer* server = nullptr;
     std::string port;
@@ -145,8 +145,8 @@ protected:
         bam::NetworkServer server(controls, dialogs, protocol);
         controls.server = &server;
         controls.port = std::to_string(FreeLoopbackPort());
-        controls.setServerChecked(true);
-        port_.set_value(server.listeningPort());
+        controls.SetServerChecked(true);
+        port_.set_value(server.ListeningPort());
         exec();
     }
 

@@ -118,8 +118,8 @@ void GiveInitialInput(bam::MainModule& module, const std::string& label, double 
 // Sends one request from `peer` to the window's server and waits (at most 10 s) for its reply.
 void AskOverNetwork(bam::BidirectionalAssociativeMemory& window, QTcpSocket& peer,
                     const QByteArray& request) {
-    if (!window.server().isListening()) return;
-    peer.connectToHost(QHostAddress::LocalHost, window.server().listeningPort());
+    if (!window.Server().IsListening()) return;
+    peer.connectToHost(QHostAddress::LocalHost, window.Server().ListeningPort());
     QByteArray reply;
     bool sent = false;
     QElapsedTimer waited;
@@ -136,7 +136,7 @@ void AskOverNetwork(bam::BidirectionalAssociativeMemory& window, QTcpSocket& pee
 
 bool Save(bam::BidirectionalAssociativeMemory& window, int tab, const QString& folder,
           const QString& suffix = QString()) {
-    window.tabs()->setCurrentIndex(tab);
+    window.Tabs()->setCurrentIndex(tab);
     QTest::qWait(100);  // let the tab draw itself
     const QString path = QDir(folder).filePath(QStringLiteral("tab%1%2.png").arg(tab).arg(suffix));
     if (!window.grab().save(path)) {
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     ok = Save(window, bam::kInferenceSettingsTab, output) && ok;
 
     // A peer asks about the label; the tab shows its request and the reply.
-    window.tabs()->setCurrentIndex(bam::kNetworkTab);
+    window.Tabs()->setCurrentIndex(bam::kNetworkTab);
     QTcpSocket peer;
     AskOverNetwork(window, peer, QByteArray::fromStdString(label + "=1\r\n"));
     ok = Save(window, bam::kNetworkTab, output) && ok;
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     ok = Save(window, bam::kRecallTab, output) && ok;
     // The state the run reached, as the label list and the concept graph show it.
     ok = Save(window, bam::kLabelTableTab, output) && ok;
-    window.tabs()->setCurrentIndex(bam::kConceptGraphTab);
+    window.Tabs()->setCurrentIndex(bam::kConceptGraphTab);
     QTest::qWait(1000);  // the layout runs on a thread of its own
     ok = Save(window, bam::kConceptGraphTab, output) && ok;
 
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     if (file.open(QIODevice::WriteOnly)) file.write(ManyLabelsCsv());
     file.close();
     dialogs.files.push_back({many.toStdString(), "many_labels.csv"});
-    window.tabs()->setCurrentIndex(bam::kMemoryListTab);
+    window.Tabs()->setCurrentIndex(bam::kMemoryListTab);
     window.MenuOpenFile_Click();
     GiveInitialInput(module, "犬1", 1.0);
     window.MenuInferenceBidirection_Click();

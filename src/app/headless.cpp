@@ -28,20 +28,20 @@ public:
         : session_(session), log_(log), portText_(std::move(portText)) {}
     void SetServer(NetworkServer& server) { server_ = &server; }
 
-    std::string portText() const override { return portText_; }
-    void setPortEnabled(bool) override {}
+    std::string PortText() const override { return portText_; }
+    void SetPortEnabled(bool) override {}
     // The check box of the window: a change opens or closes the server.
-    void setServerChecked(bool checked) override {
+    void SetServerChecked(bool checked) override {
         if (checked == checked_) return;
         checked_ = checked;
         server_->EnableNetworkServer_Click(checked);
     }
-    void showStatus(const std::string& text) override {
+    void ShowStatus(const std::string& text) override {
         session_.ShowStatus(text);
         log_.WriteLine(text);
     }
-    void showRequest(std::string_view) override {}
-    void showReply(std::string_view) override {}
+    void ShowRequest(std::string_view) override {}
+    void ShowReply(std::string_view) override {}
 
 private:
     Session& session_;
@@ -92,8 +92,8 @@ int RunHeadless(int argc, char** argv, const ProgramOptions& options) {
     HeadlessControls controls(session, dialogs, options.portText);
     NetworkServer server(controls, dialogs, session);
     controls.SetServer(server);
-    controls.setServerChecked(true);
-    if (!server.isListening()) return 1;  // the message is out already
+    controls.SetServerChecked(true);
+    if (!server.IsListening()) return 1;  // the message is out already
 
     session.LoadStartupMemories(StartupFolderOf(options));
     dialogs.WriteLine("現在ロードしているラベルの個数は、" + std::to_string(session.LoadedLabelCount()) + "個です。");

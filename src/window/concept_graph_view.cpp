@@ -178,7 +178,7 @@ ConceptGraphView::ConceptGraphView(Session& session, QWidget* parent)
 
 ConceptGraphView::~ConceptGraphView() = default;
 
-QGraphicsView* ConceptGraphView::canvas() const { return canvas_; }
+QGraphicsView* ConceptGraphView::GetCanvas() const { return canvas_; }
 
 ConceptGraphSettings ConceptGraphView::Settings() const {
     ConceptGraphSettings settings;

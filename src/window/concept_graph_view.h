@@ -66,12 +66,12 @@ public:
     ConceptGraphSettings Settings() const;
 
     // --- controls and state, for the window, tools and tests -----------------------------
-    QSpinBox* nodeCountSpinBox() const { return nodeCount_; }      // "ConceptGraphNodeCountSpinBox"
-    QCheckBox* neighboursCheckBox() const { return neighbours_; }  // "ConceptGraphNeighboursCheckBox"
-    QSlider* thresholdSlider() const { return threshold_; }        // "ConceptGraphThresholdSlider"
-    QLabel* summaryLabel() const { return summary_; }              // "ConceptGraphSummaryLabel"
-    QGraphicsView* canvas() const;                                 // "ConceptGraphGraphicsView"
-    ConceptGraphScene* scene() const { return scene_; }
+    QSpinBox* NodeCountSpinBox() const { return nodeCount_; }      // "ConceptGraphNodeCountSpinBox"
+    QCheckBox* NeighboursCheckBox() const { return neighbours_; }  // "ConceptGraphNeighboursCheckBox"
+    QSlider* ThresholdSlider() const { return threshold_; }        // "ConceptGraphThresholdSlider"
+    QLabel* SummaryLabel() const { return summary_; }              // "ConceptGraphSummaryLabel"
+    QGraphicsView* GetCanvas() const;                              // "ConceptGraphGraphicsView"
+    ConceptGraphScene* Scene() const { return scene_; }
     // What the picture shows now (after the last refresh that was carried out).
     const ConceptGraph& Shown() const { return graph_; }
     // How many layouts were started so far; recolouring starts none.

@@ -12,6 +12,8 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include "window/headed_grid_model.h"
+
 namespace bam {
 
 namespace {
@@ -92,7 +94,7 @@ private:
 
 }  // namespace
 
-QTableView* MakeHeadedGrid(QAbstractItemModel* model, const char* objectName, QWidget* parent) {
+QTableView* MakeHeadedGrid(HeadedGridModel* model, const char* objectName, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(objectName);
     grid->setHorizontalHeader(new HeadingHeader(Qt::Horizontal, grid));

@@ -125,10 +125,10 @@ void InputOutputView::ShowInputOutputMatrixValue() {
     LayOutGridNow(colGrid_);
 }
 
-QTableView* InputOutputView::rowGrid() const { return rowGrid_; }
-QTableView* InputOutputView::colGrid() const { return colGrid_; }
-QLabel* InputOutputView::rowNotice() const { return rowNotice_; }
-QLabel* InputOutputView::colNotice() const { return colNotice_; }
+QTableView* InputOutputView::RowGrid() const { return rowGrid_; }
+QTableView* InputOutputView::ColGrid() const { return colGrid_; }
+QLabel* InputOutputView::RowNotice() const { return rowNotice_; }
+QLabel* InputOutputView::ColNotice() const { return colNotice_; }
 
 void InputOutputView::MatrixOutputRowFlexGrid_Click(int k, int j) { EditInitialInput(LabelSide::Row, k, j); }
 

@@ -23,10 +23,10 @@ public:
     // Rebuilds both grids from the session's current memory.
     void ShowInputOutputMatrixValue();
 
-    QTableView* rowGrid() const;     // object name "MatrixOutputRowFlexGrid"
-    QTableView* colGrid() const;     // object name "MatrixOutputColFlexGrid"
-    QLabel* rowNotice() const;       // object name "MatrixRowIsTooBig"
-    QLabel* colNotice() const;       // object name "MatrixColIsTooBig"
+    QTableView* RowGrid() const;     // object name "MatrixOutputRowFlexGrid"
+    QTableView* ColGrid() const;     // object name "MatrixOutputColFlexGrid"
+    QLabel* RowNotice() const;       // object name "MatrixRowIsTooBig"
+    QLabel* ColNotice() const;       // object name "MatrixColIsTooBig"
 
     // The click handling of a grid cell (grid row k, column j; row 0 is the heading row),
     // as a user's click reaches it. Public so that tests and the grids share one path.

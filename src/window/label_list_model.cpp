@@ -10,7 +10,7 @@
 namespace bam {
 
 LabelListModel::LabelListModel(LabelSide side, QObject* parent)
-    : QAbstractTableModel(parent), side_(side) {}
+    : HeadedGridModel(1, kColumnCount, parent), side_(side) {}
 
 int LabelListModel::LabelCount(const AssociativeMemoryClass& memory) const {
     if (!memory.IsMatrixLoaded()) return 0;
@@ -24,7 +24,7 @@ void LabelListModel::ShowMemory(const AssociativeMemoryClass& memory) {
 void LabelListModel::ShowNothing() { SetRows(nullptr, 1); }
 
 void LabelListModel::SetRows(const AssociativeMemoryClass* memory, int rows) {
-    if (rows == rows_) {
+    if (rows == GridRows()) {
         // Same shape: repaint in place, so that scrolling and the current cell survive. The
         // headings (the fixed texts and the numbers 1..n) are the same as before.
         memory_ = memory;
@@ -33,19 +33,11 @@ void LabelListModel::SetRows(const AssociativeMemoryClass* memory, int rows) {
     }
     beginResetModel();
     memory_ = memory;
-    rows_ = rows;
+    SetGridSize(rows, kColumnCount);
     endResetModel();
 }
 
-int LabelListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int LabelListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
-QVariant LabelListModel::CellText(int row, int col) const {
+QVariant LabelListModel::GridText(int row, int col) const {
     if (col < 0 || col >= kColumnCount) return {};
     if (row == 0) {
         switch (col) {
@@ -96,7 +88,7 @@ QVariant LabelListModel::data(const QModelIndex& index, int role) const {
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return CellText(row, col);
+        return GridText(row, col);
     case Qt::BackgroundRole:
         if (row == 0 || (col != kInitialInputColumn && col != kActivityColumn)) return {};
         if (memory_ == nullptr || row > LabelCount(*memory_)) return {};
@@ -109,13 +101,10 @@ QVariant LabelListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant LabelListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role == Qt::DisplayRole) {
-        return orientation == Qt::Horizontal ? CellText(0, section) : CellText(section, 0);
-    }
     if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical) {
         return CellAlignment(kNumberColumn);
     }
-    return QAbstractTableModel::headerData(section, orientation, role);
+    return HeadedGridModel::headerData(section, orientation, role);
 }
 
 }  // namespace bam

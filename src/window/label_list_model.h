@@ -7,7 +7,7 @@
 //
 // The model reads the memory whenever the view asks for a cell (nothing is copied or
 // formatted ahead), checked against the memory's live sizes.
-#include <QAbstractTableModel>
+#include "window/headed_grid_model.h"
 
 namespace bam {
 
@@ -15,7 +15,7 @@ class AssociativeMemoryClass;
 
 enum class LabelSide { Row, Col };
 
-class LabelListModel : public QAbstractTableModel {
+class LabelListModel : public HeadedGridModel {
     Q_OBJECT
 public:
     static constexpr int kColumnCount = 5;
@@ -31,27 +31,23 @@ public:
     // The heading row only.
     void ShowNothing();
 
-    LabelSide side() const { return side_; }
+    LabelSide GetSide() const { return side_; }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Section s of the horizontal header is cell (0, s); section s of the vertical header
-    // is cell (s, 0).
+    // The numbers of the vertical header are centred as in the number column.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
 private:
     void SetRows(const AssociativeMemoryClass* memory, int rows);
     int LabelCount(const AssociativeMemoryClass& memory) const;
-    QVariant CellText(int row, int col) const;
+    QVariant GridText(int row, int col) const override;
     // Initial input (column 2) or activity (column 3) of grid row `row`; row checked by the caller.
     double Value(int row, int col) const;
     QVariant CellAlignment(int col) const;
 
     LabelSide side_;
     const AssociativeMemoryClass* memory_ = nullptr;
-    int rows_ = 1;
 };
 
 }  // namespace bam

@@ -28,9 +28,9 @@ public:
     // A double-click on grid row `row` (public so that tests and the grid share one path).
     void LabelTableFlexGrid_DoubleClick(int row);
 
-    QTableView* grid() const { return grid_; }          // object name "LabelTableFlexGrid"
-    QLineEdit* filterBox() const { return filter_; }    // object name "LabelFilterTextBox"
-    LabelTableModel* model() const { return model_; }
+    QTableView* Grid() const { return grid_; }          // object name "LabelTableFlexGrid"
+    QLineEdit* FilterBox() const { return filter_; }    // object name "LabelFilterTextBox"
+    LabelTableModel* Model() const { return model_; }
 
 private:
     Session& session_;

@@ -32,7 +32,6 @@
 #include "window/messages.h"
 #include "window/recall_view.h"
 #include "window/toolbar_icons.h"
-#include "window/value_color.h"
 
 namespace bam {
 
@@ -186,14 +185,9 @@ void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change)
         statusLabel_->setText(QString::fromStdString(session_.StatusText()));
     }
     if (change.memoryList) {
+        // The texts and the light blue row, which the list model reads from the selection.
         MakeAssociativeMemoryList();
-        // The light blue row follows the selection; a row that loses it turns white.
         const int selected = session_.SelectedListRow();
-        if (selected > 0 && selected != coloredListRow_) {
-            if (coloredListRow_ != 0) ColorListRow(coloredListRow_, ValueColor(0.0));
-            ColorListRow(selected, ValueColor(-0.2));
-            coloredListRow_ = static_cast<int16_t>(selected);
-        }
         if (selected > 0) SetListGridRow(selected);
     }
     const bool activities = change.activitiesAlways || (change.activities && tab == kInputOutputTab) ||
@@ -325,12 +319,6 @@ void BidirectionalAssociativeMemory::SetListGridRow(int row) {
                                                  QItemSelectionModel::NoUpdate);
 }
 
-void BidirectionalAssociativeMemory::ColorListRow(int row, uint32_t color) {
-    for (int col = 1; col < MemoryListModel::kColumnCount; ++col) {
-        listModel_->SetCellColor(row, col, color);
-    }
-}
-
 void BidirectionalAssociativeMemory::AssociativeMemoryListFlexGrid_Click() {
     session_.SelectListRow(ListGridRow());
 }
@@ -391,22 +379,22 @@ void BidirectionalAssociativeMemory::SetStatusText(const std::string& text) { se
 
 // --- network controls ---------------------------------------------------------------------------
 
-std::string BidirectionalAssociativeMemory::portText() const {
+std::string BidirectionalAssociativeMemory::PortText() const {
     return ServerPort_->text().toStdString();
 }
 
-void BidirectionalAssociativeMemory::setPortEnabled(bool enabled) { ServerPort_->setEnabled(enabled); }
+void BidirectionalAssociativeMemory::SetPortEnabled(bool enabled) { ServerPort_->setEnabled(enabled); }
 
-void BidirectionalAssociativeMemory::setServerChecked(bool checked) {
+void BidirectionalAssociativeMemory::SetServerChecked(bool checked) {
     EnableNetworkServer_->setChecked(checked);  // a change raises its click handling
 }
 
-void BidirectionalAssociativeMemory::showRequest(std::string_view text) {
+void BidirectionalAssociativeMemory::ShowRequest(std::string_view text) {
     networkRequestRunning_ = true;
     pendingNetwork_.request = AsDisplayedLines(text);
 }
 
-void BidirectionalAssociativeMemory::showReply(std::string_view text) {
+void BidirectionalAssociativeMemory::ShowReply(std::string_view text) {
     networkRequestRunning_ = false;
     pendingNetwork_.reply = AsDisplayedLines(text);
     pendingNetwork_.boxes = true;

@@ -1,4 +1,8 @@
 #pragma once
+// Naming in the window layer: methods in CamelCase, an accessor named after what it returns
+// (with Get in front where that is a class's name: GetMatrixView, GetSession); members end in
+// an underscore, the named controls keeping their own names (SSTab_), others lowerCamel_.
+// The names of Qt's virtuals and signals, and of the dialog port, stay as they are.
 // The main window BidirectionalAssociativeMemory: menu bar, tool bar, status line and the six
 // tabs (memory list, initial inputs and activities, association matrix, inference settings,
 // network settings, version information). It shows a Session and forwards the user's actions
@@ -128,17 +132,17 @@ public:
     void SetStatusText(const std::string& text);
 
     // --- controls, for the program's tools and tests -------------------------------------
-    QTabWidget* tabs() const { return SSTab_; }
-    QTableView* listGrid() const { return listGrid_; }
-    MemoryListModel* listModel() const { return listModel_; }
-    MatrixView* matrixView() const { return matrixView_; }
-    InputOutputView* inputOutputView() const { return inputOutputView_; }
-    RecallView* recallView() const { return recallView_; }
-    LabelTableView* labelTableView() const { return labelTableView_; }
-    ConceptGraphView* conceptGraphView() const { return conceptGraphView_; }
-    NetworkServer& server() { return server_; }
-    QToolBar* toolBar() const { return toolBar_; }
-    Session& session() { return session_; }
+    QTabWidget* Tabs() const { return SSTab_; }
+    QTableView* ListGrid() const { return listGrid_; }
+    MemoryListModel* ListModel() const { return listModel_; }
+    MatrixView* GetMatrixView() const { return matrixView_; }
+    InputOutputView* GetInputOutputView() const { return inputOutputView_; }
+    RecallView* GetRecallView() const { return recallView_; }
+    LabelTableView* GetLabelTableView() const { return labelTableView_; }
+    ConceptGraphView* GetConceptGraphView() const { return conceptGraphView_; }
+    NetworkServer& Server() { return server_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+    Session& GetSession() { return session_; }
 
     // --- SessionObserver -----------------------------------------------------------------
     // Shows what a command changed: the status line, the list, and the views it concerns.
@@ -147,18 +151,18 @@ public:
     void LoadEnded() override;
 
     // --- ServerControls ------------------------------------------------------------------
-    std::string portText() const override;
-    void setPortEnabled(bool enabled) override;
-    void setServerChecked(bool checked) override;
-    void showStatus(const std::string& text) override { SetStatusText(text); }
+    std::string PortText() const override;
+    void SetPortEnabled(bool enabled) override;
+    void SetServerChecked(bool checked) override;
+    void ShowStatus(const std::string& text) override { SetStatusText(text); }
     // A request and its reply are shown as a bounded preview (kNetworkPreviewBytes, then a
     // line saying how much was left out). While a request runs, the status text and the
     // input/output view it changes are held back with the boxes; all of them are shown at
     // once for a single request and at most every kNetworkRefreshMs while requests stream
     // in (less often when a refresh itself is slow), the last request's state always shown
     // in the end.
-    void showRequest(std::string_view text) override;
-    void showReply(std::string_view text) override;
+    void ShowRequest(std::string_view text) override;
+    void ShowReply(std::string_view text) override;
     static constexpr size_t kNetworkPreviewBytes = size_t{64} << 10;
     static constexpr int kNetworkRefreshMs = 50;
 
@@ -181,10 +185,9 @@ private:
     // that is not a number of 0 or more goes back to the session's.
     void ApplyRecallSettings();
 
-    // The network tab's display of requests (see showRequest).
+    // The network tab's display of requests (see ShowRequest).
     void ScheduleNetworkRefresh();
     void FlushNetworkView();
-    void ColorListRow(int row, uint32_t color);
 
     Session& session_;
     Dialogs& dialogs_;
@@ -218,9 +221,8 @@ private:
     QComboBox* ReplyEncodingComboBox_ = nullptr;
     QCheckBox* NetworkUntilStableCheckBox_ = nullptr;
 
-    // What the grids show of the session: the list's current row and its light blue row.
+    // The list's current row (the light blue row is the session's SelectedListRow).
     int16_t ListGridRow_ = 0;
-    int16_t coloredListRow_ = 0;
 
     // What a network request changed and the window has not shown yet.
     struct PendingNetworkView {
@@ -232,7 +234,7 @@ private:
         bool inputOutputView = false;
     };
     PendingNetworkView pendingNetwork_;
-    bool networkRequestRunning_ = false;  // between showRequest and showReply
+    bool networkRequestRunning_ = false;  // between ShowRequest and ShowReply
     QTimer* networkRefreshTimer_ = nullptr;
     QElapsedTimer lastNetworkRefresh_;    // since the end of the last refresh
     qint64 lastNetworkRefreshCostMs_ = 0;  // what it took

@@ -241,7 +241,7 @@ void BidirectionalAssociativeMemory::BuildTabs() {
 
 QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
     auto* page = new QWidget;
-    listModel_ = new MemoryListModel(session_.Memories(), this);
+    listModel_ = new MemoryListModel(session_, this);
     listGrid_ = new QTableView(page);
     listGrid_->setObjectName("AssociativeMemoryListFlexGrid");
     listGrid_->setModel(listModel_);

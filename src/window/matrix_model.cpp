@@ -8,7 +8,7 @@
 
 namespace bam {
 
-MatrixModel::MatrixModel(QObject* parent) : QAbstractTableModel(parent) {}
+MatrixModel::MatrixModel(QObject* parent) : HeadedGridModel(0, 0, parent) {}
 
 void MatrixModel::ShowMemory(const AssociativeMemoryClass& memory) {
     SetShape(&memory, memory.GetMatrixSizeRow() + 2, memory.GetMatrixSizeCol() + 2);
@@ -17,7 +17,7 @@ void MatrixModel::ShowMemory(const AssociativeMemoryClass& memory) {
 void MatrixModel::ShowNothing() { SetShape(nullptr, 0, 0); }
 
 void MatrixModel::SetShape(const AssociativeMemoryClass* memory, int rows, int cols) {
-    if (rows == rows_ && cols == cols_) {
+    if (rows == GridRows() && cols == GridCols()) {
         memory_ = memory;
         if (rows > 0 && cols > 0) {
             emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
@@ -28,15 +28,8 @@ void MatrixModel::SetShape(const AssociativeMemoryClass* memory, int rows, int c
     }
     beginResetModel();
     memory_ = memory;
-    rows_ = rows;
-    cols_ = cols;
+    SetGridSize(rows, cols);
     endResetModel();
-}
-
-int MatrixModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-
-int MatrixModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : cols_;
 }
 
 bool MatrixModel::HoldsCell(int row, int col) const {
@@ -50,7 +43,7 @@ double MatrixModel::Weight(int row, int col) const {
                                                static_cast<int16_t>(col - 1));
 }
 
-QVariant MatrixModel::CellText(int row, int col) const {
+QVariant MatrixModel::GridText(int row, int col) const {
     if (!HoldsCell(row, col)) return {};
     if (row == 0) return QString::fromStdString(memory_->GetMatrixLabelCol(static_cast<int16_t>(col - 1)));
     if (col == 0) return QString::fromStdString(memory_->GetMatrixLabelRow(static_cast<int16_t>(row - 1)));
@@ -63,21 +56,16 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return CellText(row, col);
+        return GridText(row, col);
     case Qt::BackgroundRole:
-        if (row == 0 || col == 0 || !HoldsCell(row, col)) return {};
+        if (IsHeading(row, col) || !HoldsCell(row, col)) return {};
         return QBrush(ToQColor(ValueColor(Weight(row, col))));
     case Qt::TextAlignmentRole:
-        if (row == 0 || col == 0) return {};
+        if (IsHeading(row, col)) return {};
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     default:
         return {};
     }
-}
-
-QVariant MatrixModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    return orientation == Qt::Horizontal ? CellText(0, section) : CellText(section, 0);
 }
 
 }  // namespace bam

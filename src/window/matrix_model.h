@@ -7,13 +7,13 @@
 // The model keeps no copy of the weights: it reads the memory whenever the view asks for a
 // cell, so only the cells that are drawn are ever formatted. Every read is checked against
 // the memory's live sizes, so a stale model never reads outside the arrays.
-#include <QAbstractTableModel>
+#include "window/headed_grid_model.h"
 
 namespace bam {
 
 class AssociativeMemoryClass;
 
-class MatrixModel : public QAbstractTableModel {
+class MatrixModel : public HeadedGridModel {
     Q_OBJECT
 public:
     explicit MatrixModel(QObject* parent = nullptr);
@@ -23,13 +23,7 @@ public:
     // 0 rows and 0 columns.
     void ShowNothing();
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // The heading row and column, as the view's headers show them: section s of the
-    // horizontal header is cell (0, s), section s of the vertical header is cell (s, 0).
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
 
 private:
     // The new shape; a reset only when the counts change, so that scrolling and the
@@ -38,11 +32,9 @@ private:
     // Whether (row, col) is a heading or weight cell of the memory as it is now.
     bool HoldsCell(int row, int col) const;
     double Weight(int row, int col) const;  // weight [row - 1, col - 1]
-    QVariant CellText(int row, int col) const;
+    QVariant GridText(int row, int col) const override;
 
     const AssociativeMemoryClass* memory_ = nullptr;
-    int rows_ = 0;
-    int cols_ = 0;
 };
 
 }  // namespace bam

@@ -61,8 +61,8 @@ void MatrixView::ShowAssociativeMemoryValue() {
     LayOutGridNow(grid_);
 }
 
-QTableView* MatrixView::grid() const { return grid_; }
-QLabel* MatrixView::notice() const { return notice_; }
-MatrixModel* MatrixView::model() const { return model_; }
+QTableView* MatrixView::Grid() const { return grid_; }
+QLabel* MatrixView::Notice() const { return notice_; }
+MatrixModel* MatrixView::Model() const { return model_; }
 
 }  // namespace bam

@@ -27,9 +27,9 @@ public:
     // Rebuilds the grid from the memory in slot CurrentMemory.
     void ShowAssociativeMemoryValue();
 
-    QTableView* grid() const;   // object name "MatrixAssociativeMemoryFlexGrid"
-    QLabel* notice() const;     // object name "MatrixIsTooBig"
-    MatrixModel* model() const;
+    QTableView* Grid() const;   // object name "MatrixAssociativeMemoryFlexGrid"
+    QLabel* Notice() const;     // object name "MatrixIsTooBig"
+    MatrixModel* Model() const;
 
 private:
     MainModule& module_;

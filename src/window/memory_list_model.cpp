@@ -8,6 +8,7 @@
 
 #include "memory/memory_use.h"
 #include "memoryset/main_module.h"
+#include "session/session.h"
 #include "window/messages.h"
 #include "window/value_color.h"
 
@@ -24,24 +25,20 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace
 
-MemoryListModel::MemoryListModel(const MainModule& module, QObject* parent)
-    : QAbstractTableModel(parent), module_(module) {}
+MemoryListModel::MemoryListModel(const Session& session, QObject* parent)
+    : HeadedGridModel(kRowCount, kColumnCount, parent), session_(session), module_(session.Memories()) {}
 
 void MemoryListModel::Rebuild() {
-    emit dataChanged(index(1, 0), index(kRowCount - 1, kColumnCount - 1), {Qt::DisplayRole});
+    emit dataChanged(index(1, 0), index(kRowCount - 1, kColumnCount - 1),
+                     {Qt::DisplayRole, Qt::BackgroundRole});
     emit headerDataChanged(Qt::Vertical, 1, kRowCount - 1);
 }
 
-void MemoryListModel::SetCellColor(int row, int col, uint32_t color) {
-    if (!InGrid(row, col)) return;
-    colors_[static_cast<size_t>(row)][static_cast<size_t>(col)] = color;
-    const QModelIndex cell = index(row, col);
-    emit dataChanged(cell, cell, {Qt::BackgroundRole});
-}
-
 std::optional<uint32_t> MemoryListModel::CellColor(int row, int col) const {
-    if (!InGrid(row, col)) return std::nullopt;
-    return colors_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    if (!InGrid(row, col) || IsHeading(row, col)) return std::nullopt;
+    if (row == session_.SelectedListRow()) return ValueColor(-0.2);
+    if (row <= session_.LoadedMemoryCount()) return ValueColor(0.0);
+    return std::nullopt;
 }
 
 QString MemoryListModel::CellText(int row, int col) const {
@@ -66,14 +63,6 @@ QString MemoryListModel::CellText(int row, int col) const {
                                       std::to_string(memory.GetMatrixSizeCol() + 1));
     default: return QString::fromStdString(memory.GetMatrixPath());
     }
-}
-
-int MemoryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kRowCount;
-}
-
-int MemoryListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
 }
 
 QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
@@ -116,8 +105,7 @@ QVariant MemoryListModel::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));  // every heading centred
     }
-    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    return orientation == Qt::Horizontal ? CellText(0, section) : CellText(section, 0);
+    return HeadedGridModel::headerData(section, orientation, role);
 }
 
 }  // namespace bam

@@ -4,21 +4,22 @@
 //   0: the row number    1: the matrix name    2: the size "rows×columns"    3: the path
 // Row 0 is drawn as the view's horizontal header. Row r shows entry r - 1 of LoadedMemoryList while r <= LoadedMemoryCount and is empty
 // otherwise. The texts are read from the memory set whenever a cell is drawn; Rebuild() tells
-// the view that they changed. Cell colours are the model's own and change only through
-// SetCellColor, so a colour stays on its row when the rows' contents move.
-#include <array>
+// the view that they changed. The colours follow the session's selection: columns 1 to 3 of
+// SelectedListRow are light blue (empty or not), those of the other listed rows white; the
+// model keeps no colour of its own.
 #include <cstdint>
 #include <optional>
 
-#include <QAbstractTableModel>
 
 #include "memoryset/memory_slots.h"
+#include "window/headed_grid_model.h"
 
 namespace bam {
 
 class MainModule;
+class Session;
 
-class MemoryListModel : public QAbstractTableModel {
+class MemoryListModel : public HeadedGridModel {
     Q_OBJECT
 public:
     static constexpr int kRowCount = kSlotCount + 1;  // heading row and one row per slot
@@ -28,29 +29,29 @@ public:
     static constexpr int kSizeColumn = 2;
     static constexpr int kPathColumn = 3;
 
-    explicit MemoryListModel(const MainModule& module, QObject* parent = nullptr);
+    explicit MemoryListModel(const Session& session, QObject* parent = nullptr);
 
-    // The texts of every list row are to be read again.
+    // The texts and colours of every list row are to be read again (after a command changed
+    // the list or its selection).
     void Rebuild();
 
-    // The background of one cell, 0x00BBGGRR; cells never coloured keep the grid's own.
-    void SetCellColor(int row, int col, uint32_t color);
+    // The background of one cell, 0x00BBGGRR, as the selection colours it; none for the
+    // heading row, the number column and the rows below the list (the grid's own).
     std::optional<uint32_t> CellColor(int row, int col) const;
 
     // The text of cell (row, col), heading row and number column included.
     QString CellText(int row, int col) const;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Section s of the horizontal header is cell (0, s) (section s of the vertical one is
-    // cell (s, 0), for completeness).
+    // Every heading centred.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
 private:
+    QVariant GridText(int row, int col) const override { return CellText(row, col); }
+
+    const Session& session_;
     const MainModule& module_;
-    std::array<std::array<std::optional<uint32_t>, kColumnCount>, kRowCount> colors_{};
 };
 
 }  // namespace bam

@@ -367,12 +367,12 @@ void RecallView::ShowEnergies(const Session& session) {
     for (QStandardItem* item : setRow(row, Utf8(wm::kEnergyTotal), total)) item->setFont(bold);
 }
 
-QChartView* RecallView::chartView() const { return chartView_; }
-QChart* RecallView::chart() const { return chart_; }
-QLineSeries* RecallView::energySeries() const { return energySeries_; }
-std::vector<QLineSeries*> RecallView::activitySeries() const {
+QChartView* RecallView::ChartView() const { return chartView_; }
+QChart* RecallView::Chart() const { return chart_; }
+QLineSeries* RecallView::EnergySeries() const { return energySeries_; }
+std::vector<QLineSeries*> RecallView::ActivitySeries() const {
     return {activitySeries_.begin(), activitySeries_.begin() + static_cast<std::ptrdiff_t>(shownPlaces_)};
 }
-QTableView* RecallView::energyTable() const { return energyTable_; }
+QTableView* RecallView::EnergyTable() const { return energyTable_; }
 
 }  // namespace bam

@@ -60,13 +60,13 @@ public:
     // Refreshes the table from the energies of the memories as they are now.
     void ShowEnergies(const Session& session);
 
-    QChartView* chartView() const;     // object name "RecallChartView"
-    QChart* chart() const;
-    QLineSeries* energySeries() const;  // always in the chart, empty before any run
+    QChartView* ChartView() const;     // object name "RecallChartView"
+    QChart* Chart() const;
+    QLineSeries* EnergySeries() const;  // always in the chart, empty before any run
     // The activity lines shown now, in legend order (the chart keeps ten, the others hidden).
     // Their names are rich text, as the legend reads them: "<" shows as "&lt;".
-    std::vector<QLineSeries*> activitySeries() const;
-    QTableView* energyTable() const;   // object name "EnergyTableView"
+    std::vector<QLineSeries*> ActivitySeries() const;
+    QTableView* EnergyTable() const;   // object name "EnergyTableView"
 
 private:
     // Shows the caption instead of the lines.

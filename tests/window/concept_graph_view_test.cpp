@@ -53,11 +53,11 @@ protected:
     }
     // Where the node of `label` is on the canvas's viewport.
     QPoint OnScreen(const std::string& label) const {
-        const auto centre = view.scene()->CentreOf(label);
+        const auto centre = view.Scene()->CentreOf(label);
         EXPECT_TRUE(centre.has_value()) << label;
-        return view.canvas()->mapFromScene(centre.value_or(QPointF()));
+        return view.GetCanvas()->mapFromScene(centre.value_or(QPointF()));
     }
-    QColor Fill(const std::string& label) const { return view.scene()->NodeItem(label)->brush().color(); }
+    QColor Fill(const std::string& label) const { return view.Scene()->NodeItem(label)->brush().color(); }
 
     testing::ScriptedDialogs dialogs;
     Session session{dialogs};
@@ -66,16 +66,16 @@ protected:
 
 TEST_F(ConceptGraphViewTest, ControlsCarryTheirNamesAndDefaults) {
     EXPECT_EQ(view.objectName(), "ConceptGraphView");
-    EXPECT_EQ(view.nodeCountSpinBox()->objectName(), "ConceptGraphNodeCountSpinBox");
-    EXPECT_EQ(view.nodeCountSpinBox()->value(), 40);
-    EXPECT_EQ(view.nodeCountSpinBox()->minimum(), 1);
-    EXPECT_EQ(view.nodeCountSpinBox()->maximum(), 500);
-    EXPECT_EQ(view.neighboursCheckBox()->objectName(), "ConceptGraphNeighboursCheckBox");
-    EXPECT_FALSE(view.neighboursCheckBox()->isChecked());
-    EXPECT_EQ(view.thresholdSlider()->objectName(), "ConceptGraphThresholdSlider");
-    EXPECT_EQ(view.thresholdSlider()->value(), 10);
-    EXPECT_EQ(view.canvas()->objectName(), "ConceptGraphGraphicsView");
-    EXPECT_EQ(view.canvas()->dragMode(), QGraphicsView::ScrollHandDrag);
+    EXPECT_EQ(view.NodeCountSpinBox()->objectName(), "ConceptGraphNodeCountSpinBox");
+    EXPECT_EQ(view.NodeCountSpinBox()->value(), 40);
+    EXPECT_EQ(view.NodeCountSpinBox()->minimum(), 1);
+    EXPECT_EQ(view.NodeCountSpinBox()->maximum(), 500);
+    EXPECT_EQ(view.NeighboursCheckBox()->objectName(), "ConceptGraphNeighboursCheckBox");
+    EXPECT_FALSE(view.NeighboursCheckBox()->isChecked());
+    EXPECT_EQ(view.ThresholdSlider()->objectName(), "ConceptGraphThresholdSlider");
+    EXPECT_EQ(view.ThresholdSlider()->value(), 10);
+    EXPECT_EQ(view.GetCanvas()->objectName(), "ConceptGraphGraphicsView");
+    EXPECT_EQ(view.GetCanvas()->dragMode(), QGraphicsView::ScrollHandDrag);
     const ConceptGraphSettings settings = view.Settings();
     EXPECT_EQ(settings.nodeCount, 40);
     EXPECT_FALSE(settings.addNeighbours);
@@ -87,7 +87,7 @@ TEST_F(ConceptGraphViewTest, AClickOnANodeTogglesThatLabelInEveryMemory) {
     view.Refresh();
     ASSERT_EQ(view.Shown().nodes.size(), 7u);
 
-    QTest::mouseClick(view.canvas()->viewport(), Qt::LeftButton, {}, OnScreen("dog"));
+    QTest::mouseClick(view.GetCanvas()->viewport(), Qt::LeftButton, {}, OnScreen("dog"));
     EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(0), 1.0);
     EXPECT_EQ(Memory(1).GetMatrixInitialInputCol(0), 1.0);
     EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(1), 0.0);  // cat is left alone
@@ -96,17 +96,17 @@ TEST_F(ConceptGraphViewTest, AClickOnANodeTogglesThatLabelInEveryMemory) {
 
     // A press on the node let go elsewhere is a drag, not a click.
     const QPoint at = OnScreen("dog");
-    QTest::mousePress(view.canvas()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(view.canvas()->viewport(), Qt::LeftButton, {}, at + QPoint(40, 0));
+    QTest::mousePress(view.GetCanvas()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view.GetCanvas()->viewport(), Qt::LeftButton, {}, at + QPoint(40, 0));
     EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(0), 1.0);
 
     // A click beside every node changes nothing.
-    const QRectF box = view.scene()->itemsBoundingRect();
-    QTest::mouseClick(view.canvas()->viewport(), Qt::LeftButton, {},
-                      view.canvas()->mapFromScene(box.topLeft() - QPointF(10, 10)));
+    const QRectF box = view.Scene()->itemsBoundingRect();
+    QTest::mouseClick(view.GetCanvas()->viewport(), Qt::LeftButton, {},
+                      view.GetCanvas()->mapFromScene(box.topLeft() - QPointF(10, 10)));
     EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(0), 1.0);
 
-    QTest::mouseClick(view.canvas()->viewport(), Qt::LeftButton, {}, OnScreen("dog"));
+    QTest::mouseClick(view.GetCanvas()->viewport(), Qt::LeftButton, {}, OnScreen("dog"));
     EXPECT_EQ(Memory(0).GetMatrixInitialInputRow(0), 0.0);
     EXPECT_EQ(Memory(1).GetMatrixInitialInputCol(0), 0.0);
     EXPECT_TRUE(dialogs.log.empty());
@@ -117,30 +117,30 @@ TEST_F(ConceptGraphViewTest, TheSameLabelsAreRecolouredInPlaceOtherLabelsLaidOut
     view.Refresh();
     const int layouts = view.LayoutCount();
     ASSERT_EQ(layouts, 1);
-    const QPointF dogAt = *view.scene()->CentreOf("dog");
-    const QPointF fishAt = *view.scene()->CentreOf("fish");
+    const QPointF dogAt = *view.Scene()->CentreOf("dog");
+    const QPointF fishAt = *view.Scene()->CentreOf("fish");
 
     // New activities, the same seven labels: no new layout, new fills and sizes.
     Memory(0).SetMatrixOutputRow(0, -0.7);
     Memory(1).SetMatrixOutputCol(1, 0.45);
     view.Refresh();
     EXPECT_EQ(view.LayoutCount(), layouts);
-    EXPECT_EQ(*view.scene()->CentreOf("dog"), dogAt);
-    EXPECT_EQ(*view.scene()->CentreOf("fish"), fishAt);
+    EXPECT_EQ(*view.Scene()->CentreOf("dog"), dogAt);
+    EXPECT_EQ(*view.Scene()->CentreOf("fish"), fishAt);
     EXPECT_EQ(Fill("dog"), ToQColor(ValueColor(-0.7)));
     EXPECT_EQ(Fill("fish"), ToQColor(ValueColor(0.45)));
     EXPECT_EQ(Fill("cat"), ToQColor(ValueColor(0.0)));
-    const double dogSize = view.scene()->NodeItem("dog")->rect().width();
-    const double fishSize = view.scene()->NodeItem("fish")->rect().width();
-    const double catSize = view.scene()->NodeItem("cat")->rect().width();
+    const double dogSize = view.Scene()->NodeItem("dog")->rect().width();
+    const double fishSize = view.Scene()->NodeItem("fish")->rect().width();
+    const double catSize = view.Scene()->NodeItem("cat")->rect().width();
     EXPECT_GT(dogSize, fishSize);
     EXPECT_GT(fishSize, catSize);
 
     // More of the weights as edges: still no new layout; every edge coloured by its weight,
     // the strongest the widest.
-    view.thresholdSlider()->setValue(100);
+    view.ThresholdSlider()->setValue(100);
     EXPECT_EQ(view.LayoutCount(), layouts);
-    const auto& edges = view.scene()->Edges();
+    const auto& edges = view.Scene()->Edges();
     ASSERT_EQ(edges.size(), view.Shown().edges.size());
     ASSERT_EQ(edges.size(), 8u);
     for (size_t i = 0; i < edges.size(); ++i) {
@@ -148,17 +148,17 @@ TEST_F(ConceptGraphViewTest, TheSameLabelsAreRecolouredInPlaceOtherLabelsLaidOut
         EXPECT_EQ(edges[i].colour, ToQColor(ValueColor(edge.weight))) << i;
         EXPECT_GE(edges[0].width, edges[i].width);
         // From the centre of one of its labels' nodes to the other's.
-        EXPECT_EQ(edges[i].line.p1(), *view.scene()->CentreOf(view.Shown().nodes[static_cast<size_t>(edge.a)].label));
-        EXPECT_EQ(edges[i].line.p2(), *view.scene()->CentreOf(view.Shown().nodes[static_cast<size_t>(edge.b)].label));
+        EXPECT_EQ(edges[i].line.p1(), *view.Scene()->CentreOf(view.Shown().nodes[static_cast<size_t>(edge.a)].label));
+        EXPECT_EQ(edges[i].line.p2(), *view.Scene()->CentreOf(view.Shown().nodes[static_cast<size_t>(edge.b)].label));
     }
     EXPECT_GT(edges[0].width, edges.back().width);
 
     // Fewer labels: a new set, a new layout.
-    view.nodeCountSpinBox()->setValue(2);
+    view.NodeCountSpinBox()->setValue(2);
     EXPECT_EQ(view.LayoutCount(), layouts + 1);
     EXPECT_EQ(view.Shown().nodes.size(), 2u);
-    EXPECT_FALSE(view.scene()->CentreOf("cat").has_value());
-    EXPECT_EQ(view.summaryLabel()->text().toStdString().rfind("ラベル 2 個（うち活性 2 個）", 0), 0u);
+    EXPECT_FALSE(view.Scene()->CentreOf("cat").has_value());
+    EXPECT_EQ(view.SummaryLabel()->text().toStdString().rfind("ラベル 2 個（うち活性 2 個）", 0), 0u);
 }
 
 TEST_F(ConceptGraphViewTest, AHiddenTabIsBroughtUpToDateWhenShownOrSaved) {
@@ -171,7 +171,7 @@ TEST_F(ConceptGraphViewTest, AHiddenTabIsBroughtUpToDateWhenShownOrSaved) {
 
     view.hide();
     Memory(0).SetMatrixOutputRow(1, 0.9);  // cat
-    view.nodeCountSpinBox()->setValue(1);
+    view.NodeCountSpinBox()->setValue(1);
     EXPECT_EQ(view.LayoutCount(), 1);
     QTemporaryDir dir;
     ASSERT_TRUE(view.SaveImage(dir.filePath("graph.svg")));
@@ -187,7 +187,7 @@ TEST_F(ConceptGraphViewTest, ACancelledLayoutShowsACircleUntilTheLayoutIsReady) 
     EXPECT_EQ(doneBefore, 1);
     // Fewer labels need a new layout; its first progress report answers cancel.
     dialogs.cancelProgressAtCall(dialogs.progressCalls + 1);
-    view.nodeCountSpinBox()->setValue(5);
+    view.NodeCountSpinBox()->setValue(5);
     dialogs.cancelProgressAtCall(0);
     EXPECT_EQ(dialogs.progressDoneCalls, doneBefore + 1);
     EXPECT_EQ(view.LayoutCount(), 2);
@@ -196,17 +196,17 @@ TEST_F(ConceptGraphViewTest, ACancelledLayoutShowsACircleUntilTheLayoutIsReady) 
     // On the stand-in circle every node is as far from the middle as the others.
     std::vector<double> radii;
     for (const ConceptNode& node : view.Shown().nodes) {
-        const QPointF at = *view.scene()->CentreOf(node.label);
+        const QPointF at = *view.Scene()->CentreOf(node.label);
         radii.push_back(std::hypot(at.x(), at.y()));
     }
     for (const double r : radii) EXPECT_NEAR(r, radii[0], 1e-6);
 
     // The window keeps running; the layout arrives and the nodes move to it.
     EXPECT_TRUE(QTest::qWaitFor([this] { return !view.WaitingForLayout(); }, 10000));
-    const GraphLayoutInput input = view.scene()->LayoutInputOf(view.Shown());
+    const GraphLayoutInput input = view.Scene()->LayoutInputOf(view.Shown());
     const std::vector<GraphPoint> laidOut = LayOutGraph(input);
     for (size_t n = 0; n < laidOut.size(); ++n) {
-        const QPointF at = *view.scene()->CentreOf(view.Shown().nodes[n].label);
+        const QPointF at = *view.Scene()->CentreOf(view.Shown().nodes[n].label);
         EXPECT_DOUBLE_EQ(at.x(), laidOut[n].x);
         EXPECT_DOUBLE_EQ(at.y(), laidOut[n].y);
     }
@@ -215,7 +215,7 @@ TEST_F(ConceptGraphViewTest, ACancelledLayoutShowsACircleUntilTheLayoutIsReady) 
 TEST_F(ConceptGraphViewTest, TheWheelZoomsInAndOut) {
     Show();
     view.Refresh();
-    QGraphicsView* canvas = view.canvas();
+    QGraphicsView* canvas = view.GetCanvas();
     const double before = canvas->transform().m11();
     const QPoint middle = canvas->viewport()->rect().center();
     const auto wheel = [&](int delta) {
@@ -240,10 +240,10 @@ TEST_F(ConceptGraphViewTest, SavingWritesSvgOrPngAndSaysWhyWhenItCannot) {
     ASSERT_TRUE(view.SaveImage(dir.filePath("graph.png")));
     QImage png(dir.filePath("graph.png"));
     ASSERT_FALSE(png.isNull());
-    const QRectF picture = view.scene()->sceneRect();
+    const QRectF picture = view.Scene()->sceneRect();
     EXPECT_EQ(png.size(), QSize(static_cast<int>(std::ceil(picture.width())), static_cast<int>(std::ceil(picture.height()))));
     // The node of dog is drawn in its colour.
-    const QPointF dog = *view.scene()->CentreOf("dog") - view.scene()->sceneRect().topLeft();
+    const QPointF dog = *view.Scene()->CentreOf("dog") - view.Scene()->sceneRect().topLeft();
     EXPECT_EQ(png.pixelColor(dog.toPoint() + QPoint(0, 8)), ToQColor(ValueColor(0.8)));
     EXPECT_TRUE(dialogs.log.empty());
 

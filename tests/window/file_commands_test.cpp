@@ -97,7 +97,7 @@ TEST_F(FileCommandsTest, ClosingTheMiddleMemoryKeepsTheOrderOfTheOthers) {
 TEST_F(FileCommandsTest, ClosingTheOnlyMemoryEmptiesTheListAndTheViews) {
     OpenFile(Memory("only.csv", 3, 4));
     SelectTab(kMatrixTab);
-    ASSERT_EQ(window->matrixView()->grid()->model()->rowCount(), 4);
+    ASSERT_EQ(window->GetMatrixView()->Grid()->model()->rowCount(), 4);
     Trigger("MenuCloseMatrix");
     EXPECT_EQ(module->LoadedMemoryCount(), 0);
     EXPECT_EQ(module->LoadedLabelCount(), 0);
@@ -105,7 +105,7 @@ TEST_F(FileCommandsTest, ClosingTheOnlyMemoryEmptiesTheListAndTheViews) {
     EXPECT_FALSE(module->Memory(0).IsMatrixLoaded());
     EXPECT_EQ(ListCell(1, 1), "");
     EXPECT_EQ(ListCellColor(1, 1), "#eeeeff");  // the empty row keeps the colour
-    EXPECT_EQ(window->matrixView()->grid()->model()->rowCount(), 0);
+    EXPECT_EQ(window->GetMatrixView()->Grid()->model()->rowCount(), 0);
     EXPECT_EQ(Status().toStdString(), "連想マトリクスを消去しました。");
 }
 
@@ -179,18 +179,18 @@ TEST_F(FileCommandsTest, OpenAndCloseRedrawTheViewOfTheTabShowing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tab);
         SelectTab(c.tab);
-        const int matrixRows = window->matrixView()->grid()->model()->rowCount();
-        const int labelRows = window->inputOutputView()->rowGrid()->model()->rowCount();
+        const int matrixRows = window->GetMatrixView()->Grid()->model()->rowCount();
+        const int labelRows = window->GetInputOutputView()->RowGrid()->model()->rowCount();
         OpenFile(Memory("m.csv", 6, 2));
-        const int newMatrixRows = window->matrixView()->grid()->model()->rowCount();
-        const int newLabelRows = window->inputOutputView()->rowGrid()->model()->rowCount();
+        const int newMatrixRows = window->GetMatrixView()->Grid()->model()->rowCount();
+        const int newLabelRows = window->GetInputOutputView()->RowGrid()->model()->rowCount();
         EXPECT_EQ(newMatrixRows, c.matrixRedrawn ? 7 : matrixRows);
         EXPECT_EQ(newLabelRows, c.labelsRedrawn ? 7 : labelRows);
 
         Trigger("MenuCloseMatrix");
-        EXPECT_EQ(window->matrixView()->grid()->model()->rowCount(),
+        EXPECT_EQ(window->GetMatrixView()->Grid()->model()->rowCount(),
                   c.matrixRedrawn ? 0 : newMatrixRows);
-        EXPECT_EQ(window->inputOutputView()->rowGrid()->model()->rowCount(),
+        EXPECT_EQ(window->GetInputOutputView()->RowGrid()->model()->rowCount(),
                   c.labelsRedrawn ? 1 : newLabelRows);
     }
 }

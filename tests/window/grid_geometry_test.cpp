@@ -149,11 +149,11 @@ TEST_F(GridGeometryTest, LabelGridColumnsFitTheirFrameWithAndWithoutTheScrollBar
     } memories[] = {{1, true}, {2, false}};
     for (const auto& m : memories) {
         ShowLabelsOf(m.listRow);
-        InputOutputView* view = window->inputOutputView();
+        InputOutputView* view = window->GetInputOutputView();
         const struct {
             QTableView* grid;
             bool scrolls;
-        } grids[] = {{view->rowGrid(), m.rowSideScrolls}, {view->colGrid(), !m.rowSideScrolls}};
+        } grids[] = {{view->RowGrid(), m.rowSideScrolls}, {view->ColGrid(), !m.rowSideScrolls}};
         for (const auto& g : grids) {
             SCOPED_TRACE(g.grid->objectName().toStdString());
             SCOPED_TRACE(m.listRow);
@@ -169,7 +169,7 @@ TEST_F(GridGeometryTest, LabelGridColumnsFitTheirFrameWithAndWithoutTheScrollBar
 
 TEST_F(GridGeometryTest, LabelGridsNeverScrollSideways) {
     ShowLabelsOf(1);
-    QTableView* grid = window->inputOutputView()->rowGrid();
+    QTableView* grid = window->GetInputOutputView()->RowGrid();
     ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
     QHeaderView* header = grid->horizontalHeader();
     auto nameColumnLeft = [&] { return header->sectionViewportPosition(LabelListModel::kNameColumn); };
@@ -192,7 +192,7 @@ TEST_F(GridGeometryTest, LabelGridsNeverScrollSideways) {
 
 TEST_F(GridGeometryTest, TheListSizeColumnHoldsTheLargestSize) {
     SelectTab(kMemoryListTab);
-    QTableView* grid = window->listGrid();
+    QTableView* grid = window->ListGrid();
     // The text a memory of 32767 × 32767 labels shows, laid out as the grid lays out a cell.
     QStyleOptionViewItem cell;
     cell.initFrom(grid->viewport());
@@ -222,7 +222,7 @@ TEST_F(GridGeometryTest, MatrixHeadingsShowTheirWholeLabelOrAnElidedOne) {
     OpenFile(WriteOtherFile("long.csv", csv));
     SelectTab(kMatrixTab);
     QCoreApplication::processEvents();
-    QTableView* grid = window->matrixView()->grid();
+    QTableView* grid = window->GetMatrixView()->Grid();
 
     const auto across = DrawnHeadings(grid->horizontalHeader());
     EXPECT_TRUE(DrawsWholeOrElided(across, 1, longCol));

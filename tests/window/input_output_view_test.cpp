@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(InputOutputViewTest, GridsHaveHeadingsWidthsAlignmentsAndFrames) {
-    for (const QTableView* grid : {view.rowGrid(), view.colGrid()}) {
+    for (const QTableView* grid : {view.RowGrid(), view.ColGrid()}) {
         SCOPED_TRACE(grid->objectName().toStdString());
         const QAbstractItemModel* model = grid->model();
         EXPECT_EQ(model->rowCount(), 1);
@@ -79,19 +79,19 @@ TEST_F(InputOutputViewTest, GridsHaveHeadingsWidthsAlignmentsAndFrames) {
         EXPECT_TRUE(grid->isRowHidden(0));
         EXPECT_TRUE(grid->isColumnHidden(0));
     }
-    EXPECT_EQ(view.rowGrid()->objectName(), "MatrixOutputRowFlexGrid");
-    EXPECT_EQ(view.colGrid()->objectName(), "MatrixOutputColFlexGrid");
-    EXPECT_EQ(view.rowNotice()->objectName(), "MatrixRowIsTooBig");
-    EXPECT_EQ(view.colNotice()->objectName(), "MatrixColIsTooBig");
-    EXPECT_EQ(view.rowNotice()->text(), kTooBig);
-    EXPECT_EQ(view.colNotice()->text(), kTooBig);
-    auto* rowFrame = qobject_cast<QGroupBox*>(view.rowGrid()->parentWidget());
-    auto* colFrame = qobject_cast<QGroupBox*>(view.colGrid()->parentWidget());
+    EXPECT_EQ(view.RowGrid()->objectName(), "MatrixOutputRowFlexGrid");
+    EXPECT_EQ(view.ColGrid()->objectName(), "MatrixOutputColFlexGrid");
+    EXPECT_EQ(view.RowNotice()->objectName(), "MatrixRowIsTooBig");
+    EXPECT_EQ(view.ColNotice()->objectName(), "MatrixColIsTooBig");
+    EXPECT_EQ(view.RowNotice()->text(), kTooBig);
+    EXPECT_EQ(view.ColNotice()->text(), kTooBig);
+    auto* rowFrame = qobject_cast<QGroupBox*>(view.RowGrid()->parentWidget());
+    auto* colFrame = qobject_cast<QGroupBox*>(view.ColGrid()->parentWidget());
     ASSERT_NE(rowFrame, nullptr);
     ASSERT_NE(colFrame, nullptr);
     EXPECT_EQ(rowFrame->title(), QString::fromUtf8("行"));
     EXPECT_EQ(colFrame->title(), QString::fromUtf8("列"));
-    EXPECT_EQ(view.rowNotice()->parentWidget(), rowFrame);
+    EXPECT_EQ(view.RowNotice()->parentWidget(), rowFrame);
 }
 
 TEST_F(InputOutputViewTest, ListsNumberLabelInitialInputAndActivityOfEachSide) {
@@ -101,8 +101,8 @@ TEST_F(InputOutputViewTest, ListsNumberLabelInitialInputAndActivityOfEachSide) {
     Memory().SetMatrixInitialInputCol(2, 1.0);
     view.ShowInputOutputMatrixValue();
 
-    const QTableView* rows = view.rowGrid();
-    const QTableView* cols = view.colGrid();
+    const QTableView* rows = view.RowGrid();
+    const QTableView* cols = view.ColGrid();
     EXPECT_EQ(rows->model()->rowCount(), 3);
     EXPECT_EQ(cols->model()->rowCount(), 4);
     EXPECT_EQ(Text(rows, 2, 0), "2");
@@ -139,15 +139,15 @@ TEST_F(InputOutputViewTest, OnlyTheRowLabelCountDecidesTheNotices) {
         SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols);
         LoadTestMemory(module, c.rows, c.cols);
         view.ShowInputOutputMatrixValue();
-        EXPECT_EQ(view.rowGrid()->isHidden(), !c.listed);
-        EXPECT_EQ(view.colGrid()->isHidden(), !c.listed);
-        EXPECT_EQ(view.rowNotice()->isHidden(), c.listed);
-        EXPECT_EQ(view.colNotice()->isHidden(), c.listed);
+        EXPECT_EQ(view.RowGrid()->isHidden(), !c.listed);
+        EXPECT_EQ(view.ColGrid()->isHidden(), !c.listed);
+        EXPECT_EQ(view.RowNotice()->isHidden(), c.listed);
+        EXPECT_EQ(view.ColNotice()->isHidden(), c.listed);
         if (c.listed) {
-            EXPECT_EQ(view.rowGrid()->model()->rowCount(), c.rows + 1);
-            EXPECT_EQ(view.colGrid()->model()->rowCount(), c.cols + 1);
-            EXPECT_EQ(Text(view.colGrid(), c.cols, 0), QString::number(c.cols));
-            EXPECT_EQ(Text(view.colGrid(), c.cols, 1), QString::fromStdString(testing::TestLabel('c', c.cols - 1)));
+            EXPECT_EQ(view.RowGrid()->model()->rowCount(), c.rows + 1);
+            EXPECT_EQ(view.ColGrid()->model()->rowCount(), c.cols + 1);
+            EXPECT_EQ(Text(view.ColGrid(), c.cols, 0), QString::number(c.cols));
+            EXPECT_EQ(Text(view.ColGrid(), c.cols, 1), QString::fromStdString(testing::TestLabel('c', c.cols - 1)));
         }
         module.CloseListedMemory(0);
     }
@@ -163,17 +163,17 @@ TEST_F(InputOutputViewTest, TheLargeMemorySettingListsAnySizeAndOffBringsTheNoti
         LoadTestMemory(module, c.rows, c.cols);
         Memory().SetMatrixInitialInputRow(static_cast<int16_t>(c.rows - 1), 0.25);
         view.ShowInputOutputMatrixValue();
-        EXPECT_EQ(view.rowGrid()->isHidden(), !c.listed);
-        EXPECT_EQ(view.colGrid()->isHidden(), !c.listed);
-        EXPECT_EQ(view.rowNotice()->isHidden(), c.listed);
-        EXPECT_EQ(view.colNotice()->isHidden(), c.listed);
+        EXPECT_EQ(view.RowGrid()->isHidden(), !c.listed);
+        EXPECT_EQ(view.ColGrid()->isHidden(), !c.listed);
+        EXPECT_EQ(view.RowNotice()->isHidden(), c.listed);
+        EXPECT_EQ(view.ColNotice()->isHidden(), c.listed);
         if (c.listed) {
             // The last row label is read from the memory like any other.
-            EXPECT_EQ(view.rowGrid()->model()->rowCount(), c.rows + 1);
-            EXPECT_EQ(Text(view.rowGrid(), c.rows, 0), QString::number(c.rows));
-            EXPECT_EQ(Text(view.rowGrid(), c.rows, 1), QString::fromStdString(testing::TestLabel('r', c.rows - 1)));
-            EXPECT_EQ(Text(view.rowGrid(), c.rows, 2), "0.2500000");
-            EXPECT_EQ(view.colGrid()->model()->rowCount(), c.cols + 1);
+            EXPECT_EQ(view.RowGrid()->model()->rowCount(), c.rows + 1);
+            EXPECT_EQ(Text(view.RowGrid(), c.rows, 0), QString::number(c.rows));
+            EXPECT_EQ(Text(view.RowGrid(), c.rows, 1), QString::fromStdString(testing::TestLabel('r', c.rows - 1)));
+            EXPECT_EQ(Text(view.RowGrid(), c.rows, 2), "0.2500000");
+            EXPECT_EQ(view.ColGrid()->model()->rowCount(), c.cols + 1);
         }
         module.CloseListedMemory(0);
     }
@@ -184,10 +184,10 @@ TEST_F(InputOutputViewTest, ClosedMemoryLeavesHeadingRowsOnly) {
     view.ShowInputOutputMatrixValue();
     module.CloseListedMemory(0);
     view.ShowInputOutputMatrixValue();
-    EXPECT_EQ(view.rowGrid()->model()->rowCount(), 1);
-    EXPECT_EQ(view.colGrid()->model()->rowCount(), 1);
-    EXPECT_EQ(Text(view.rowGrid(), 0, 1), QString::fromUtf8("ラベルの名前"));
-    EXPECT_FALSE(view.rowGrid()->isHidden());
+    EXPECT_EQ(view.RowGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(view.ColGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(Text(view.RowGrid(), 0, 1), QString::fromUtf8("ラベルの名前"));
+    EXPECT_FALSE(view.RowGrid()->isHidden());
     // A click can do nothing then.
     view.MatrixOutputRowFlexGrid_Click(1, 1);
     view.MatrixOutputColFlexGrid_Click(1, 2);
@@ -207,7 +207,7 @@ TEST_F(InputOutputViewTest, ClickTogglesBetweenZeroAndTheDefaultInitialInput) {
         };
         auto initial = [&] { return c.rowGrid ? Memory().GetMatrixInitialInputRow(1) : Memory().GetMatrixInitialInputCol(1); };
         auto activity = [&] { return c.rowGrid ? Memory().GetMatrixOutputRow(1) : Memory().GetMatrixOutputCol(1); };
-        const QTableView* grid = c.rowGrid ? view.rowGrid() : view.colGrid();
+        const QTableView* grid = c.rowGrid ? view.RowGrid() : view.ColGrid();
         click();
         EXPECT_EQ(initial(), 1.0);
         EXPECT_EQ(activity(), 1.0);
@@ -248,7 +248,7 @@ TEST_F(InputOutputViewTest, ClickOnAnotherValueAsksWhetherToReset) {
         EXPECT_EQ(dialogs.log[0].icon, MessageIcon::Question);
         EXPECT_EQ(Memory().GetMatrixInitialInputCol(1), c.after);
         EXPECT_EQ(Memory().GetMatrixOutputCol(1), c.after);
-        EXPECT_EQ(Text(view.colGrid(), 2, 2), QString::fromStdString(FormatSeven(c.after)));
+        EXPECT_EQ(Text(view.ColGrid(), 2, 2), QString::fromStdString(FormatSeven(c.after)));
     }
 }
 
@@ -288,8 +288,8 @@ TEST_F(InputOutputViewTest, ConfirmingTheDefaultTextRoundsToSevenDecimals) {
 TEST_F(InputOutputViewTest, HeadingClickDoesNothingAndEveryEditRebuilds) {
     LoadTestMemory(module, 2, 2);
     view.ShowInputOutputMatrixValue();
-    QSignalSpy changed(view.rowGrid()->model(), &QAbstractItemModel::dataChanged);
-    QSignalSpy reset(view.rowGrid()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(view.RowGrid()->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(view.RowGrid()->model(), &QAbstractItemModel::modelReset);
     for (int j = 0; j < 5; ++j) view.MatrixOutputRowFlexGrid_Click(0, j);
     EXPECT_TRUE(dialogs.log.empty());
     EXPECT_EQ(changed.count() + reset.count(), 0);
@@ -327,16 +327,16 @@ TEST_F(InputOutputViewMouseTest, ClicksOnTheGridsReachTheClickHandling) {
     LoadTestMemory(module, 3, 3);
     view.ShowInputOutputMatrixValue();
 
-    ClickCell(view.rowGrid(), 2, 1);  // the name
+    ClickCell(view.RowGrid(), 2, 1);  // the name
     EXPECT_EQ(Memory().GetMatrixInitialInputRow(1), 1.0);
-    ClickVerticalHeader(view.colGrid(), 3);  // the number
+    ClickVerticalHeader(view.ColGrid(), 3);  // the number
     EXPECT_EQ(Memory().GetMatrixInitialInputCol(2), 1.0);
     dialogs.answerText("0.25");
-    ClickCell(view.colGrid(), 1, 2);  // the initial input
+    ClickCell(view.ColGrid(), 1, 2);  // the initial input
     EXPECT_EQ(Memory().GetMatrixInitialInputCol(0), 0.25);
 
     // A heading click asks nothing.
-    QHeaderView* headings = view.rowGrid()->horizontalHeader();
+    QHeaderView* headings = view.RowGrid()->horizontalHeader();
     QTest::mouseClick(headings->viewport(), Qt::LeftButton, {},
                       QPoint(headings->sectionViewportPosition(2) + 5, headings->height() / 2));
     EXPECT_EQ(dialogs.log.size(), 1u);
@@ -347,12 +347,12 @@ TEST_F(InputOutputViewMouseTest, EditKeepsTheScrollPosition) {
     LoadTestMemory(module, 3, 1000);
     view.ShowInputOutputMatrixValue();
     QCoreApplication::processEvents();  // the grid lays out its new rows
-    view.colGrid()->scrollTo(view.colGrid()->model()->index(900, 1), QAbstractItemView::PositionAtTop);
-    const int scrolled = view.colGrid()->verticalScrollBar()->value();
+    view.ColGrid()->scrollTo(view.ColGrid()->model()->index(900, 1), QAbstractItemView::PositionAtTop);
+    const int scrolled = view.ColGrid()->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
-    ClickCell(view.colGrid(), 900, 1);
+    ClickCell(view.ColGrid(), 900, 1);
     EXPECT_EQ(Memory().GetMatrixInitialInputCol(899), 1.0);
-    EXPECT_EQ(view.colGrid()->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(view.ColGrid()->verticalScrollBar()->value(), scrolled);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ protected:
     }
     AssociativeMemoryClass& Memory(int slot) { return session.Memories().Memory(slot); }
 
-    const QAbstractItemModel* Model() const { return view.grid()->model(); }
+    const QAbstractItemModel* Model() const { return view.Grid()->model(); }
     QString Cell(int row, int col) const { return Model()->data(Model()->index(row, col)).toString(); }
     // Column `col` of every row, top to bottom.
     std::vector<std::string> Column(int col) const {
@@ -54,27 +54,27 @@ protected:
         return texts;
     }
     void ClickHeading(int col) {
-        QHeaderView* header = view.grid()->horizontalHeader();
+        QHeaderView* header = view.Grid()->horizontalHeader();
         const int x = header->sectionViewportPosition(col) + header->sectionSize(col) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
     void DoubleClickRow(int row) {
-        view.grid()->scrollTo(Model()->index(row, LabelTableModel::kLabelColumn));
-        const QRect cell = view.grid()->visualRect(Model()->index(row, LabelTableModel::kLabelColumn));
+        view.Grid()->scrollTo(Model()->index(row, LabelTableModel::kLabelColumn));
+        const QRect cell = view.Grid()->visualRect(Model()->index(row, LabelTableModel::kLabelColumn));
         ASSERT_FALSE(cell.isEmpty());
         // A double-click is a press, a release and a double-click event.
-        QTest::mouseClick(view.grid()->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(view.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(view.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
     }
     // Types into the filter box: key by key for ASCII, as one input-method commit otherwise.
     void Type(const QString& text) {
-        view.filterBox()->clear();
+        view.FilterBox()->clear();
         bool ascii = true;
         for (const QChar ch : text) ascii = ascii && ch.unicode() < 0x80;
         if (ascii) {
-            QTest::keyClicks(view.filterBox(), text);
+            QTest::keyClicks(view.FilterBox(), text);
         } else {
-            view.filterBox()->insert(text);
+            view.FilterBox()->insert(text);
         }
     }
 
@@ -90,8 +90,8 @@ TEST_F(LabelTableViewTest, ListsEveryPlaceOfEveryMemoryInSlotOrderRowsBeforeColu
     Memory(b).SetMatrixOutputCol(1, -0.5);
     view.Refresh();
     EXPECT_EQ(view.objectName(), "LabelTableView");
-    EXPECT_EQ(view.grid()->objectName(), "LabelTableFlexGrid");
-    EXPECT_EQ(view.filterBox()->objectName(), "LabelFilterTextBox");
+    EXPECT_EQ(view.Grid()->objectName(), "LabelTableFlexGrid");
+    EXPECT_EQ(view.FilterBox()->objectName(), "LabelFilterTextBox");
     const char* headings[] = {"マトリクスの名前", "行/列", "ラベルの名前", "初期入力値", "現在の活性値"};
     ASSERT_EQ(Model()->columnCount(), 5);
     for (int col = 0; col < 5; ++col) EXPECT_EQ(Model()->headerData(col, Qt::Horizontal).toString().toStdString(), headings[col]);
@@ -249,7 +249,7 @@ TEST_F(LabelTableViewTest, MemoriesAtTheLargestSizeAreListedSortedAndFiltered) {
     EXPECT_EQ(Model()->rowCount(), 3 * 8);
     EXPECT_EQ(Cell(0, LabelTableModel::kLabelColumn), "L32766");  // m2's, the active one
     // The last row is drawn and reachable.
-    view.grid()->scrollToBottom();
+    view.Grid()->scrollToBottom();
     QTest::qWait(0);
     DoubleClickRow(Model()->rowCount() - 1);
     EXPECT_EQ(dialogs.log.size(), 0u);

@@ -23,10 +23,10 @@ using testing::LoadTestMemory;
 class MatrixViewTest : public ::testing::Test {
 protected:
     QString Text(int row, int col) const {
-        return view.model()->data(view.model()->index(row, col)).toString();
+        return view.Model()->data(view.Model()->index(row, col)).toString();
     }
     QColor Background(int row, int col) const {
-        return view.model()->data(view.model()->index(row, col), Qt::BackgroundRole).value<QBrush>().color();
+        return view.Model()->data(view.Model()->index(row, col), Qt::BackgroundRole).value<QBrush>().color();
     }
 
     testing::ScriptedDialogs dialogs;
@@ -38,8 +38,8 @@ TEST_F(MatrixViewTest, TwoByThreeMemoryGivesThreeRowsFourColumnsAndEmptyCorner) 
     LoadTestMemory(module, 2, 3, [](int r, int c) { return r * 10 + c; });
     view.ShowAssociativeMemoryValue();
 
-    EXPECT_EQ(view.grid()->model()->rowCount(), 3);
-    EXPECT_EQ(view.grid()->model()->columnCount(), 4);
+    EXPECT_EQ(view.Grid()->model()->rowCount(), 3);
+    EXPECT_EQ(view.Grid()->model()->columnCount(), 4);
     EXPECT_EQ(Text(0, 0), "");
     EXPECT_EQ(Text(0, 1), "c0");
     EXPECT_EQ(Text(0, 3), "c2");
@@ -48,13 +48,13 @@ TEST_F(MatrixViewTest, TwoByThreeMemoryGivesThreeRowsFourColumnsAndEmptyCorner) 
     EXPECT_EQ(Text(1, 1), "0.0000000");
     EXPECT_EQ(Text(2, 3), "12.0000000");
     // The headings are the view's headers, and hidden from the body.
-    EXPECT_EQ(view.grid()->model()->headerData(2, Qt::Horizontal).toString(), "c1");
-    EXPECT_EQ(view.grid()->model()->headerData(2, Qt::Vertical).toString(), "r1");
-    EXPECT_TRUE(view.grid()->isRowHidden(0));
-    EXPECT_TRUE(view.grid()->isColumnHidden(0));
-    EXPECT_FALSE(view.grid()->isHidden());
-    EXPECT_TRUE(view.notice()->isHidden());
-    EXPECT_EQ(view.grid()->objectName(), "MatrixAssociativeMemoryFlexGrid");
+    EXPECT_EQ(view.Grid()->model()->headerData(2, Qt::Horizontal).toString(), "c1");
+    EXPECT_EQ(view.Grid()->model()->headerData(2, Qt::Vertical).toString(), "r1");
+    EXPECT_TRUE(view.Grid()->isRowHidden(0));
+    EXPECT_TRUE(view.Grid()->isColumnHidden(0));
+    EXPECT_FALSE(view.Grid()->isHidden());
+    EXPECT_TRUE(view.Notice()->isHidden());
+    EXPECT_EQ(view.Grid()->objectName(), "MatrixAssociativeMemoryFlexGrid");
 }
 
 TEST_F(MatrixViewTest, WeightsShowSevenDecimalsOnTheirValueColour) {
@@ -76,7 +76,7 @@ TEST_F(MatrixViewTest, WeightsShowSevenDecimalsOnTheirValueColour) {
         EXPECT_EQ(Background(1, c + 1), cases[c].colour);
     }
     // Headings keep the grid's own colours.
-    EXPECT_FALSE(view.model()->data(view.model()->index(0, 1), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(view.Model()->data(view.Model()->index(0, 1), Qt::BackgroundRole).isValid());
 }
 
 TEST_F(MatrixViewTest, PaintedCellCarriesTheValueColour) {
@@ -84,9 +84,9 @@ TEST_F(MatrixViewTest, PaintedCellCarriesTheValueColour) {
     view.resize(800, 500);
     view.show();
     view.ShowAssociativeMemoryValue();
-    const QImage image = view.grid()->viewport()->grab().toImage();
-    const QRect negative = view.grid()->visualRect(view.model()->index(2, 1));
-    const QRect positive = view.grid()->visualRect(view.model()->index(1, 2));
+    const QImage image = view.Grid()->viewport()->grab().toImage();
+    const QRect negative = view.Grid()->visualRect(view.Model()->index(2, 1));
+    const QRect positive = view.Grid()->visualRect(view.Model()->index(1, 2));
     ASSERT_FALSE(negative.isEmpty());
     EXPECT_EQ(image.pixelColor(negative.topLeft() + QPoint(2, 2)), QColor(0xCC, 0xCC, 0xFF));
     EXPECT_EQ(image.pixelColor(positive.topLeft() + QPoint(2, 2)), QColor(0xFF, 0x99, 0x99));
@@ -99,17 +99,17 @@ TEST_F(MatrixViewTest, MoreThan501LabelsOnEitherSideShowTheNotice) {
         SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols);
         LoadTestMemory(module, c.rows, c.cols);
         view.ShowAssociativeMemoryValue();
-        EXPECT_EQ(view.grid()->isHidden(), !c.shown);
-        EXPECT_EQ(view.notice()->isHidden(), c.shown);
+        EXPECT_EQ(view.Grid()->isHidden(), !c.shown);
+        EXPECT_EQ(view.Notice()->isHidden(), c.shown);
         if (c.shown) {
-            EXPECT_EQ(view.grid()->model()->rowCount(), c.rows + 1);
-            EXPECT_EQ(view.grid()->model()->columnCount(), c.cols + 1);
+            EXPECT_EQ(view.Grid()->model()->rowCount(), c.rows + 1);
+            EXPECT_EQ(view.Grid()->model()->columnCount(), c.cols + 1);
             EXPECT_EQ(Text(c.rows, c.cols), "0.0000000");
         }
     }
-    EXPECT_EQ(view.notice()->objectName(), "MatrixIsTooBig");
-    EXPECT_EQ(view.notice()->text(), QString::fromUtf8("連想メモリのサイズが大きすぎるため、表示できません。"));
-    EXPECT_TRUE(view.notice()->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(view.Notice()->objectName(), "MatrixIsTooBig");
+    EXPECT_EQ(view.Notice()->text(), QString::fromUtf8("連想メモリのサイズが大きすぎるため、表示できません。"));
+    EXPECT_TRUE(view.Notice()->alignment() & Qt::AlignHCenter);
 }
 
 TEST(MatrixViewSettingTest, TheLargeMemorySettingOfItsSessionShowsAnySize) {
@@ -126,11 +126,11 @@ TEST(MatrixViewSettingTest, TheLargeMemorySettingOfItsSessionShowsAnySize) {
         LoadTestMemory(session.Memories(), c.rows, c.cols, [](int r, int k) { return r == k ? -0.5 : 0.0; });
         view.ShowAssociativeMemoryValue();
         plain.ShowAssociativeMemoryValue();
-        EXPECT_EQ(view.grid()->isHidden(), !c.shown);
-        EXPECT_EQ(view.notice()->isHidden(), c.shown);
-        EXPECT_TRUE(plain.grid()->isHidden());
+        EXPECT_EQ(view.Grid()->isHidden(), !c.shown);
+        EXPECT_EQ(view.Notice()->isHidden(), c.shown);
+        EXPECT_TRUE(plain.Grid()->isHidden());
         if (c.shown) {
-            const QAbstractItemModel* model = view.grid()->model();
+            const QAbstractItemModel* model = view.Grid()->model();
             EXPECT_EQ(model->rowCount(), c.rows + 1);
             EXPECT_EQ(model->columnCount(), c.cols + 1);
             EXPECT_EQ(model->headerData(c.cols, Qt::Horizontal).toString(),
@@ -146,18 +146,18 @@ TEST_F(MatrixViewTest, ClosedMemoryEmptiesTheGridAndKeepsVisibility) {
     view.ShowAssociativeMemoryValue();
     module.CloseListedMemory(0);
     view.ShowAssociativeMemoryValue();
-    EXPECT_EQ(view.grid()->model()->rowCount(), 0);
-    EXPECT_EQ(view.grid()->model()->columnCount(), 0);
-    EXPECT_FALSE(view.grid()->isHidden());
+    EXPECT_EQ(view.Grid()->model()->rowCount(), 0);
+    EXPECT_EQ(view.Grid()->model()->columnCount(), 0);
+    EXPECT_FALSE(view.Grid()->isHidden());
 
     // After the notice of a large memory, closing it leaves notice and grid as they were.
     LoadTestMemory(module, 502, 2);
     view.ShowAssociativeMemoryValue();
     module.CloseListedMemory(0);
     view.ShowAssociativeMemoryValue();
-    EXPECT_FALSE(view.notice()->isHidden());
-    EXPECT_TRUE(view.grid()->isHidden());
-    EXPECT_EQ(view.grid()->model()->rowCount(), 0);
+    EXPECT_FALSE(view.Notice()->isHidden());
+    EXPECT_TRUE(view.Grid()->isHidden());
+    EXPECT_EQ(view.Grid()->model()->rowCount(), 0);
 }
 
 TEST_F(MatrixViewTest, RebuildShowsTheNewCurrentMemoryOfTheSameShape) {
@@ -169,14 +169,14 @@ TEST_F(MatrixViewTest, RebuildShowsTheNewCurrentMemoryOfTheSameShape) {
     module.SelectMemory(first);
     view.ShowAssociativeMemoryValue();
     EXPECT_EQ(Text(2, 2), "0.5000000");
-    EXPECT_TRUE(view.grid()->isRowHidden(0));
+    EXPECT_TRUE(view.Grid()->isRowHidden(0));
     // A new shape resets the model; the heading row and column stay out of the body.
     LoadTestMemory(module, 3, 4);
     view.ShowAssociativeMemoryValue();
-    EXPECT_EQ(view.grid()->model()->rowCount(), 4);
-    EXPECT_TRUE(view.grid()->isRowHidden(0));
-    EXPECT_TRUE(view.grid()->isColumnHidden(0));
-    EXPECT_FALSE(view.grid()->isRowHidden(1));
+    EXPECT_EQ(view.Grid()->model()->rowCount(), 4);
+    EXPECT_TRUE(view.Grid()->isRowHidden(0));
+    EXPECT_TRUE(view.Grid()->isColumnHidden(0));
+    EXPECT_FALSE(view.Grid()->isRowHidden(1));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ protected:
     // Presses the mouse on one list cell and lets it go over another: no click reaches the
     // list's click handling.
     void PressAndReleaseElsewhere(int fromRow, int toRow, int col) {
-        QTableView* grid = window->listGrid();
+        QTableView* grid = window->ListGrid();
         const QRect from = grid->visualRect(grid->model()->index(fromRow, col));
         const QRect to = grid->visualRect(grid->model()->index(toRow, col));
         ASSERT_TRUE(from.isValid() && to.isValid());
@@ -153,7 +153,7 @@ TEST_F(MemoryListSequenceTest, AHeadingClickBeforeCloseStillClosesTheSelectedMem
         oracle.Click(2);
         ClickListHeading(col);
         EXPECT_EQ(window->ListGridRow(), 2);  // the heading moved nothing
-        EXPECT_EQ(window->listGrid()->currentIndex().row(), 2);
+        EXPECT_EQ(window->ListGrid()->currentIndex().row(), 2);
         Trigger("MenuCloseMatrix");
         oracle.Close();
         EXPECT_TRUE(Agrees(oracle));

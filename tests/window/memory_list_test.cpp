@@ -1,5 +1,7 @@
 // The memory list of tab 0: its rows, its selection colour and its click handling.
+#include <QBrush>
 #include <QHeaderView>
+#include <QImage>
 #include <QTableView>
 #include <QTest>
 
@@ -37,8 +39,8 @@ TEST_F(MemoryListTest, ShowsNameSizeAndPathOfEachListedMemory) {
     EXPECT_EQ(ListCell(0, 1), "マトリクスの名前");
     EXPECT_EQ(ListCell(0, 2), "サイズ");
     EXPECT_EQ(ListCell(0, 3), "保存場所");
-    EXPECT_EQ(window->listGrid()->model()->headerData(1, Qt::Horizontal).toString(), "マトリクスの名前");
-    EXPECT_EQ(window->listGrid()->model()->headerData(0, Qt::Horizontal).toString(), "番号");
+    EXPECT_EQ(window->ListGrid()->model()->headerData(1, Qt::Horizontal).toString(), "マトリクスの名前");
+    EXPECT_EQ(window->ListGrid()->model()->headerData(0, Qt::Horizontal).toString(), "番号");
 }
 
 TEST_F(MemoryListTest, TheSizeToolTipTellsTheStoredFormAndItsMemory) {
@@ -52,7 +54,7 @@ TEST_F(MemoryListTest, TheSizeToolTipTellsTheStoredFormAndItsMemory) {
         sparse += "\n";
     }
     OpenFile(WriteOtherFile("sparse.csv", sparse));
-    const QAbstractItemModel* list = window->listGrid()->model();
+    const QAbstractItemModel* list = window->ListGrid()->model();
     auto tip = [&](int row) { return list->index(row, 2).data(Qt::ToolTipRole).toString().toStdString(); };
     EXPECT_EQ(tip(1), "密 96 B");  // 3 x 4 weights of 8 bytes
     EXPECT_EQ(tip(4).rfind("疎 ", 0), 0u) << tip(4);
@@ -67,6 +69,31 @@ TEST_F(MemoryListTest, ClickingARowSelectsItsMemoryAndMovesTheColour) {
     for (int col = 1; col <= 3; ++col) {
         EXPECT_EQ(ListCellColor(1, col), "#eeeeff") << col;
         EXPECT_EQ(ListCellColor(3, col), "#ffffff") << col;
+    }
+}
+
+TEST_F(MemoryListTest, TheGridDrawsTheSelectionColoursItsCellsAnswer) {
+    ClickListCell(1, 2);
+    QTableView* grid = window->ListGrid();
+    const QImage drawn = grid->viewport()->grab().toImage();
+    const struct {
+        int row;
+        const char* color;  // "" where the grid keeps its own background
+    } rows[] = {{1, "#eeeeff"}, {2, "#ffffff"}, {3, "#ffffff"}, {4, ""}};
+    for (const auto& r : rows) {
+        for (int col = 1; col <= 3; ++col) {
+            const QVariant background = grid->model()->index(r.row, col).data(Qt::BackgroundRole);
+            const std::string answered =
+                background.isValid() ? background.value<QBrush>().color().name().toStdString() : "";
+            EXPECT_EQ(answered, r.color) << r.row << "," << col;
+            // A pixel inside the cell, clear of the grid lines and the centred text.
+            const QRect cell = grid->visualRect(grid->model()->index(r.row, col));
+            const QPoint inside = cell.topLeft() + QPoint(2, 2);
+            const std::string expected =
+                *r.color != '\0' ? r.color : grid->palette().base().color().name().toStdString();
+            EXPECT_EQ(drawn.pixelColor(inside * drawn.devicePixelRatio()).name().toStdString(), expected)
+                << r.row << "," << col;
+        }
     }
 }
 

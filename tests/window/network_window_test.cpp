@@ -167,7 +167,7 @@ TEST_P(RequestDuringLoadTest, IsAnsweredWhenTheLoadHasReturnedWithTheFullReply) 
     StartWindow();
     if (!c.startup) {
         ASSERT_TRUE(peer.Connect(Port()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->server().hasPeer(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Server().HasPeer(); }, 5000));
         if (c.wordFiles) {
             loading.chooseFolderAnswer(FolderChoice{folder, "other"});
             Trigger("MenuOpenDirectory");
@@ -334,7 +334,7 @@ TEST_F(NetworkWindowTest, ALongRequestWithoutLineEndNeitherFreezesNorSwells) {
     // byte of it has been taken in, so that the two do not arrive as one.
     QElapsedTimer sinceSent;
     sinceSent.start();
-    ASSERT_TRUE(RunEventsUntil([&] { return window->server().bytesReceived() >= kLong; }, 300000));
+    ASSERT_TRUE(RunEventsUntil([&] { return window->Server().BytesReceived() >= kLong; }, 300000));
     const qint64 takenInMs = sinceSent.elapsed();
     QTest::qWait(2 * BidirectionalAssociativeMemory::kNetworkRefreshMs);
     // The box showed pieces of the request, each whole when short, and cut to the preview with
@@ -410,7 +410,7 @@ TEST_F(NetworkWindowTest, StreamedRequestsRefreshTheWindowAtMostEvery50Ms) {
     SelectTab(kInputOutputTab);
     SocketPeer peer;
     ASSERT_TRUE(peer.Connect(Port()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->server().hasPeer(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Server().HasPeer(); }, 5000));
     QTest::qWait(2 * BidirectionalAssociativeMemory::kNetworkRefreshMs);
 
     int boxRefreshes = 0;
@@ -418,11 +418,11 @@ TEST_F(NetworkWindowTest, StreamedRequestsRefreshTheWindowAtMostEvery50Ms) {
     QObject::connect(window->findChild<QPlainTextEdit*>("SendStringTextBox"), &QPlainTextEdit::textChanged,
                      [&] { ++boxRefreshes; });
     // The view's model changes in one step per refresh: a reset, or one change of all its cells.
-    QAbstractItemModel* rows = window->inputOutputView()->rowGrid()->model();
+    QAbstractItemModel* rows = window->GetInputOutputView()->RowGrid()->model();
     QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { ++viewRefreshes; });
     QObject::connect(rows, &QAbstractItemModel::dataChanged, [&] { ++viewRefreshes; });
     auto rowActivity = [&](int row) {
-        QAbstractItemModel* model = window->inputOutputView()->rowGrid()->model();
+        QAbstractItemModel* model = window->GetInputOutputView()->RowGrid()->model();
         return model->data(model->index(row, 3)).toString();
     };
 
@@ -468,7 +468,7 @@ TEST_F(NetworkWindowTest, StreamedRequestsRefreshTheWindowAtMostEvery50Ms) {
     EXPECT_TRUE(Status().endsWith("推論回数: 1 回")) << Status().toStdString();
     const QString shownActivity = rowActivity(2);
     EXPECT_NE(shownActivity, activityAfterFirst);
-    window->inputOutputView()->ShowInputOutputMatrixValue();  // what the last request left
+    window->GetInputOutputView()->ShowInputOutputMatrixValue();  // what the last request left
     EXPECT_EQ(shownActivity, rowActivity(2));
 }
 

@@ -43,18 +43,18 @@ TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
         EXPECT_EQ(module->Current().GetMatrixOutputCol(3), -1.0);
         EXPECT_EQ(module->InferenceRunCount(), 2);
         // The run's picture: the energy before the first step and after both.
-        ASSERT_EQ(window->recallView()->energySeries()->count(), 3);
-        EXPECT_EQ(window->recallView()->energySeries()->at(2).y(), -24.0);
+        ASSERT_EQ(window->GetRecallView()->EnergySeries()->count(), 3);
+        EXPECT_EQ(window->GetRecallView()->EnergySeries()->at(2).y(), -24.0);
     }
     // Its tab shows the energy of the memory and the total.
     SelectTab(kRecallTab);
-    const QAbstractItemModel* table = window->recallView()->energyTable()->model();
+    const QAbstractItemModel* table = window->GetRecallView()->EnergyTable()->model();
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->index(0, 0).data().toString(), "bam.csv");
     EXPECT_EQ(table->index(1, 1).data().toString(), "-24.0000000");
     // Closing the memory forgets the run.
     Trigger("MenuCloseMatrix");
-    EXPECT_EQ(window->recallView()->energySeries()->count(), 0);
+    EXPECT_EQ(window->GetRecallView()->EnergySeries()->count(), 0);
 }
 
 TEST_F(RecallCommandsTest, TheSettingsReachTheSession) {
@@ -101,8 +101,8 @@ TEST_F(ConceptGraphTabTest, TheTabFollowsTheStateAndItsPictureIsSaved) {
     Start();
     module->Current().SetMatrixInitialInputRow(0, 1.0);
     Trigger("MenuInferenceBidirection");
-    window->tabs()->setCurrentWidget(window->conceptGraphView());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->conceptGraphView()->Shown().nodes.empty(); }, 10000));
+    window->Tabs()->setCurrentWidget(window->GetConceptGraphView());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->GetConceptGraphView()->Shown().nodes.empty(); }, 10000));
 
     const std::string path = StartupFolder() + "/graph.svg";
     dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "graph.svg", TextEncoding::Utf8});

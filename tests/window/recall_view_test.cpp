@@ -81,7 +81,7 @@ protected:
     // the legend shows; the lines it hides hold no points.
     void ExpectShownLines(int count) const {
         int lines = 0;
-        for (const QAbstractSeries* series : view.chart()->series()) {
+        for (const QAbstractSeries* series : view.Chart()->series()) {
             if (series->isVisible()) {
                 ++lines;
             } else {
@@ -89,18 +89,18 @@ protected:
             }
         }
         int entries = 0;
-        for (const QLegendMarker* marker : view.chart()->legend()->markers()) {
+        for (const QLegendMarker* marker : view.Chart()->legend()->markers()) {
             entries += marker->isVisible() ? 1 : 0;
         }
         EXPECT_EQ(lines, count);
-        EXPECT_EQ(entries, view.chart()->legend()->isVisible() ? count : 0);
-        EXPECT_EQ(view.activitySeries().size(), static_cast<size_t>(count - 1));
+        EXPECT_EQ(entries, view.Chart()->legend()->isVisible() ? count : 0);
+        EXPECT_EQ(view.ActivitySeries().size(), static_cast<size_t>(count - 1));
     }
     QString TableCell(int row, int col) const {
-        const QAbstractItemModel* model = view.energyTable()->model();
+        const QAbstractItemModel* model = view.EnergyTable()->model();
         return model->data(model->index(row, col)).toString();
     }
-    int TableRows() const { return view.energyTable()->model()->rowCount(); }
+    int TableRows() const { return view.EnergyTable()->model()->rowCount(); }
 
     TempFolder folder;
     ScriptedDialogs dialogs;
@@ -111,14 +111,14 @@ protected:
 TEST_F(RecallViewTest, BeforeAnyRunTheChartShowsOnlyItsCaption) {
     Show();
     EXPECT_EQ(view.objectName(), "RecallProgressView");
-    EXPECT_EQ(view.chartView()->objectName(), "RecallChartView");
-    EXPECT_EQ(view.energyTable()->objectName(), "EnergyTableView");
-    EXPECT_EQ(view.chart()->title(), Q(window_messages::kRecallNoRun));
-    EXPECT_EQ(view.energySeries()->count(), 0);
-    EXPECT_TRUE(view.activitySeries().empty());
-    EXPECT_FALSE(view.chart()->legend()->isVisible());
+    EXPECT_EQ(view.ChartView()->objectName(), "RecallChartView");
+    EXPECT_EQ(view.EnergyTable()->objectName(), "EnergyTableView");
+    EXPECT_EQ(view.Chart()->title(), Q(window_messages::kRecallNoRun));
+    EXPECT_EQ(view.EnergySeries()->count(), 0);
+    EXPECT_TRUE(view.ActivitySeries().empty());
+    EXPECT_FALSE(view.Chart()->legend()->isVisible());
     ExpectShownLines(1);
-    for (const QAbstractAxis* axis : view.chart()->axes()) EXPECT_FALSE(axis->isVisible());
+    for (const QAbstractAxis* axis : view.Chart()->axes()) EXPECT_FALSE(axis->isVisible());
     // Nothing loaded: the table holds only the total.
     ASSERT_EQ(TableRows(), 1);
     EXPECT_EQ(TableCell(0, 0), Q("合計"));
@@ -137,7 +137,7 @@ TEST_F(RecallViewTest, TheTextbookRunIsDrawnStepByStep) {
 
     // The energy: one point per state, from the first (x = 0) to the last, ending at the final
     // energy.
-    QLineSeries* energy = view.energySeries();
+    QLineSeries* energy = view.EnergySeries();
     ASSERT_EQ(energy->count(), run.steps + 1);
     for (int i = 0; i < energy->count(); ++i) EXPECT_EQ(energy->at(i).x(), i);
     EXPECT_EQ(energy->at(0).y(), 0.0);  // the columns start at 0
@@ -152,7 +152,7 @@ TEST_F(RecallViewTest, TheTextbookRunIsDrawnStepByStep) {
     EXPECT_GE(energyAxis->max(), 0.0);
 
     // Ten places, all at |1| in the end: every label once, in the order of the state.
-    const std::vector<QLineSeries*> lines = view.activitySeries();
+    const std::vector<QLineSeries*> lines = view.ActivitySeries();
     EXPECT_EQ(Names(lines),
               (std::vector<QString>{"r0", "r1", "r2", "r3", "r4", "r&lt;5&gt;&amp;", "c0", "c1", "c2", "c3"}));
     const std::vector<double> partner = {1, 1, -1, -1};
@@ -167,8 +167,8 @@ TEST_F(RecallViewTest, TheTextbookRunIsDrawnStepByStep) {
         }
     }
     ExpectShownLines(11);
-    EXPECT_EQ(view.chart()->title().toStdString(), session.StatusText());
-    EXPECT_TRUE(view.chart()->legend()->isVisible());
+    EXPECT_EQ(view.Chart()->title().toStdString(), session.StatusText());
+    EXPECT_TRUE(view.Chart()->legend()->isVisible());
 
     // The table: the memory and the total, in the grids' seven decimals.
     ASSERT_EQ(TableRows(), 2);
@@ -199,7 +199,7 @@ TEST_F(RecallViewTest, TheTenMostActiveLabelsAreDrawnOneLineEach) {
     // Not linked, and slot 0 goes its own way from r0 = -1: the first ten places, the two
     // names drawn twice told apart by memory and side.
     run(false, -1.0);
-    EXPECT_EQ(Names(view.activitySeries()),
+    EXPECT_EQ(Names(view.ActivitySeries()),
               (std::vector<QString>{Q("r0 (link.csv 行)"), Q("c0 (link.csv 列)"), Q("r0 (bam.csv 行)"), "r1",
                                     "r2", "r3", "r4", "r5", Q("c0 (bam.csv 列)"), "c1"}));
     ExpectShownLines(11);
@@ -207,7 +207,7 @@ TEST_F(RecallViewTest, TheTenMostActiveLabelsAreDrawnOneLineEach) {
     // Linked, both starting from r0 = 1: r0 and c0 move together in both memories and take one
     // line each, which leaves room for every other label.
     run(true, 1.0);
-    EXPECT_EQ(Names(view.activitySeries()),
+    EXPECT_EQ(Names(view.ActivitySeries()),
               (std::vector<QString>{"r0", "c0", "r1", "r2", "r3", "r4", "r5", "c1", "c2", "c3"}));
 
     // The memories' energies and their total, in slot order.
@@ -224,9 +224,9 @@ TEST_F(RecallViewTest, TheTenMostActiveLabelsAreDrawnOneLineEach) {
     session.CloseCurrentMemory();
     Recall({1});
     Show();
-    EXPECT_EQ(Names(view.activitySeries()), (std::vector<QString>{"r0", "c0"}));
+    EXPECT_EQ(Names(view.ActivitySeries()), (std::vector<QString>{"r0", "c0"}));
     ExpectShownLines(3);
-    EXPECT_EQ(view.energySeries()->count(), session.LastRecall().steps + 1);
+    EXPECT_EQ(view.EnergySeries()->count(), session.LastRecall().steps + 1);
     ASSERT_EQ(TableRows(), 2);
     EXPECT_EQ(TableCell(0, 0), "link.csv");
 
@@ -238,10 +238,10 @@ TEST_F(RecallViewTest, TheTenMostActiveLabelsAreDrawnOneLineEach) {
     session.RecallUntilStable();
     EXPECT_EQ(dialogs.texts().size(), 1u);
     Show();
-    EXPECT_EQ(view.chart()->title(), Q(window_messages::kRecallNoRun));
-    EXPECT_TRUE(view.activitySeries().empty());
-    EXPECT_EQ(view.energySeries()->count(), 0);
-    EXPECT_FALSE(view.chart()->legend()->isVisible());
+    EXPECT_EQ(view.Chart()->title(), Q(window_messages::kRecallNoRun));
+    EXPECT_TRUE(view.ActivitySeries().empty());
+    EXPECT_EQ(view.EnergySeries()->count(), 0);
+    EXPECT_FALSE(view.Chart()->legend()->isVisible());
     ExpectShownLines(1);
 }
 

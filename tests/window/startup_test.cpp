@@ -17,10 +17,10 @@ const char* const kServerOpened = "サーバーソケットを開きました。
 TEST_F(StartupTest, WithAnEmptyFolderListsOnlyRowNumbersAndReportsTheServer) {
     WriteStartupFile("notes.md", "not a memory");
     Start();
-    EXPECT_EQ(window->tabs()->currentIndex(), 0);
+    EXPECT_EQ(window->Tabs()->currentIndex(), 0);
     EXPECT_EQ(Status().toStdString(), kServerOpened);
     EXPECT_EQ(module->LoadedMemoryCount(), 0);
-    EXPECT_EQ(window->listModel()->rowCount(), 257);
+    EXPECT_EQ(window->ListModel()->rowCount(), 257);
     EXPECT_EQ(ListCell(1, 0), "1");
     EXPECT_EQ(ListCell(256, 0), "256");
     for (int col = 1; col <= 3; ++col) EXPECT_EQ(ListCell(1, col), "") << col;
@@ -34,12 +34,12 @@ TEST_F(StartupTest, BuildingTheWindowOpensNothingAndLoadsNothingUntilStart) {
     settings.startupFolder = StartupFolder();
     settings.serverPortText = FreePortText();
     BidirectionalAssociativeMemory idle(quiet, dialogs, settings);
-    EXPECT_FALSE(idle.server().isListening());
+    EXPECT_FALSE(idle.Server().IsListening());
     EXPECT_EQ(quiet.LoadedMemoryCount(), 0);
     EXPECT_TRUE(dialogs.log.empty());
 
     idle.Start();
-    EXPECT_TRUE(idle.server().isListening());
+    EXPECT_TRUE(idle.Server().IsListening());
     EXPECT_EQ(quiet.LoadedMemoryCount(), 1);
 }
 
@@ -111,8 +111,8 @@ TEST_F(StartupTest, ListensOnItsPortWithTheBoxSetAndThePortLocked) {
     EXPECT_TRUE(box->isChecked());
     EXPECT_FALSE(portBox->isEnabled());
     EXPECT_EQ(portBox->text().toStdString(), port);
-    EXPECT_TRUE(window->server().isListening());
-    EXPECT_EQ(std::to_string(window->server().listeningPort()), port);
+    EXPECT_TRUE(window->Server().IsListening());
+    EXPECT_EQ(std::to_string(window->Server().ListeningPort()), port);
 }
 
 TEST_F(StartupTest, APortInUseShowsTheMessageAndStartsWithTheServerOff) {
@@ -124,7 +124,7 @@ TEST_F(StartupTest, APortInUseShowsTheMessageAndStartsWithTheServerOff) {
               std::vector<std::string>{"サーバーソケットで利用するポートは既に利用されています。"});
     EXPECT_FALSE(window->findChild<QCheckBox*>("EnableNetworkServer")->isChecked());
     EXPECT_TRUE(window->findChild<QLineEdit*>("ServerPort")->isEnabled());
-    EXPECT_FALSE(window->server().isListening());
+    EXPECT_FALSE(window->Server().IsListening());
     EXPECT_EQ(module->LoadedMemoryCount(), 1);  // the start-up went on
     SelectTab(kNetworkTab);
     EXPECT_EQ(Status().toStdString(), "ネットワークサーバーは起動していません。");

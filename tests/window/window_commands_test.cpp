@@ -37,9 +37,9 @@ protected:
         window->SetListGridRow(row);
         window->AssociativeMemoryListFlexGrid_Click();
     }
-    int LabelViewRows() const { return window->inputOutputView()->rowGrid()->model()->rowCount(); }
+    int LabelViewRows() const { return window->GetInputOutputView()->RowGrid()->model()->rowCount(); }
     // Rows of the matrix grid, heading row included: one per row label and one more.
-    int MatrixViewRows() const { return window->matrixView()->grid()->model()->rowCount(); }
+    int MatrixViewRows() const { return window->GetMatrixView()->Grid()->model()->rowCount(); }
     QCheckBox* Box(const char* name) const { return window->findChild<QCheckBox*>(name); }
 };
 
@@ -81,11 +81,11 @@ TEST_F(WindowCommandsTest, TheNetworkTabFollowsTheCheckBox) {
     Box("EnableNetworkServer")->setChecked(false);
     EXPECT_EQ(Status().toStdString(), "サーバーソケットを閉じました。");
     EXPECT_TRUE(window->findChild<QLineEdit*>("ServerPort")->isEnabled());
-    EXPECT_FALSE(window->server().isListening());
+    EXPECT_FALSE(window->Server().IsListening());
     SelectTab(kNetworkTab);
     EXPECT_EQ(Status().toStdString(), "ネットワークサーバーは起動していません。");
     Box("EnableNetworkServer")->setChecked(true);
-    EXPECT_TRUE(window->server().isListening());
+    EXPECT_TRUE(window->Server().IsListening());
     EXPECT_FALSE(window->findChild<QLineEdit*>("ServerPort")->isEnabled());
 }
 
@@ -93,7 +93,7 @@ TEST_F(WindowCommandsTest, VersionInformationSelectsTabFiveAndCountsTheLabels) {
     StartWithTwoMemories();
     SelectTab(kInferenceSettingsTab);
     Trigger("MenuVersionInformation");
-    EXPECT_EQ(window->tabs()->currentIndex(), kVersionTab);
+    EXPECT_EQ(window->Tabs()->currentIndex(), kVersionTab);
     EXPECT_EQ(Status().toStdString(), "現在ロードしているラベルの個数は、11個です。");
 }
 
@@ -198,14 +198,14 @@ TEST_F(WindowCommandsTest, TheLargeMemoryBoxIsTheSessionSettingAndOpensTabsOneAn
         if (box->isChecked() != on) box->click();
         EXPECT_EQ(session->ShowLargeMemories(), on);
         SelectTab(kInputOutputTab);
-        EXPECT_EQ(window->inputOutputView()->rowGrid()->isHidden(), !on);
-        EXPECT_EQ(window->inputOutputView()->rowNotice()->isHidden(), on);
+        EXPECT_EQ(window->GetInputOutputView()->RowGrid()->isHidden(), !on);
+        EXPECT_EQ(window->GetInputOutputView()->RowNotice()->isHidden(), on);
         if (on) {
             EXPECT_EQ(LabelViewRows(), 601);
         }
         SelectTab(kMatrixTab);
-        EXPECT_EQ(window->matrixView()->grid()->isHidden(), !on);
-        EXPECT_EQ(window->matrixView()->notice()->isHidden(), on);
+        EXPECT_EQ(window->GetMatrixView()->Grid()->isHidden(), !on);
+        EXPECT_EQ(window->GetMatrixView()->Notice()->isHidden(), on);
         if (on) {
             EXPECT_EQ(MatrixViewRows(), 601);
         }
@@ -214,10 +214,10 @@ TEST_F(WindowCommandsTest, TheLargeMemoryBoxIsTheSessionSettingAndOpensTabsOneAn
 
 TEST_F(WindowCommandsTest, TheLabelListShowsEveryPlaceAndFollowsInferenceAndLoads) {
     StartWithTwoMemories();
-    auto* labels = window->labelTableView();
+    auto* labels = window->GetLabelTableView();
     ASSERT_NE(labels, nullptr);
-    const QAbstractItemModel* model = labels->grid()->model();
-    SelectTab(window->tabs()->indexOf(labels));
+    const QAbstractItemModel* model = labels->Grid()->model();
+    SelectTab(window->Tabs()->indexOf(labels));
     EXPECT_EQ(model->rowCount(), (3 + 4) + (2 + 2));
     // b.csv's r1 comes right after the 3 + 4 places of a.csv.
     EXPECT_EQ(model->data(model->index(7, 2)).toString(), "r1");
@@ -299,7 +299,7 @@ TEST_F(WindowCommandsTest, ARequestFromTheNetworkIsShownAndAnswered) {
     WriteStartupFile("animals.csv", "x,毛,羽\n犬,1,-1\n鳥,-1,1\n");
     Start();
     QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, window->server().listeningPort());
+    peer.connectToHost(QHostAddress::LocalHost, window->Server().ListeningPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.state() == QAbstractSocket::ConnectedState; }, 10000));
     peer.write("犬=1\r\n");
     QByteArray reply;

@@ -70,11 +70,11 @@ void WindowTest::Start(std::string portText) {
 }
 
 QString WindowTest::ListCell(int row, int col) const {
-    return window->listModel()->CellText(row, col);
+    return window->ListModel()->CellText(row, col);
 }
 
 std::string WindowTest::ListCellColor(int row, int col) const {
-    const auto color = window->listModel()->CellColor(row, col);
+    const auto color = window->ListModel()->CellColor(row, col);
     return color ? ToQColor(*color).name().toStdString() : std::string();
 }
 
@@ -91,7 +91,7 @@ void WindowTest::OpenFile(const std::string& path) {
 }
 
 void WindowTest::ClickListCell(int row, int col) {
-    QTableView* grid = window->listGrid();
+    QTableView* grid = window->ListGrid();
     const QModelIndex cell = grid->model()->index(row, col);
     grid->scrollTo(cell);
     const QRect rect = grid->visualRect(cell);
@@ -100,11 +100,11 @@ void WindowTest::ClickListCell(int row, int col) {
 }
 
 void WindowTest::ClickListHeading(int col) {
-    QHeaderView* header = window->listGrid()->horizontalHeader();
+    QHeaderView* header = window->ListGrid()->horizontalHeader();
     const int x = header->sectionViewportPosition(col) + header->sectionSize(col) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
 }
 
-void WindowTest::SelectTab(int index) { window->tabs()->setCurrentIndex(index); }
+void WindowTest::SelectTab(int index) { window->Tabs()->setCurrentIndex(index); }
 
 }  // namespace bam::testing

@@ -93,7 +93,7 @@ TEST_F(WindowLayoutTest, ToolBarHasNineButtonsWithSeparatorsFourAndEight) {
                             "選択中の連想マトリクスを閉じる", "選択中の連想マトリクスをファイルに保存",
                             nullptr, "列から行に推論を行う", "双方向に推論を行う", "行から列に推論を行う",
                             "安定するまで推論を行う", nullptr, "入出力行列をリセット"};
-    const QList<QAction*> buttons = window->toolBar()->actions();
+    const QList<QAction*> buttons = window->ToolBar()->actions();
     ASSERT_EQ(buttons.size(), 11);
     EXPECT_EQ(buttons[3]->objectName(), "ToolBarButtonSave");
     EXPECT_EQ(buttons[8]->objectName(), "ToolBarButtonUntilStable");
@@ -112,10 +112,10 @@ TEST_F(WindowLayoutTest, TabsComeInOrderWithTheirCaptions) {
     const char* captions[9] = {"連想メモリの選択", "初期入力値と活性値の状態", "連想マトリクスの状態",
                                "推論動作の設定", "ネットワーク設定", "バージョン情報", "推論の経過",
                                "ラベル一覧", "概念グラフ"};
-    ASSERT_EQ(window->tabs()->count(), 9);
-    EXPECT_EQ(window->tabs()->objectName(), "SSTab");
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(window->tabs()->tabText(i).toStdString(), captions[i]);
-    EXPECT_EQ(window->tabs()->widget(7)->objectName(), "LabelTableView");
+    ASSERT_EQ(window->Tabs()->count(), 9);
+    EXPECT_EQ(window->Tabs()->objectName(), "SSTab");
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(window->Tabs()->tabText(i).toStdString(), captions[i]);
+    EXPECT_EQ(window->Tabs()->widget(7)->objectName(), "LabelTableView");
 }
 
 TEST_F(WindowLayoutTest, OptionCheckBoxesHaveTheirCaptionsDefaultsAndExplanations) {

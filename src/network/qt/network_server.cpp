@@ -42,12 +42,12 @@ NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, Request
       dialogs_(dialogs),
       protocol_(protocol),
       server_(new BoundedTcpServer(this)) {
-    connect(server_, &QTcpServer::newConnection, this, &NetworkServer::onNewConnection);
+    connect(server_, &QTcpServer::newConnection, this, &NetworkServer::OnNewConnection);
 }
 
 NetworkServer::~NetworkServer() {
     // The controls may be going away too: leave without showing anything.
-    dropWorker();
+    DropWorker();
     server_->close();
 }
 
@@ -60,53 +60,53 @@ void NetworkServer::EnableNetworkServer_Click(bool checked) {
 }
 
 void NetworkServer::OpenNetworkServer() {
-    controls_.setPortEnabled(false);
-    const std::optional<uint16_t> port = ParseServerPort(controls_.portText());
+    controls_.SetPortEnabled(false);
+    const std::optional<uint16_t> port = ParseServerPort(controls_.PortText());
     // Listening on every interface, IPv4 and IPv6, as a remote peer needs.
     const bool listening =
         port && !server_->isListening() && server_->listen(QHostAddress::Any, *port);
     if (!listening) {
-        controls_.showStatus(messages::kServerOpenFailed);
-        controls_.setPortEnabled(true);
-        controls_.setServerChecked(false);  // its click handling closes the server
+        controls_.ShowStatus(messages::kServerOpenFailed);
+        controls_.SetPortEnabled(true);
+        controls_.SetServerChecked(false);  // its click handling closes the server
         dialogs_.showError(messages::kPortInUse);
         return;
     }
-    controls_.showStatus(messages::kServerOpened);
+    controls_.ShowStatus(messages::kServerOpened);
 }
 
 void NetworkServer::CloseNetworkServer() {
     server_->close();
-    controls_.setPortEnabled(true);
-    controls_.setServerChecked(false);
-    controls_.showStatus(messages::kServerClosed);
+    controls_.SetPortEnabled(true);
+    controls_.SetServerChecked(false);
+    controls_.ShowStatus(messages::kServerClosed);
 }
 
-bool NetworkServer::isListening() const { return server_->isListening(); }
+bool NetworkServer::IsListening() const { return server_->isListening(); }
 
-uint16_t NetworkServer::listeningPort() const {
+uint16_t NetworkServer::ListeningPort() const {
     return server_->isListening() ? server_->serverPort() : 0;
 }
 
-bool NetworkServer::hasPeer() const {
+bool NetworkServer::HasPeer() const {
     return worker_ && worker_->state() == QAbstractSocket::ConnectedState;
 }
 
 void NetworkServer::HoldRequests() { ++holds_; }
 
 void NetworkServer::ReleaseRequests() {
-    if (holds_ > 0 && --holds_ == 0) scheduleServe();
+    if (holds_ > 0 && --holds_ == 0) ScheduleServe();
 }
 
-void NetworkServer::scheduleServe() {
+void NetworkServer::ScheduleServe() {
     if (serveQueued_) return;
     serveQueued_ = true;
     // A queued call: it runs from the event loop once the caller has returned, and it is
     // dropped with the server if the server goes first.
-    QMetaObject::invokeMethod(this, &NetworkServer::serveWaiting, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &NetworkServer::ServeWaiting, Qt::QueuedConnection);
 }
 
-bool NetworkServer::connectionWaiting() const {
+bool NetworkServer::ConnectionWaiting() const {
     if (server_->hasPendingConnections()) return true;
     if (!server_->isListening()) return false;
     // One that the listening socket has not reported yet: its event may come after the next
@@ -115,71 +115,71 @@ bool NetworkServer::connectionWaiting() const {
     return ::poll(&listening, 1, 0) > 0 && (listening.revents & POLLIN) != 0;
 }
 
-bool NetworkServer::workWaiting() const {
-    return closedStatusWaiting_ || connectionWaiting() || (worker_ && worker_->bytesAvailable() > 0);
+bool NetworkServer::WorkWaiting() const {
+    return closedStatusWaiting_ || ConnectionWaiting() || (worker_ && worker_->bytesAvailable() > 0);
 }
 
-void NetworkServer::serveWaiting() {
+void NetworkServer::ServeWaiting() {
     serveQueued_ = false;
-    if (blocked()) return;  // the end of the hold or of the request cycle queues this again
+    if (Blocked()) return;  // the end of the hold or of the request cycle queues this again
     if (closedStatusWaiting_) {
         closedStatusWaiting_ = false;
-        controls_.showStatus(messages::kDisconnected);
+        controls_.ShowStatus(messages::kDisconnected);
     }
     // A connection request that has come in goes before the current peer's next request.
     const QTcpSocket* const peerBefore = worker_;
-    if (connectionWaiting()) {
+    if (ConnectionWaiting()) {
         // Accepts one the listening socket has not reported yet (its newConnection takes it).
         if (!server_->hasPendingConnections()) server_->waitForNewConnection(0);
-        takePendingConnections();
+        TakePendingConnections();
     }
     const bool took = worker_ != peerBefore;
     bool served = false;
     if (worker_ && worker_->bytesAvailable() > 0) {
-        serveOneRequest();
+        ServeOneRequest();
         served = true;
     }
     // Again on the next pass while work is left; a pass that could do nothing waits for the
     // sockets' own events instead.
-    if ((took || served) && !blocked() && workWaiting()) scheduleServe();
+    if ((took || served) && !Blocked() && WorkWaiting()) ScheduleServe();
 }
 
-void NetworkServer::onNewConnection() {
-    // While blocked the request stays queued in the listening socket; serveWaiting takes it.
-    if (blocked()) return;
-    takePendingConnections();
-    if (workWaiting()) scheduleServe();
+void NetworkServer::OnNewConnection() {
+    // While blocked the request stays queued in the listening socket; ServeWaiting takes it.
+    if (Blocked()) return;
+    TakePendingConnections();
+    if (WorkWaiting()) ScheduleServe();
 }
 
-void NetworkServer::takePendingConnections() {
+void NetworkServer::TakePendingConnections() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         // A new peer takes the place of the current one, whose unread requests go with it.
-        dropWorker();
+        DropWorker();
         socket->setParent(this);
         socket->setReadBufferSize(kReadBufferBytes);
         worker_ = socket;
-        connect(socket, &QTcpSocket::readyRead, this, &NetworkServer::onReadyRead);
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onPeerClosed(socket); });
-        controls_.showStatus(messages::kConnectionAccepted);
+        connect(socket, &QTcpSocket::readyRead, this, &NetworkServer::OnReadyRead);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { OnPeerClosed(socket); });
+        controls_.ShowStatus(messages::kConnectionAccepted);
         // A peer that closed while its connection request waited.
-        if (socket->state() == QAbstractSocket::UnconnectedState) onPeerClosed(socket);
+        if (socket->state() == QAbstractSocket::UnconnectedState) OnPeerClosed(socket);
     }
 }
 
-void NetworkServer::onReadyRead() {
-    // While blocked the bytes wait in the read buffer and the socket; serveWaiting reads them.
-    if (blocked()) return;
+void NetworkServer::OnReadyRead() {
+    // While blocked the bytes wait in the read buffer and the socket; ServeWaiting reads them.
+    if (Blocked()) return;
     // A connection request that came in first takes the peer's place before its request;
     // it is taken from the event loop, not inside this socket's own signal.
-    if (connectionWaiting()) {
-        scheduleServe();
+    if (ConnectionWaiting()) {
+        ScheduleServe();
         return;
     }
-    serveOneRequest();
-    if (!blocked() && workWaiting()) scheduleServe();
+    ServeOneRequest();
+    if (!Blocked() && WorkWaiting()) ScheduleServe();
 }
 
-void NetworkServer::serveOneRequest() {
+void NetworkServer::ServeOneRequest() {
     QPointer<QTcpSocket> socket = worker_;
     if (!socket) return;
     // Whatever has arrived is one request; data that comes while it runs is the next one.
@@ -190,13 +190,13 @@ void NetworkServer::serveOneRequest() {
     busy_ = true;
     const NetworkExchange exchange = protocol_.HandleRequestBytes(
         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-        [this](std::string_view text) { controls_.showRequest(text); });
-    sendReply(socket, exchange.replyBytes);
-    controls_.showReply(exchange.replyText);
+        [this](std::string_view text) { controls_.ShowRequest(text); });
+    SendReply(socket, exchange.replyBytes);
+    controls_.ShowReply(exchange.replyText);
     busy_ = false;
 }
 
-void NetworkServer::sendReply(QTcpSocket* socket, const std::string& bytes) {
+void NetworkServer::SendReply(QTcpSocket* socket, const std::string& bytes) {
     // No reply is owed to a peer that has gone or been replaced while the request ran.
     if (bytes.empty() || !socket || socket != worker_ ||
         socket->state() != QAbstractSocket::ConnectedState) {
@@ -205,12 +205,12 @@ void NetworkServer::sendReply(QTcpSocket* socket, const std::string& bytes) {
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
     socket->flush();
     if (socket->bytesToWrite() > maxUnsentReplyBytes_) {
-        dropWorker();
-        controls_.showStatus(messages::kDisconnected);
+        DropWorker();
+        controls_.ShowStatus(messages::kDisconnected);
     }
 }
 
-void NetworkServer::onPeerClosed(QTcpSocket* socket) {
+void NetworkServer::OnPeerClosed(QTcpSocket* socket) {
     // The socket stays until the next connection request replaces it; its unread requests
     // are dropped now, as their replies could not be sent.
     if (socket != worker_) return;
@@ -220,10 +220,10 @@ void NetworkServer::onPeerClosed(QTcpSocket* socket) {
         closedStatusWaiting_ = true;  // shown when the hold ends, like any other socket event
         return;
     }
-    controls_.showStatus(messages::kDisconnected);
+    controls_.ShowStatus(messages::kDisconnected);
 }
 
-void NetworkServer::dropWorker() {
+void NetworkServer::DropWorker() {
     if (!worker_) return;
     QTcpSocket* socket = worker_;
     worker_ = nullptr;

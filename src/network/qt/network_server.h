@@ -1,4 +1,6 @@
 #pragma once
+// Naming as in the window layer: methods in CamelCase, members lowerCamel_ with an underscore;
+// Qt's own names stay as they are.
 // The server sockets: one listening socket on the port typed into the network tab, and one
 // connection carrying the current peer. Every arrival of data is one request of the protocol.
 // The window owns the server and gives it its controls through ServerControls.
@@ -32,18 +34,18 @@ namespace bam {
 class ServerControls {
 public:
     virtual ~ServerControls() = default;
-    virtual std::string portText() const = 0;          // text of ServerPort
-    virtual void setPortEnabled(bool enabled) = 0;     // ServerPort enabled or not
+    virtual std::string PortText() const = 0;          // text of ServerPort
+    virtual void SetPortEnabled(bool enabled) = 0;     // ServerPort enabled or not
     // Sets or clears EnableNetworkServer. A change of its value raises its click handling,
     // which calls NetworkServer::EnableNetworkServer_Click; no change raises nothing.
-    virtual void setServerChecked(bool checked) = 0;
-    virtual void showStatus(const std::string& text) = 0;
+    virtual void SetServerChecked(bool checked) = 0;
+    virtual void ShowStatus(const std::string& text) = 0;
     // ReceivedStringTextBox: called with the decoded request before the request's commands
     // run. The text may be megabytes and lives only for the call.
-    virtual void showRequest(std::string_view text) = 0;
+    virtual void ShowRequest(std::string_view text) = 0;
     // SendStringTextBox: called with the reply (UTF-8) once the request's commands have run
     // and the reply has been sent. Lives only for the call.
-    virtual void showReply(std::string_view text) = 0;
+    virtual void ShowReply(std::string_view text) = 0;
 };
 
 class NetworkServer : public QObject, public RequestGate {
@@ -58,18 +60,18 @@ public:
     void OpenNetworkServer();
     void CloseNetworkServer();
 
-    bool isListening() const;
-    uint16_t listeningPort() const;  // 0 when not listening
-    bool hasPeer() const;
+    bool IsListening() const;
+    uint16_t ListeningPort() const;  // 0 when not listening
+    bool HasPeer() const;
 
     // --- RequestGate -----------------------------------------------------------------------
     void HoldRequests() override;
     void ReleaseRequests() override;
-    bool requestsHeld() const { return holds_ > 0; }
+    bool RequestsHeld() const { return holds_ > 0; }
 
     // Every byte read from peers since the server was made (served or dropped): a figure for
     // tests and tools that need to know a request has been taken in.
-    uint64_t bytesReceived() const { return bytesReceived_; }
+    uint64_t BytesReceived() const { return bytesReceived_; }
 
     // The most one request holds: the connection's read buffer. More bytes wait in the
     // socket, so a peer cannot make the program grow by sending without pause.
@@ -79,32 +81,32 @@ public:
     // never reads cannot make the program grow without bound.
     static constexpr qint64 kMaxUnsentReplyBytes = qint64{64} << 20;
     // Changes that cap (the program keeps the default; tests use a small one).
-    void setMaxUnsentReplyBytes(qint64 bytes) { maxUnsentReplyBytes_ = bytes; }
+    void SetMaxUnsentReplyBytes(qint64 bytes) { maxUnsentReplyBytes_ = bytes; }
 
 private:
-    void onNewConnection();
-    void onReadyRead();
-    void onPeerClosed(QTcpSocket* socket);
+    void OnNewConnection();
+    void OnReadyRead();
+    void OnPeerClosed(QTcpSocket* socket);
 
     // True while nothing may be served: a hold, or a request cycle under way (a modal
     // message box inside it runs a nested event loop).
-    bool blocked() const { return busy_ || holds_ > 0; }
+    bool Blocked() const { return busy_ || holds_ > 0; }
     // Takes every connection request that has come in; the last one becomes the peer.
-    void takePendingConnections();
+    void TakePendingConnections();
     // Runs one request of the current peer: whatever its read buffer holds.
-    void serveOneRequest();
+    void ServeOneRequest();
     // What waited: a status, connection requests, then one request. Runs from the event loop
-    // (scheduleServe) and queues itself again while work is left, one request per pass.
-    void serveWaiting();
-    void scheduleServe();
+    // (ScheduleServe) and queues itself again while work is left, one request per pass.
+    void ServeWaiting();
+    void ScheduleServe();
     // A connection request has come in (reported or not yet by the listening socket).
-    bool connectionWaiting() const;
-    bool workWaiting() const;
+    bool ConnectionWaiting() const;
+    bool WorkWaiting() const;
 
     // Closes the current connection at once, with no notice to the peer and no status.
-    void dropWorker();
+    void DropWorker();
     // Queues the reply on the connection it answers, unless that peer has gone.
-    void sendReply(QTcpSocket* socket, const std::string& bytes);
+    void SendReply(QTcpSocket* socket, const std::string& bytes);
 
     ServerControls& controls_;
     Dialogs& dialogs_;

@@ -57,16 +57,16 @@ class FakeServerControls : public ServerControls {
 public:
     explicit FakeServerControls(EventLog& events) : events_(events) {}
 
-    std::string portText() const override { return port; }
-    void setPortEnabled(bool enabled) override { portEnabled = enabled; }
-    void setServerChecked(bool value) override {
+    std::string PortText() const override { return port; }
+    void SetPortEnabled(bool enabled) override { portEnabled = enabled; }
+    void SetServerChecked(bool value) override {
         if (value == checked) return;
         checked = value;
         if (server) server->EnableNetworkServer_Click(value);
     }
-    void showStatus(const std::string& text) override { events_.push_back(Status(text)); }
-    void showRequest(std::string_view text) override { requests.emplace_back(text); }
-    void showReply(std::string_view text) override { replies.emplace_back(text); }
+    void ShowStatus(const std::string& text) override { events_.push_back(Status(text)); }
+    void ShowRequest(std::string_view text) override { requests.emplace_back(text); }
+    void ShowReply(std::string_view text) override { replies.emplace_back(text); }
 
     NetworkServer* server = nullptr;
     std::string port = "8000";
@@ -101,8 +101,8 @@ protected:
         port = FreePort();
         ASSERT_NE(port, 0);
         controls.port = std::to_string(port);
-        controls.setServerChecked(true);
-        ASSERT_TRUE(server.isListening());
+        controls.SetServerChecked(true);
+        ASSERT_TRUE(server.IsListening());
     }
 
     size_t Count(const std::string& event) const {
@@ -149,12 +149,12 @@ protected:
 TEST_F(NetworkServerTest, OpensOnTheTypedPortAndAnswersTheWorkedExample) {
     Start();
     EXPECT_EQ(events, (EventLog{Status(messages::kServerOpened)}));
-    EXPECT_EQ(server.listeningPort(), port);
+    EXPECT_EQ(server.ListeningPort(), port);
     EXPECT_FALSE(controls.portEnabled);
     EXPECT_TRUE(controls.checked);
 
     auto client = Connect();
-    EXPECT_TRUE(server.hasPeer());
+    EXPECT_TRUE(server.HasPeer());
     EXPECT_EQ(Ask(*client, kWorkedRequest, std::string(kWorkedReply).size()), kWorkedReply);
     EXPECT_EQ(controls.requests, (std::vector<std::string>{kWorkedRequest}));
     EXPECT_EQ(controls.replies, (std::vector<std::string>{kWorkedReply}));
@@ -207,8 +207,8 @@ TEST_F(NetworkServerTest, PeerDisconnectingOnlyChangesTheStatus) {
     first->disconnectFromHost();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Status(messages::kDisconnected)) == 1; }, kWaitMs));
     EXPECT_EQ(events.back(), Status(messages::kDisconnected));
-    EXPECT_FALSE(server.hasPeer());
-    EXPECT_TRUE(server.isListening());
+    EXPECT_FALSE(server.HasPeer());
+    EXPECT_TRUE(server.IsListening());
 
     auto next = Connect();
     EXPECT_EQ(Ask(*next, kWorkedRequest, std::string(kWorkedReply).size()), kWorkedReply);
@@ -229,11 +229,11 @@ TEST_F(NetworkServerTest, ReplyToAPeerThatHasGoneIsDropped) {
 TEST_F(NetworkServerTest, SwitchedOffServerRefusesNewPeersButAnswersItsPeer) {
     Start();
     auto peer = Connect();
-    controls.setServerChecked(false);
+    controls.SetServerChecked(false);
     EXPECT_EQ(events.back(), Status(messages::kServerClosed));
     EXPECT_EQ(Count(Status(messages::kServerClosed)), 1u);
-    EXPECT_FALSE(server.isListening());
-    EXPECT_EQ(server.listeningPort(), 0);
+    EXPECT_FALSE(server.IsListening());
+    EXPECT_EQ(server.ListeningPort(), 0);
     EXPECT_TRUE(controls.portEnabled);
 
     QTcpSocket refused;
@@ -253,13 +253,13 @@ TEST_F(NetworkServerTest, FailedOpenTakesTheFailurePathInOrder) {
         events.clear();
         dialogs.clear();
         controls.port = text;
-        controls.setServerChecked(true);
+        controls.SetServerChecked(true);
         EXPECT_EQ(events, (EventLog{Status(messages::kServerOpenFailed),
                                     Status(messages::kServerClosed), Message(messages::kPortInUse)}));
         EXPECT_EQ(dialogs.log.size(), 1u);
         EXPECT_FALSE(controls.checked);
         EXPECT_TRUE(controls.portEnabled);
-        EXPECT_FALSE(server.isListening());
+        EXPECT_FALSE(server.IsListening());
     }
 
     // Afterwards a free port typed in opens the server.
@@ -278,7 +278,7 @@ TEST_F(NetworkServerTest, AnswersOverIpv6) {
 }
 
 TEST_F(NetworkServerTest, PeerThatNeverReadsIsDroppedPastTheCap) {
-    server.setMaxUnsentReplyBytes(qint64{256} << 10);
+    server.SetMaxUnsentReplyBytes(qint64{256} << 10);
     Start();
     auto hoarder = Connect();
     // The peer takes in almost nothing, so the replies pile up on the server's side.
@@ -293,14 +293,14 @@ TEST_F(NetworkServerTest, PeerThatNeverReadsIsDroppedPastTheCap) {
         request += "=1\r\n";
     }
     int sent = 0;
-    while (sent < 200 && server.hasPeer()) {
+    while (sent < 200 && server.HasPeer()) {
         const size_t answered = controls.replies.size();
         hoarder->write(request.data(), static_cast<qint64>(request.size()));
         ++sent;
-        (void)QTest::qWaitFor([&] { return controls.replies.size() > answered || !server.hasPeer(); },
+        (void)QTest::qWaitFor([&] { return controls.replies.size() > answered || !server.HasPeer(); },
                         kWaitMs);
     }
-    EXPECT_FALSE(server.hasPeer()) << "after " << sent << " requests";
+    EXPECT_FALSE(server.HasPeer()) << "after " << sent << " requests";
     EXPECT_EQ(events.back(), Status(messages::kDisconnected));
 
     // The server goes on serving the next peer.
@@ -325,13 +325,13 @@ TEST_F(NetworkServerTest, HeldRequestsAndConnectionsWaitForTheLastRelease) {
         QTest::qWait(200);
         EXPECT_TRUE(controls.requests.empty());
         EXPECT_EQ(Count(Status(messages::kConnectionAccepted)), 1u);
-        EXPECT_TRUE(server.requestsHeld());
+        EXPECT_TRUE(server.RequestsHeld());
         first.swap(second);  // the newer peer is the one that should end up answered
         second->write(kWorkedRequest);  // the older peer sends once more
         QTest::qWait(100);
     }
     // Released, but nothing runs inside the release itself: the caller finishes first.
-    EXPECT_FALSE(server.requestsHeld());
+    EXPECT_FALSE(server.RequestsHeld());
     EXPECT_TRUE(controls.requests.empty());
     EXPECT_EQ(Count(Status(messages::kConnectionAccepted)), 1u);
 
@@ -376,7 +376,7 @@ TEST_F(NetworkServerTest, OneRequestHoldsAtMostTheReadBuffer) {
     Start();
     SocketPeer peer;
     ASSERT_TRUE(peer.Connect(port));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPeer(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.HasPeer(); }, kWaitMs));
     // Four times the buffer in one write: it arrives as several requests, none larger than
     // the buffer, and every byte is taken in.
     const std::string block = DistinctPairs(4 * NetworkServer::kReadBufferBytes);
@@ -385,7 +385,7 @@ TEST_F(NetworkServerTest, OneRequestHoldsAtMostTheReadBuffer) {
     const bool all = QTest::qWaitFor(
         [&] {
             peer.ReadAvailable(replies);
-            return server.bytesReceived() >= block.size();
+            return server.BytesReceived() >= block.size();
         },
         30000);
     writer.join();
