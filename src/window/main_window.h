@@ -1,14 +1,15 @@
 #pragma once
-// Naming in the window layer: methods in CamelCase, an accessor named after what it returns
-// (with Get in front where that is a class's name: GetMatrixView, GetSession); members end in
-// an underscore, the named controls keeping their own names (SSTab_), others lowerCamel_.
-// The names of Qt's virtuals and signals, and of the dialog port, stay as they are.
 // The main window BidirectionalAssociativeMemory: menu bar, tool bar, status line and the six
 // tabs (memory list, initial inputs and activities, association matrix, inference settings,
 // network settings, version information). It shows a Session and forwards the user's actions
 // to it; the session tells it what each command changed. It owns the network server's
 // sockets. The constructor builds the controls and does no input or output; Start switches
 // the server on and loads the start-up folder, while the window is still hidden.
+//
+// Naming in the window layer: methods in CamelCase, an accessor named after what it returns
+// (with Get in front where that is a class's name: GetMatrixView, GetSession); members end in
+// an underscore, the named controls keeping their own names (SSTab_), others lowerCamel_.
+// The names of Qt's virtuals and signals, and of the dialog port, stay as they are.
 #include <cstdint>
 #include <string>
 #include <string_view>
