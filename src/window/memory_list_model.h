@@ -2,14 +2,13 @@
 // MemoryListModel: the memory list of tab 0 in grid coordinates: heading row 0 and one row
 // per memory slot (rows 1 to 256), four columns:
 //   0: the row number    1: the matrix name    2: the size "rows×columns"    3: the path
-// Row 0 is drawn as the view's horizontal header. Row r shows entry r - 1 of LoadedMemoryList while r <= LoadedMemoryCount and is empty
-// otherwise. The texts are read from the memory set whenever a cell is drawn; Rebuild() tells
+// Row 0 is drawn as the view's horizontal header. Row r shows entry r - 1 of LoadedMemoryList
+// while r <= LoadedMemoryCount and is empty otherwise. The texts are read from the memory set whenever a cell is drawn; Rebuild() tells
 // the view that they changed. The colours follow the session's selection: columns 1 to 3 of
 // SelectedListRow are light blue (empty or not), those of the other listed rows white; the
 // model keeps no colour of its own.
 #include <cstdint>
 #include <optional>
-
 
 #include "memoryset/memory_slots.h"
 #include "window/headed_grid_model.h"
