@@ -18,8 +18,13 @@ RowLabelChecker::RowLabelChecker(TextEncoding encoding, std::vector<std::string>
 CsvVerdict RowLabelChecker::Accept(std::string_view rawLabel) {
     std::string label = DecodeAs(rawLabel, encoding_);
     if (label.empty()) return CsvVerdict::Fail(msg::kBlankRowLabel);
-    if (!seen_.insert(label).second) return CsvVerdict::Fail(msg::kDuplicateRowLabel);
+    // The list is reserved at its final size: a kept label never moves, so the set holds
+    // views of the kept labels (no second copy).
     rowLabels_.push_back(std::move(label));
+    if (!seen_.insert(rowLabels_.back()).second) {
+        rowLabels_.pop_back();
+        return CsvVerdict::Fail(msg::kDuplicateRowLabel);
+    }
     return CsvVerdict::Ok();
 }
 

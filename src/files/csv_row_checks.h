@@ -29,7 +29,8 @@ struct CsvRows {
 };
 
 // The label checks of the rows, one after another: each label decoded, neither blank nor
-// seen before, then kept in `rowLabels`.
+// seen before, then kept in `rowLabels`, which must not take more labels than the `rows`
+// it is reserved for.
 class RowLabelChecker {
 public:
     RowLabelChecker(TextEncoding encoding, std::vector<std::string>& rowLabels, size_t rows);
@@ -38,7 +39,7 @@ public:
 private:
     TextEncoding encoding_;
     std::vector<std::string>& rowLabels_;
-    std::unordered_set<std::string> seen_;
+    std::unordered_set<std::string_view> seen_;  // views of rowLabels_
 };
 
 // Checks every row in order and fills `rowLabels` (empty on entry); the weights of rows read
