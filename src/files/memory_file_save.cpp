@@ -28,6 +28,9 @@ namespace msg = files_messages;
 
 constexpr size_t kBlockBytes = size_t{2} << 20;       // the text of one block of rows, at most
 constexpr size_t kBytesPerThread = size_t{8} << 20;   // less text than this: one thread
+// The most threads that help: the calling thread writes the text, and beyond this many
+// formatters the helpers only wait for it (each more helper adds two blocks of buffers).
+constexpr int kMostHelpfulThreads = 8;
 
 // The header and the row fields as written, or the message that refuses the save.
 struct PreparedLabels {
@@ -138,7 +141,7 @@ unsigned ThreadsFor(const AssociativeMemoryClass& memory, const MemorySaveOption
     if (options.threads != 0) return options.threads;
     // About 20 characters a weight; a small memory is written before helpers would start.
     if (memory.RowCount() * memory.ColumnCount() * 20 < kBytesPerThread) return 1;
-    return static_cast<unsigned>(GetPassThreadCount());
+    return static_cast<unsigned>(std::min(kMostHelpfulThreads, GetPassThreadCount()));
 }
 
 // The data lines, in row order: on the calling thread, or made in blocks of rows on helper
