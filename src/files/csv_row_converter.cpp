@@ -114,12 +114,11 @@ private:
             unreported += length + 1;
             if (unreported >= kChunkBytes) {
                 bytesDone_.fetch_add(unreported, std::memory_order_relaxed);
-                if (onCaller) Tick(unreported);
                 unreported = 0;
+                if (onCaller) Tick();
             }
         }
         bytesDone_.fetch_add(unreported, std::memory_order_relaxed);
-        if (onCaller) callerSinceTick_ += unreported;
     }
 
     RowStatus ConvertRow(size_t r, std::string_view line) {
@@ -138,13 +137,17 @@ private:
         }
     }
 
-    // On the calling thread only (the dialog port is the caller's): every few megabytes the
-    // share of all bytes converted so far, on every thread; a cancel stops every run.
-    void Tick(uint64_t bytes) {
-        callerSinceTick_ += bytes;
-        if (callerSinceTick_ < kProgressBytes) return;
-        callerSinceTick_ = 0;
-        const double done = std::min(1.0, static_cast<double>(bytesDone_.load()) / totalBytes_);
+    // On the calling thread only (the dialog port is the caller's), as it converts: the share
+    // of all bytes converted so far on every thread, once per kProgressBytes of them, however
+    // few of them the calling thread converted itself; a cancel stops every run.
+    void Tick() {
+        const uint64_t done = bytesDone_.load(std::memory_order_relaxed);
+        if (done < nextReport_) return;
+        nextReport_ = done + kProgressBytes;
+        ReportProgress(std::min(1.0, static_cast<double>(done) / totalBytes_));
+    }
+
+    void ReportProgress(double done) {
         if (progress_.Cancelled(kScanShare + (1.0 - kScanShare) * done)) {
             cancelled_ = true;
             stop_.store(true, std::memory_order_relaxed);
@@ -163,7 +166,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<size_t> firstStop_{std::numeric_limits<size_t>::max()};
     std::atomic<uint64_t> bytesDone_{0};
-    uint64_t callerSinceTick_ = 0;  // the calling thread's alone
+    uint64_t nextReport_ = kProgressBytes;  // the calling thread's alone
     bool cancelled_ = false;        // the calling thread's alone
 };
 
