@@ -10,7 +10,8 @@ namespace bam::files {
 struct CsvLoadOptions {
     // Threads that convert the values once the first pass knows where every line starts:
     // 0 picks as many as help (one for a small file), 1 keeps the whole load on the caller's
-    // thread. The result is the same for every count.
+    // thread. Every count is held to the worker thread limit (memory/pass_threads.h). The
+    // result is the same for every count.
     unsigned threads = 0;
 };
 

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "files/ordered_blocks.h"
 #include "files/save_encoding.h"
 #include "core/shortest_number.h"
+#include "memory/pass_threads.h"
 
 namespace bam::files {
 
@@ -28,7 +28,9 @@ namespace msg = files_messages;
 
 constexpr size_t kBlockBytes = size_t{2} << 20;       // the text of one block of rows, at most
 constexpr size_t kBytesPerThread = size_t{8} << 20;   // less text than this: one thread
-constexpr unsigned kMaxThreads = 8;
+// The most threads that help: the calling thread writes the text, and beyond this many
+// formatters the helpers only wait for it (each more helper adds two blocks of buffers).
+constexpr int kMostHelpfulThreads = 8;
 
 // The header and the row fields as written, or the message that refuses the save.
 struct PreparedLabels {
@@ -133,11 +135,13 @@ char* FormatRow(const AssociativeMemoryClass& memory, const std::string& field, 
     return out;
 }
 
+// The threads asked for, the calling thread included; the worker pool holds them to its
+// one limit (memory/pass_threads.h).
 unsigned ThreadsFor(const AssociativeMemoryClass& memory, const MemorySaveOptions& options) {
     if (options.threads != 0) return options.threads;
     // About 20 characters a weight; a small memory is written before helpers would start.
     if (memory.RowCount() * memory.ColumnCount() * 20 < kBytesPerThread) return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    return static_cast<unsigned>(std::min(kMostHelpfulThreads, GetPassThreadCount()));
 }
 
 // The data lines, in row order: on the calling thread, or made in blocks of rows on helper

@@ -21,9 +21,10 @@
 namespace bam::files {
 
 struct MemorySaveOptions {
-    // Threads that format the weights while the calling thread writes them: 0 picks as many
-    // as help (one for a small memory), 1 keeps the whole save on the calling thread. The
-    // file is the same for every count.
+    // Threads in all (the calling thread, which writes, included) while helpers format the
+    // weights: 0 picks as many as help (one for a small memory), 1 keeps the whole save on
+    // the calling thread. Every count is held to the worker thread limit
+    // (memory/pass_threads.h). The file is the same for every count.
     unsigned threads = 0;
 };
 

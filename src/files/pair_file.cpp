@@ -138,14 +138,19 @@ private:
     // One side's labels, checked left to right; `blank` is null where a label cannot be empty.
     bool TakeLabels(const std::vector<std::string_view>& pieces, size_t count, TextEncoding encoding,
                     const char* blank, const char* duplicate, std::vector<std::string>& out) {
-        std::unordered_set<std::string> seen;
+        // `out` is reserved at its final size, so no kept label moves and the set holds views
+        // of them (no second copy).
+        std::unordered_set<std::string_view> seen;
         seen.reserve(count);
-        out.reserve(count);
+        out.reserve(out.size() + count);
         for (size_t i = 0; i < count; ++i) {
             std::string label = DecodeAs(pieces[i], encoding);
             if (label.empty() && blank != nullptr) return FailWith(blank);
-            if (!seen.insert(label).second) return FailWith(duplicate);
             out.push_back(std::move(label));
+            if (!seen.insert(out.back()).second) {
+                out.pop_back();
+                return FailWith(duplicate);
+            }
         }
         return true;
     }

@@ -7,10 +7,10 @@
 #include <exception>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/name_table.h"
 #include "core/text.h"
 #include "files/folder_listing.h"
 #include "files/input_file.h"
@@ -36,31 +36,38 @@ namespace msg = files_messages;
 constexpr size_t kFilesPerProgress = 256;
 constexpr double kCollectShare = 0.5;
 
-// The labels of one side, each with its index in order of first appearance.
+// The labels of one side, each with its index in order of first appearance. The name table
+// keeps only hashes and indexes; the labels themselves are the list's, so a lookup takes the
+// label as read, with no string made for it.
 class LabelSide {
 public:
     // The label's index, added when new; nothing when the side is full.
     std::optional<int32_t> Add(std::string_view label) {
-        auto found = index_.find(std::string(label));
-        if (found != index_.end()) return found->second;
+        const uint32_t hash = NameTable::Hash(label);
+        const uint32_t found = Lookup(label, hash);
+        if (found != NameTable::kNone) return static_cast<int32_t>(found);
         if (labels_.size() >= static_cast<size_t>(kMaxLabelsPerSide)) return std::nullopt;
         const int32_t next = static_cast<int32_t>(labels_.size());
         labels_.emplace_back(label);
-        index_.emplace(labels_.back(), next);
+        index_.Insert(hash, static_cast<uint32_t>(next));
         return next;
     }
     std::optional<int32_t> Find(std::string_view label) const {
-        auto found = index_.find(std::string(label));
-        if (found == index_.end()) return std::nullopt;
-        return found->second;
+        const uint32_t found = Lookup(label, NameTable::Hash(label));
+        if (found == NameTable::kNone) return std::nullopt;
+        return static_cast<int32_t>(found);
     }
     size_t Size() const { return labels_.size(); }
     std::vector<std::string> TakeLabels() { return std::move(labels_); }
     const std::vector<std::string>& Labels() const { return labels_; }
 
 private:
+    uint32_t Lookup(std::string_view label, uint32_t hash) const {
+        return index_.Find(label, hash, [&](uint32_t id) -> std::string_view { return labels_[id]; });
+    }
+
     std::vector<std::string> labels_;
-    std::unordered_map<std::string, int32_t> index_;
+    NameTable index_;
 };
 
 // One line's weight for one cell, the cell as row * columns + column.

@@ -70,14 +70,17 @@ public:
         for (std::thread& worker : workers_) worker.join();
     }
 
-    void Run(size_t chunkCount, int threads, memory_detail::ChunkFunction function, void* context,
-             memory_detail::LeadFunction lead) {
+    // With `callerTakesChunks` false the calling thread runs the lead alone and the helpers
+    // take every chunk; then nothing runs, and false is returned, when no helper is available.
+    bool Run(size_t chunkCount, int threads, memory_detail::ChunkFunction function, void* context,
+             memory_detail::LeadFunction lead, bool callerTakesChunks = true) {
         std::lock_guard<std::mutex> job(jobMutex_);
         StartWorkers(threads - 1);
         const int helpers = std::min(threads - 1, static_cast<int>(workers_.size()));
         if (helpers <= 0) {
+            if (!callerTakesChunks) return false;
             RunAlone(chunkCount, function, context, lead);
-            return;
+            return true;
         }
         uint32_t tag;
         {
@@ -94,10 +97,11 @@ public:
         }
         wake_.notify_all();
         if (lead != nullptr) lead(context);
-        TakeChunks(tag, function, context, chunkCount);
-        if (SpinUntil([&] { return done_.load() == chunkCount; })) return;
+        if (callerTakesChunks) TakeChunks(tag, function, context, chunkCount);
+        if (SpinUntil([&] { return done_.load() == chunkCount; })) return true;
         std::unique_lock<std::mutex> lock(mutex_);
         finished_.wait(lock, [&] { return done_.load() == chunkCount; });
+        return true;
     }
 
     static void RunAlone(size_t chunkCount, memory_detail::ChunkFunction function, void* context,
@@ -205,6 +209,17 @@ void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* con
         return;
     }
     WorkerPool::Instance().Run(chunkCount, threads, function, context, lead);
+}
+
+bool RunChunksBesideLead(size_t chunkCount, int helpers, ChunkFunction function, void* context,
+                         LeadFunction lead) {
+    const int threads = std::clamp(helpers + 1, 1, GetPassThreadCount());
+    if (threads == 1) return false;
+    if (chunkCount == 0) {
+        lead(context);
+        return true;
+    }
+    return WorkerPool::Instance().Run(chunkCount, threads, function, context, lead, false);
 }
 
 }  // namespace memory_detail

@@ -1,6 +1,8 @@
 #pragma once
-// The pool of helper threads behind the passes and the conditioning of large memories.
-// Internal to the memory layer; the public knob is pass_threads.h.
+// The pool of helper threads behind the passes and the conditioning of large memories, and
+// behind the file layer's loads and saves of large memory files: every piece of the program
+// that works on several threads takes them from here, so the one limit of pass_threads.h
+// bounds them all. Internal to the memory and file layers; the public knob is pass_threads.h.
 //
 // A job is a number of chunks with disjoint outputs. The calling thread and the helpers take
 // chunks one at a time until none is left, so a helper that the system is slow to schedule
@@ -28,6 +30,15 @@ int ThreadsFor(size_t work, size_t minWorkPerThread);
 // then every chunk in order.
 void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context,
                LeadFunction lead = nullptr);
+
+// For a lead that waits for chunks (it uses, in order, what the chunks make): the calling
+// thread runs only lead(context), and at most `helpers` helper threads (clamped to the thread
+// limit less the calling thread) take every chunk. The lead must wait until the chunks it
+// needs have finished; chunks may wait for what the lead publishes. Returns false, having run
+// nothing, when no helper can take part (a thread limit of 1, or the system refuses to start
+// a thread); the caller then does the work alone in its own way.
+bool RunChunksBesideLead(size_t chunkCount, int helpers, ChunkFunction function, void* context,
+                         LeadFunction lead);
 
 // The bounds [begin, end) of part `part` of `parts` of the range [0, count), cut on
 // multiples of `grain` so that neighbouring parts never share a block.

@@ -427,6 +427,35 @@ TEST(CsvFile, CancelDuringEitherPassEndsTheLoadSilently) {
     }
 }
 
+// A cancel while the values are converted, past the first report of that pass (a file of
+// about 21 MiB: the first pass reports at its start and at 16 MiB, the conversion at its
+// start and once 16 MiB of rows are converted), ends the load at once and silently.
+TEST(CsvFile, CancelDuringTheConversionEndsTheLoadSilently) {
+    TempFolder folder;
+    std::string table = "x";
+    for (int c = 0; c < 100; ++c) table.append(",c").append(std::to_string(c));
+    table += "\r\n";
+    for (int r = 0; r < 12000; ++r) {
+        table.append("r").append(std::to_string(r));
+        for (int c = 0; c < 100; ++c) table.append(",0.123456789012345");
+        table += "\r\n";
+    }
+    ASSERT_GT(table.size(), size_t{20} << 20);
+    folder.write("m.csv", table);
+    ScriptedDialogs dialogs;
+    dialogs.answerYes();
+    dialogs.cancelProgressAtCall(4);
+    AssociativeMemoryClass memory = FreeMemory();
+    EXPECT_FALSE(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {1}));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kTooLarge});
+    EXPECT_EQ(dialogs.progressCalls, 4);
+    EXPECT_EQ(dialogs.progressDoneCalls, 2);
+    ASSERT_EQ(dialogs.progressFractions.size(), 4u);
+    EXPECT_GT(dialogs.progressFractions[3], 0.1);
+    EXPECT_LT(dialogs.progressFractions[3], 1.0);
+    EXPECT_FALSE(memory.IsMatrixLoaded());
+}
+
 // Records progress ends among the messages, to check that no message shows over a progress bar.
 class OrderedDialogs : public ScriptedDialogs {
 public:

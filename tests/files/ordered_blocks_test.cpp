@@ -1,7 +1,11 @@
 // Blocks made on helper threads are used in order, each exactly once, with bounded buffers.
 #include "files/ordered_blocks.h"
 
+#include "memory/pass_threads.h"
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include <atomic>
 #include <cstring>
@@ -79,6 +83,56 @@ TEST(OrderedBlocksStop, AFalseFromUseStopsAfterThatBlock) {
     EXPECT_EQ(lengths.size(), 10u);
     // Two buffers per helper: the helpers cannot run far ahead of the blocks used.
     EXPECT_LE(made.load(), 10u + 2 * 4);
+}
+
+// The helpers come from the one worker pool: under a limit of one thread there is none, and
+// nothing is made or used, so that the caller writes the blocks itself.
+TEST(OrderedBlocksLimit, AThreadLimitOfOneStartsNothing) {
+    SetPassThreadCount(1);
+    std::atomic<size_t> made{0};
+    size_t used = 0;
+    const BlocksEnd end = MakeBlocksInOrder(
+        100, 64, 4,
+        [&](size_t block, char* out) {
+            ++made;
+            return MakeBlock(block, out);
+        },
+        [&](std::string_view) {
+            ++used;
+            return true;
+        });
+    SetPassThreadCount(0);
+    EXPECT_EQ(end, BlocksEnd::NotStarted);
+    EXPECT_EQ(made.load(), 0u);
+    EXPECT_EQ(used, 0u);
+}
+
+// An exception from either side stops the blocks still to come and reaches the caller once
+// every helper has left. What was used is the blocks in order: all those before a failing
+// `use`, and never block 20 or later when making block 20 fails.
+TEST(OrderedBlocksFailure, AnExceptionFromMakeOrUseReachesTheCaller) {
+    for (const bool inMake : {true, false}) {
+        std::string used;
+        EXPECT_THROW(MakeBlocksInOrder(
+                         1000, 64, 3,
+                         [&](size_t block, char* out) {
+                             if (inMake && block == 20) throw std::runtime_error("make");
+                             return MakeBlock(block, out);
+                         },
+                         [&](std::string_view text) {
+                             if (!inMake && used.size() >= Expected(20).size()) throw std::runtime_error("use");
+                             used.append(text);
+                             return true;
+                         }),
+                     std::runtime_error)
+            << (inMake ? "make" : "use");
+        if (inMake) {
+            EXPECT_LE(used.size(), Expected(20).size());
+            EXPECT_EQ(used, Expected(1000).substr(0, used.size()));
+        } else {
+            EXPECT_EQ(used, Expected(20));
+        }
+    }
 }
 
 }  // namespace
