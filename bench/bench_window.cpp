@@ -40,9 +40,9 @@
 //   BM_LabelTableRefresh                Refresh after a change of values, then the repaint
 //   BM_PaintLabelTable                  reference: one plain repaint of the visible rows
 //   BM_ScrollLabelTable                 one page down, then painted
-//   BM_LabelTableSortByActivity         the sorted order by |activity| built again (as after
-//                                       every inference while that column is sorted)
-//   BM_LabelTableSortByLabel            the same by label
+//   BM_LabelTableSort/column:N          the order sorted by column N (0 memory, 1 side,
+//                                       2 label, 3 initial input, 4 |activity|) built again,
+//                                       as after every inference while that column is sorted
 //   BM_LabelTableFilter                 typing a filter: every label tested
 //
 // The counter "paints" is the number of paint events of the grids (or of the chart) per
@@ -494,17 +494,15 @@ void BM_ScrollLabelTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollLabelTable)->Unit(benchmark::kMillisecond);
 
-void BM_LabelTableSortByActivity(benchmark::State& state) {
-    TimeLabelTable(state, bam::LabelTableModel::kActivityColumn, [](bam::LabelTableView& view) {
+void BM_LabelTableSort(benchmark::State& state) {
+    TimeLabelTable(state, static_cast<int>(state.range(0)), [](bam::LabelTableView& view) {
         view.Refresh();  // the order is due again; the repaint builds it
     });
 }
-BENCHMARK(BM_LabelTableSortByActivity)->Unit(benchmark::kMillisecond);
-
-void BM_LabelTableSortByLabel(benchmark::State& state) {
-    TimeLabelTable(state, bam::LabelTableModel::kLabelColumn, [](bam::LabelTableView& view) { view.Refresh(); });
-}
-BENCHMARK(BM_LabelTableSortByLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelTableSort)
+    ->ArgName("column")
+    ->DenseRange(bam::LabelTableModel::kMemoryColumn, bam::LabelTableModel::kActivityColumn)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LabelTableFilter(benchmark::State& state) {
     bool typed = false;

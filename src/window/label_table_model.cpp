@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "memory/associative_memory.h"
 #include "memoryset/main_module.h"
+#include "window/label_table_order.h"
 #include "window/messages.h"
 #include "window/value_color.h"
 
@@ -151,98 +152,86 @@ std::optional<LabelTablePlace> LabelTableModel::PlaceOfRow(int row) const {
 void LabelTableModel::EnsureOrder() const {
     if (!orderDue_) return;
     orderDue_ = false;
-    // Millions of places take a second or more to sort: the busy cursor says so meanwhile.
+    // Millions of places take up to a second to sort: the busy cursor says so meanwhile.
     const bool long_ = placeCount_ > (int64_t{1} << 20);
     if (long_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     SortOrder();
     if (long_) QGuiApplication::restoreOverrideCursor();
 }
 
-namespace {
-
-// Sorts `keyed` by key in `order`, equal keys by place id ascending, and writes the ids.
-template <typename Key, typename Less>
-void SortByKey(std::vector<std::pair<Key, uint32_t>>& keyed, Qt::SortOrder order, Less less,
-               std::vector<uint32_t>& ids) {
-    const bool descending = order == Qt::DescendingOrder;
-    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        if (less(a.first, b.first)) return !descending;
-        if (less(b.first, a.first)) return descending;
-        return a.second < b.second;
-    });
-    ids.resize(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i) ids[i] = keyed[i].second;
-}
-
-// A sort key for a value: NaN below every number, so that the order stays strict.
-double NumberKey(double value) {
-    return std::isnan(value) ? -std::numeric_limits<double>::infinity() : value;
-}
-
-}  // namespace
-
 void LabelTableModel::SortOrder() const {
-    // The rows before sorting: every place, or those that pass the filter.
-    std::vector<uint32_t> ids;
-    if (filter_.Empty()) {
-        ids.resize(static_cast<size_t>(placeCount_));
-        std::iota(ids.begin(), ids.end(), 0u);
-    } else {
-        ids = passing_;
+    // The rows before sorting, in place order: every place, or those that pass the filter.
+    const bool filtered = !filter_.Empty();
+    std::vector<PlaceKey> keyed(filtered ? passing_.size() : static_cast<size_t>(placeCount_));
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        keyed[i].id = filtered ? passing_[i] : static_cast<uint32_t>(i);
     }
-    order_.clear();
+    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    // The memory ranks are in the sorted direction already; other keys are complemented.
+    const uint64_t flip = descending && sortColumn_ != kMemoryColumn ? ~uint64_t{0} : 0;
+    // Gives every place its key, keyOf(memory's block, place, its entry), walking the memories
+    // along (ids ascend, and each memory's places are one run of ids).
+    const auto setKeys = [&](auto keyOf) {
+        size_t b = 0;
+        for (PlaceKey& place : keyed) {
+            while (b + 1 < blocks_.size() && blocks_[b + 1].first <= place.id) ++b;
+            const Block& block = blocks_[b];
+            const int offset = static_cast<int>(place.id - block.first);
+            const LabelTablePlace where = offset < block.rows
+                                              ? LabelTablePlace{block.slot, Side::Row, offset}
+                                              : LabelTablePlace{block.slot, Side::Col, offset - block.rows};
+            place.key = flip ^ keyOf(b, where, place);
+        }
+    };
     switch (sortColumn_) {
     case kMemoryColumn: {
         // One rank per memory by name; places keep their order within a memory.
-        std::vector<std::pair<const std::string*, uint32_t>> names;
-        for (size_t b = 0; b < blocks_.size(); ++b) {
-            names.emplace_back(&module_.Slots()[static_cast<size_t>(blocks_[b].slot)].GetMatrixName(),
-                               static_cast<uint32_t>(b));
+        const auto nameOf = [this](uint32_t b) -> const std::string& {
+            return module_.Slots()[static_cast<size_t>(blocks_[b].slot)].GetMatrixName();
+        };
+        std::vector<PlaceKey> names;
+        for (uint32_t b = 0; b < blocks_.size(); ++b) {
+            const uint64_t key = TextKey(nameOf(b));
+            names.push_back({descending ? ~key : key, b, TextLength(nameOf(b))});
         }
-        std::vector<uint32_t> blockOrder;
-        SortByKey(names, sortOrder_, [](const std::string* a, const std::string* b) { return *a < *b; }, blockOrder);
-        std::vector<uint32_t> rank(blocks_.size());
-        for (size_t r = 0; r < blockOrder.size(); ++r) rank[blockOrder[r]] = static_cast<uint32_t>(r);
-        // Stable by construction: ids are ascending, blocks are contiguous.
-        std::vector<std::pair<uint32_t, uint32_t>> keyed;
-        keyed.reserve(ids.size());
-        size_t b = 0;
-        for (uint32_t id : ids) {
-            while (b + 1 < blocks_.size() && blocks_[b + 1].first <= id) ++b;
-            keyed.emplace_back(rank[b], id);
-        }
-        SortByKey(keyed, Qt::AscendingOrder, std::less<uint32_t>(), order_);
+        StableSortByKey(names);
+        SortRunsByText(names, nameOf, descending);
+        std::vector<uint64_t> rank(blocks_.size());
+        for (size_t r = 0; r < names.size(); ++r) rank[names[r].id] = r;
+        setKeys([&](size_t b, const LabelTablePlace&, PlaceKey&) { return rank[b]; });
         break;
     }
-    case kSideColumn: {
-        std::vector<std::pair<int, uint32_t>> keyed;
-        keyed.reserve(ids.size());
-        for (uint32_t id : ids) keyed.emplace_back(PlaceOf(id).side == Side::Row ? 0 : 1, id);
-        SortByKey(keyed, sortOrder_, std::less<int>(), order_);
+    case kSideColumn:
+        setKeys([](size_t, const LabelTablePlace& where, PlaceKey&) {
+            return uint64_t{where.side == Side::Row ? 0u : 1u};
+        });
         break;
-    }
-    case kLabelColumn: {
-        std::vector<std::pair<const std::string*, uint32_t>> keyed;
-        keyed.reserve(ids.size());
-        for (uint32_t id : ids) keyed.emplace_back(&LabelOf(PlaceOf(id)), id);
-        SortByKey(keyed, sortOrder_, [](const std::string* a, const std::string* b) { return *a < *b; }, order_);
+    case kLabelColumn:
+        setKeys([this](size_t, const LabelTablePlace& where, PlaceKey& place) {
+            const std::string& label = LabelOf(where);
+            place.textLength = TextLength(label);
+            return TextKey(label);
+        });
         break;
-    }
     case kInitialInputColumn:
     case kActivityColumn: {
         const bool absolute = sortColumn_ == kActivityColumn;
-        std::vector<std::pair<double, uint32_t>> keyed;
-        keyed.reserve(ids.size());
-        for (uint32_t id : ids) {
-            const double value = ValueOf(PlaceOf(id), sortColumn_);
-            keyed.emplace_back(NumberKey(absolute ? std::fabs(value) : value), id);
-        }
-        SortByKey(keyed, sortOrder_, std::less<double>(), order_);
+        setKeys([&](size_t, const LabelTablePlace& where, PlaceKey&) {
+            const double value = ValueOf(where, sortColumn_);
+            return NumberKey(absolute ? std::fabs(value) : value);
+        });
         break;
     }
     default:
         break;
     }
+    StableSortByKey(keyed);
+    if (sortColumn_ == kLabelColumn) {
+        SortRunsByText(keyed, [this](uint32_t id) -> const std::string& { return LabelOf(PlaceOf(id)); },
+                       descending);
+    }
+    order_.resize(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].id;
 }
 
 int LabelTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
