@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "app/help_text.h"
 #include "core/version.h"
 
 namespace bam {
@@ -24,16 +25,9 @@ bool ReadChoice(const QString& text, const Choice (&choices)[2], bool& value) {
     return false;
 }
 
-// The help text with the program's own name, which a parser without an application object
-// does not know.
-QString HelpText(const QCommandLineParser& parser) {
-    return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("bam"));
-}
-
-CommandLine Failure(const QCommandLineParser& parser, const QString& error) {
+CommandLine Failure(const QString& help, const QString& error) {
     CommandLine result;
     result.exitStatus = 2;
-    const QString help = HelpText(parser);
     const QString usage = help.left(help.indexOf(u'\n'));
     result.standardError = ("bam: " + error + "\n" + usage + "\n" +
                             QStringLiteral("詳しくは bam --help を見てください。\n"))
@@ -51,8 +45,7 @@ QStringList ArgumentsOf(int argc, char** argv) {
 
 CommandLine ReadCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "双方向連想メモリ BAM。フラグなしではウィンドウを開きます。"));
+    const QString description = QStringLiteral("双方向連想メモリ BAM。フラグなしではウィンドウを開きます。");
     const QCommandLineOption help({"h", "help"}, QStringLiteral("このヘルプを表示して終了します。"));
     const QCommandLineOption version("version", QStringLiteral("バージョンを表示して終了します。"));
     const QCommandLineOption headless(
@@ -101,26 +94,28 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     const QCommandLineOption graph(
         "graph", QStringLiteral("--query の終わりの状態の概念グラフを画像ファイルに書きます（.svg か .png）。"),
         QStringLiteral("ファイル"));
-    parser.addOptions({help, version, headless, query, json, learn, output, saveEncoding, graph, words, answer,
-                       folderForm, diagonal, port,
-                       replyEncoding, noSigmoid, noFilter, noRandom, noLink, hold, untilStable, epsilon,
-                       maxSteps, pass});
+    const QList<QCommandLineOption> flags = {
+        help,  version, headless, query,      json,     learn, output,        saveEncoding,
+        graph, words,   answer,   folderForm, diagonal, port,  replyEncoding, noSigmoid,
+        noFilter, noRandom, noLink, hold, untilStable, epsilon, maxSteps, pass};
+    parser.addOptions(flags);
+    const QString helpText = HelpText(description, flags);
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString name = unknown.first();
-            return Failure(parser, QStringLiteral("不明なフラグです: ") + (name.size() == 1 ? "-" : "--") + name);
+            return Failure(helpText, QStringLiteral("不明なフラグです: ") + (name.size() == 1 ? "-" : "--") + name);
         }
-        return Failure(parser, parser.errorText());
+        return Failure(helpText, parser.errorText());
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return Failure(parser, QStringLiteral("余分な引数があります: ") + parser.positionalArguments().first());
+        return Failure(helpText, QStringLiteral("余分な引数があります: ") + parser.positionalArguments().first());
     }
 
     CommandLine result;
     if (parser.isSet(help)) {
-        result.standardOutput = HelpText(parser).toStdString();
+        result.standardOutput = helpText.toStdString();
         return result;
     }
     if (parser.isSet(version)) {
@@ -130,24 +125,24 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
 
     ProgramOptions options;
     if (parser.isSet(headless) && parser.isSet(query)) {
-        return Failure(parser, QStringLiteral("--headless と --query は同時に使えません。"));
+        return Failure(helpText, QStringLiteral("--headless と --query は同時に使えません。"));
     }
     const int modes = int(parser.isSet(headless)) + int(parser.isSet(query)) + int(parser.isSet(learn));
     if (modes > 1) {
-        return Failure(parser, QStringLiteral("--headless、--query と --learn は一つだけ使えます。"));
+        return Failure(helpText, QStringLiteral("--headless、--query と --learn は一つだけ使えます。"));
     }
     if (parser.isSet(learn)) {
-        if (!parser.isSet(output)) return Failure(parser, QStringLiteral("--learn には --output が必要です。"));
+        if (!parser.isSet(output)) return Failure(helpText, QStringLiteral("--learn には --output が必要です。"));
         const QString name = parser.value(saveEncoding).toLower();
         if (name != "utf-8" && name != "shift_jis") {
-            return Failure(parser, "--encoding: utf-8 か shift_jis を指定してください: " + parser.value(saveEncoding));
+            return Failure(helpText, "--encoding: utf-8 か shift_jis を指定してください: " + parser.value(saveEncoding));
         }
         options.mode = ProgramMode::Learn;
         options.learnPairs = parser.value(learn).toStdString();
         options.learnOutput = parser.value(output).toStdString();
         options.learnEncoding = name.toStdString();
     } else if (parser.isSet(output)) {
-        return Failure(parser, QStringLiteral("--output は --learn と一緒に使います。"));
+        return Failure(helpText, QStringLiteral("--output は --learn と一緒に使います。"));
     }
     if (parser.isSet(headless)) options.mode = ProgramMode::Headless;
     if (parser.isSet(query)) {
@@ -155,17 +150,17 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
         for (const QString& piece : parser.values(query)) options.queries.push_back(piece.toStdString());
     }
     if (parser.isSet(json) && options.mode != ProgramMode::Query) {
-        return Failure(parser, QStringLiteral("--json は --query と一緒に使います。"));
+        return Failure(helpText, QStringLiteral("--json は --query と一緒に使います。"));
     }
     options.json = parser.isSet(json);
     if (parser.isSet(graph)) {
         const QString path = parser.value(graph);
         if (options.mode != ProgramMode::Query) {
-            return Failure(parser, QStringLiteral("--graph は --query と一緒に使います。"));
+            return Failure(helpText, QStringLiteral("--graph は --query と一緒に使います。"));
         }
         if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
             !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-            return Failure(parser, QStringLiteral("--graph: .svg か .png で終わるファイル名を指定してください: ") + path);
+            return Failure(helpText, QStringLiteral("--graph: .svg か .png で終わるファイル名を指定してください: ") + path);
         }
         options.graphPath = path.toStdString();
     }
@@ -174,23 +169,23 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     static constexpr Choice kYesNo[2] = {{"yes", true}, {"no", false}};
     static constexpr Choice kForms[2] = {{"square", true}, {"rectangular", false}};
     if (!ReadChoice(parser.value(answer), kYesNo, options.answers.continueLargeLoad)) {
-        return Failure(parser, "--answer: yes か no を指定してください: " + parser.value(answer));
+        return Failure(helpText, "--answer: yes か no を指定してください: " + parser.value(answer));
     }
     if (!ReadChoice(parser.value(folderForm), kForms, options.answers.squareFolder)) {
-        return Failure(parser, "--folder-form: square か rectangular を指定してください: " + parser.value(folderForm));
+        return Failure(helpText, "--folder-form: square か rectangular を指定してください: " + parser.value(folderForm));
     }
     if (!ReadChoice(parser.value(diagonal), kYesNo, options.answers.diagonalOne)) {
-        return Failure(parser, "--diagonal: yes か no を指定してください: " + parser.value(diagonal));
+        return Failure(helpText, "--diagonal: yes か no を指定してください: " + parser.value(diagonal));
     }
     bool portOk = false;
     const int portNumber = parser.value(port).toInt(&portOk);
     if (!portOk || portNumber < 1 || portNumber > 65535) {
-        return Failure(parser, "--port: 1 から 65535 の番号を指定してください: " + parser.value(port));
+        return Failure(helpText, "--port: 1 から 65535 の番号を指定してください: " + parser.value(port));
     }
     options.portText = std::to_string(portNumber);
     const QString encoding = parser.value(replyEncoding);
     if (encoding != "auto" && encoding != "shift_jis" && encoding != "utf-8") {
-        return Failure(parser, "--reply-encoding: auto、shift_jis か utf-8 を指定してください: " + encoding);
+        return Failure(helpText, "--reply-encoding: auto、shift_jis か utf-8 を指定してください: " + encoding);
     }
     options.replyEncoding = encoding == "utf-8"       ? ReplyEncoding::Utf8
                             : encoding == "shift_jis" ? ReplyEncoding::ShiftJis
@@ -206,16 +201,16 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     bool epsilonOk = false;
     options.recall.epsilon = parser.value(epsilon).toDouble(&epsilonOk);
     if (!epsilonOk || !(options.recall.epsilon >= 0.0)) {
-        return Failure(parser, "--epsilon: 0 以上の数を指定してください: " + parser.value(epsilon));
+        return Failure(helpText, "--epsilon: 0 以上の数を指定してください: " + parser.value(epsilon));
     }
     bool stepsOk = false;
     options.recall.maxSteps = parser.value(maxSteps).toInt(&stepsOk);
     if (!stepsOk || options.recall.maxSteps < 1 || options.recall.maxSteps > 32767) {
-        return Failure(parser, "--max-steps: 1 から 32767 の回数を指定してください: " + parser.value(maxSteps));
+        return Failure(helpText, "--max-steps: 1 から 32767 の回数を指定してください: " + parser.value(maxSteps));
     }
     const QString passName = parser.value(pass);
     if (passName != "bidirectional" && passName != "hopfield") {
-        return Failure(parser, "--pass: bidirectional か hopfield を指定してください: " + passName);
+        return Failure(helpText, "--pass: bidirectional か hopfield を指定してください: " + passName);
     }
     options.recall.pass = passName == "hopfield" ? RecallPass::Hopfield : RecallPass::Bidirectional;
     result.options = options;

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include "app/program_runner.h"
@@ -94,6 +95,38 @@ TEST_F(ProgramTest, HelpNamesEveryFlagAndVersionPrintsTheProjectVersion) {
     const auto version = RunProgram({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.standardOutput, std::string("bam ") + kVersion + "\n");
+}
+
+// The columns a terminal gives a line: Japanese characters and full-width punctuation take two.
+int TerminalColumns(const QString& line) {
+    int columns = 0;
+    for (uint c : line.toUcs4()) columns += (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFF60) ? 2 : 1;
+    return columns;
+}
+
+TEST_F(ProgramTest, HelpFitsEightyColumnsWithEveryDescriptionInOneColumn) {
+    const QStringList lines = QString::fromStdString(RunProgram({"--help"}).standardOutput).split(u'\n');
+    std::set<int> descriptionColumns;
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_LE(TerminalColumns(line), 80);
+        const QString text = line.trimmed();
+        // Closing punctuation stays with what it closes, opening with what it opens.
+        if (!text.isEmpty()) {
+            EXPECT_FALSE(QStringLiteral("、。）」").contains(text.front()));
+            EXPECT_FALSE(QStringLiteral("（「").contains(text.back()));
+        }
+        if (line.startsWith(QStringLiteral("  -"))) {
+            const qsizetype gap = line.indexOf(QStringLiteral("  "), 2);
+            if (gap < 0) continue;  // a flag too wide for the column: its description is below
+            qsizetype start = gap;
+            while (start < line.size() && line[start] == u' ') ++start;
+            descriptionColumns.insert(TerminalColumns(line.left(start)));
+        } else if (line.startsWith(QStringLiteral("    "))) {
+            descriptionColumns.insert(TerminalColumns(line) - TerminalColumns(line.trimmed()));
+        }
+    }
+    EXPECT_EQ(descriptionColumns.size(), 1u);
 }
 
 TEST_F(ProgramTest, BadFlagsStopWithStatusTwoAndOneLineOfError) {

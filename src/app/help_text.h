@@ -1,0 +1,21 @@
+#pragma once
+// The text of `bam --help`, laid out for a terminal: every flag on the left, its description in
+// one column beside it, wrapped to 80 columns. Widths are counted as a terminal shows them (a
+// Japanese character takes two columns), and Japanese text wraps between any two characters
+// but never puts 。、）」 at the start of a line nor （「 at the end of one; Latin words and
+// flags are never split.
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+
+namespace bam {
+
+inline constexpr int kHelpWidth = 80;
+
+// The columns `text` takes on a terminal.
+int DisplayWidth(const QString& text);
+
+// "Usage: bam [options]", the description, then "Options:" and one entry per option.
+QString HelpText(const QString& description, const QList<QCommandLineOption>& options);
+
+}  // namespace bam
