@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QCommandLineParser>
 
 #include "app/help_text.h"
@@ -165,6 +168,12 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
         options.graphPath = path.toStdString();
     }
     options.wordsFolder = parser.value(words).toStdString();
+    // A folder named on the command line must be there: loading nothing from a mistyped
+    // name would answer every query as if no memory knew the labels.
+    std::error_code missing;
+    if (parser.isSet(words) && !std::filesystem::is_directory(options.wordsFolder, missing)) {
+        return Failure(helpText, "--words: フォルダがありません: " + parser.value(words));
+    }
 
     static constexpr Choice kYesNo[2] = {{"yes", true}, {"no", false}};
     static constexpr Choice kForms[2] = {{"square", true}, {"rectangular", false}};

@@ -19,6 +19,8 @@ namespace bam {
 
 namespace {
 
+constexpr char kNoMemoryLoaded[] = "連想メモリを一つも読み込めませんでした: ";
+
 AnsweredDialogs* graphMessages = nullptr;
 
 // While the picture is drawn, Qt's own notes (a missing runtime folder and the like) are not
@@ -61,7 +63,11 @@ int RunQueryCommand(const ProgramOptions& options) {
     session.SetOptions(options.inference);
     session.SetRecall(options.recall);
     session.SetNetworkUntilStable(options.untilStable);
-    session.LoadStartupMemories(StartupFolderOf(options));
+    const std::string folder = StartupFolderOf(options);
+    session.LoadStartupMemories(folder);
+    // The reply is still printed (the request itself), but a script should hear why it
+    // holds nothing else.
+    if (session.LoadedMemoryCount() == 0) dialogs.WriteLine(kNoMemoryLoaded + folder);
     const QueryOutcome outcome = RunQuery(session, options.queries);
     std::cout << (options.json ? FormatJsonReply(outcome) : FormatPlainReply(outcome)) << std::flush;
     if (!std::cout) return 1;

@@ -146,6 +146,8 @@ TEST_F(ProgramTest, BadFlagsStopWithStatusTwoAndOneLineOfError) {
         {"--epsilon", "-1", "--query", "a=1"},
         {"--max-steps", "0", "--query", "a=1"},
         {"--pass", "sideways", "--query", "a=1"},
+        {"--words", "/nonexistent/words", "--query", "a=1"},
+        {"--words", BAM_SOURCE_DIR "/README.md", "--headless"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.front());
@@ -156,6 +158,14 @@ TEST_F(ProgramTest, BadFlagsStopWithStatusTwoAndOneLineOfError) {
         const size_t firstLineEnd = run.standardError.find('\n');
         EXPECT_EQ(run.standardError.compare(firstLineEnd + 1, 6, "Usage:"), 0) << run.standardError;
     }
+}
+
+TEST_F(ProgramTest, AQueryWithNoMemoryLoadedSaysSoAndStillReplies) {
+    TempFolder empty;
+    const auto run = RunProgram({"--words", empty.path(), "--no-random", "--query", "dog=1"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput, "dog=1\n");
+    EXPECT_EQ(run.standardError, "bam: 連想メモリを一つも読み込めませんでした: " + empty.path() + "\n");
 }
 
 TEST_F(ProgramTest, AQueryPrintsWhatTheProtocolAnswers) {
