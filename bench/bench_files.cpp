@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 // Answers Yes to the size question (and No to the square one); any error stops the run.
 class YesDialogs : public bam::SilentDialogs {
 public:
-    bool askYesNo(const std::string& text, bam::MessageIcon) override {
+    bool AskYesNo(const std::string& text, bam::MessageIcon) override {
         return text.find("正方行列") == std::string::npos;
     }
-    void showError(const std::string& text) override { throw std::runtime_error(text); }
+    void ShowError(const std::string& text) override { throw std::runtime_error(text); }
 };
 
 fs::path BenchFolder() {

@@ -19,8 +19,8 @@ namespace {
 
 class YesDialogs : public bam::SilentDialogs {
 public:
-    bool askYesNo(const std::string&, bam::MessageIcon) override { return true; }
-    void showError(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    bool AskYesNo(const std::string&, bam::MessageIcon) override { return true; }
+    void ShowError(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
 };
 
 }  // namespace

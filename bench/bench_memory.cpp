@@ -218,7 +218,7 @@ void BM_NormalizationOneThread(benchmark::State& state) { Normalization(state, t
 // Square, size question Yes, diagonal question No.
 class FolderAnswers : public bam::SilentDialogs {
 public:
-    bool askYesNo(const std::string& text, bam::MessageIcon) override { return ++asked_ <= 2 && !text.empty(); }
+    bool AskYesNo(const std::string& text, bam::MessageIcon) override { return ++asked_ <= 2 && !text.empty(); }
 
 private:
     int asked_ = 0;

@@ -115,13 +115,13 @@ inline bool PlainLabelRegistry::AddAt(Label& label, const LabelOccurrence& place
 
 inline bool PlainLabelRegistry::RemoveAt(Dialogs& dialogs, Names::iterator label, const LabelOccurrence& place) {
     if (label == labels_.end() || label->second.places.empty()) {
-        dialogs.showError(memoryset_messages::kBadLabelRemoval);
+        dialogs.ShowError(memoryset_messages::kBadLabelRemoval);
         return false;
     }
     // Every place equal to the arguments goes (more than one only if it was added twice).
     std::vector<LabelOccurrence>& places = label->second.places;
     if (std::erase(places, place) == 0) {
-        dialogs.showError(memoryset_messages::kBadLabelRemoval);
+        dialogs.ShowError(memoryset_messages::kBadLabelRemoval);
         return true;
     }
     if (label->second.doubled) doubledPlacesValid_ = false;

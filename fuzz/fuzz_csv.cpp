@@ -22,8 +22,8 @@ namespace msg = bam::files_messages;
 // Answers Yes to the size question and records every error shown.
 class RecordingDialogs : public bam::SilentDialogs {
 public:
-    void showError(const std::string& text) override { errors.push_back(text); }
-    bool askYesNo(const std::string&, bam::MessageIcon) override { return true; }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    bool AskYesNo(const std::string&, bam::MessageIcon) override { return true; }
     std::vector<std::string> errors;
 };
 

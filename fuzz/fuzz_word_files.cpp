@@ -24,8 +24,8 @@ namespace msg = bam::files_messages;
 class AnsweringDialogs : public bam::SilentDialogs {
 public:
     explicit AnsweringDialogs(uint8_t answers) : answers_(answers) {}
-    void showError(const std::string& text) override { errors.push_back(text); }
-    bool askYesNo(const std::string& text, bam::MessageIcon) override {
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    bool AskYesNo(const std::string& text, bam::MessageIcon) override {
         questions.push_back(text);
         if (text == msg::kSquareQuestion) return answers_ & 1;
         if (text == msg::kDiagonalQuestion) return answers_ & 2;

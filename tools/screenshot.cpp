@@ -40,14 +40,14 @@ namespace {
 // chooser with the files queued for it, so that nothing waits for a person.
 class LoggingDialogs : public bam::SilentDialogs {
 public:
-    void showError(const std::string& text) override {
+    void ShowError(const std::string& text) override {
         std::fprintf(stderr, "bam_screenshot: message: %s\n", text.c_str());
     }
-    bool askYesNo(const std::string& text, bam::MessageIcon) override {
+    bool AskYesNo(const std::string& text, bam::MessageIcon) override {
         std::fprintf(stderr, "bam_screenshot: question answered No: %s\n", text.c_str());
         return false;
     }
-    std::optional<bam::FileChoice> chooseFile(const std::string&) override {
+    std::optional<bam::FileChoice> ChooseFile(const std::string&) override {
         if (files.empty()) return std::nullopt;
         bam::FileChoice choice = files.front();
         files.pop_front();
@@ -224,9 +224,9 @@ int main(int argc, char** argv) {
     QDir::setCurrent(QString::fromStdString(folder));
     SaveNextDialog(QDir(output).filePath(QStringLiteral("dialog_open_file.png")),
                    [](QDialog* dialog) { dialog->reject(); }, &ok);
-    shown.chooseFile(bam::files_messages::kCsvFilter);
+    shown.ChooseFile(bam::files_messages::kCsvFilter);
     SaveNextDialog(QDir(output).filePath(QStringLiteral("dialog_question.png")),
                    [](QDialog* dialog) { dialog->done(QMessageBox::No); }, &ok);
-    shown.askYesNo(bam::files_messages::kSquareQuestion, bam::MessageIcon::Information);
+    shown.AskYesNo(bam::files_messages::kSquareQuestion, bam::MessageIcon::Information);
     return ok ? 0 : 1;
 }

@@ -35,63 +35,63 @@ public:
     virtual ~Dialogs() = default;
 
     // Modal message box with the error icon and an OK button.
-    virtual void showError(const std::string& text) = 0;
+    virtual void ShowError(const std::string& text) = 0;
 
     // Modal question with Yes and No buttons and the given icon; true on Yes.
-    virtual bool askYesNo(const std::string& text, MessageIcon icon) = 0;
+    virtual bool AskYesNo(const std::string& text, MessageIcon icon) = 0;
 
     // Input box: prompt, title and default text. Returns the typed text, or the empty
     // text when the user cancels.
-    virtual std::string askText(const std::string& prompt, const std::string& title,
+    virtual std::string AskText(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) = 0;
 
     // Open-file dialog with one filter entry ("description|pattern"); the file must exist.
     // Nothing when the user cancels.
-    virtual std::optional<FileChoice> chooseFile(const std::string& filter) = 0;
+    virtual std::optional<FileChoice> ChooseFile(const std::string& filter) = 0;
 
     // Folder chooser with a prompt; only file-system folders. Nothing when cancelled.
-    virtual std::optional<FolderChoice> chooseFolder(const std::string& prompt) = 0;
+    virtual std::optional<FolderChoice> ChooseFolder(const std::string& prompt) = 0;
 
     // Save-file dialog with one filter entry ("description|pattern"), offered once for each
     // encoding (UTF-8 first, the default; then Shift_JIS), and `defaultName` as the proposed
     // file name. Asks before an existing file is replaced. Nothing when the user cancels.
-    virtual std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter,
+    virtual std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter,
                                                          const std::string& defaultName) = 0;
 
     // Save-file dialog for a picture: SVG or PNG, as the user picks (the name then ends with
     // ".svg" or ".png"); `defaultName` is proposed. Nothing when the user cancels.
-    virtual std::optional<FileChoice> chooseSavePicture(const std::string& defaultName) = 0;
+    virtual std::optional<FileChoice> ChooseSavePicture(const std::string& defaultName) = 0;
 
     // Progress of long work, as the fraction done (0 to 1). Returns true when the user
     // asked to cancel; the work then stops as if it had been refused. The port decides
     // whether and when to show anything (a short piece of work shows nothing).
-    virtual bool progressCancelled(double fractionDone) = 0;
+    virtual bool ProgressCancelled(double fractionDone) = 0;
 
     // The long work has ended (finished, failed or cancelled): hide any progress shown.
-    virtual void progressDone() = 0;
+    virtual void ProgressDone() = 0;
 
-    // What the progress of the coming piece of long work says, until progressDone; the
+    // What the progress of the coming piece of long work says, until ProgressDone; the
     // port's own text (that of a load) otherwise.
-    virtual void describeProgress(const std::string& text) { (void)text; }
+    virtual void DescribeProgress(const std::string& text) { (void)text; }
 };
 
 // A port that shows nothing and answers every question with No and every chooser with
 // a cancel. For work that must never ask (benchmarks, fuzzing).
 class SilentDialogs : public Dialogs {
 public:
-    void showError(const std::string&) override {}
-    bool askYesNo(const std::string&, MessageIcon) override { return false; }
-    std::string askText(const std::string&, const std::string&, const std::string&) override {
+    void ShowError(const std::string&) override {}
+    bool AskYesNo(const std::string&, MessageIcon) override { return false; }
+    std::string AskText(const std::string&, const std::string&, const std::string&) override {
         return {};
     }
-    std::optional<FileChoice> chooseFile(const std::string&) override { return std::nullopt; }
-    std::optional<FolderChoice> chooseFolder(const std::string&) override { return std::nullopt; }
-    std::optional<SaveFileChoice> chooseSaveFile(const std::string&, const std::string&) override {
+    std::optional<FileChoice> ChooseFile(const std::string&) override { return std::nullopt; }
+    std::optional<FolderChoice> ChooseFolder(const std::string&) override { return std::nullopt; }
+    std::optional<SaveFileChoice> ChooseSaveFile(const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    std::optional<FileChoice> chooseSavePicture(const std::string&) override { return std::nullopt; }
-    bool progressCancelled(double) override { return false; }
-    void progressDone() override {}
+    std::optional<FileChoice> ChooseSavePicture(const std::string&) override { return std::nullopt; }
+    bool ProgressCancelled(double) override { return false; }
+    void ProgressDone() override {}
 };
 
 }  // namespace bam

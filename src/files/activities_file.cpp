@@ -136,11 +136,11 @@ SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memo
 bool SaveActivitiesFileAs(std::span<const AssociativeMemoryClass* const> memories, Dialogs& dialogs) {
     if (!AnyLoaded(memories)) return false;
     const std::optional<SaveFileChoice> choice =
-        dialogs.chooseSaveFile(msg::kActivitiesFilter, msg::kActivitiesDefaultName);
+        dialogs.ChooseSaveFile(msg::kActivitiesFilter, msg::kActivitiesDefaultName);
     if (!choice) return false;
     const SaveResult result = SaveActivitiesCsv(memories, choice->path, choice->encoding);
     if (!result.saved) {
-        dialogs.showError(result.message);
+        dialogs.ShowError(result.message);
         return false;
     }
     return true;

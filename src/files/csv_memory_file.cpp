@@ -46,7 +46,7 @@ public:
             openPath_ = files::WithTrailingSlash(directory) + fileName;
             contents_.name = files::DecodePath(fileName);
         } else {
-            const std::optional<FileChoice> choice = dialogs_.chooseFile(msg::kCsvFilter);
+            const std::optional<FileChoice> choice = dialogs_.ChooseFile(msg::kCsvFilter);
             if (!choice) return false;
             openPath_ = choice->path;
             contents_.name = files::DecodePath(choice->name);
@@ -94,7 +94,7 @@ private:
         const uint64_t rows = lines.lineCount - headerLines;
         if (rows > static_cast<uint64_t>(kMaxLabelsPerSide)) return FailGeneral();
         if (rows > 101 || columns > 101) {
-            if (!dialogs_.askYesNo(msg::kTooLarge, MessageIcon::Information)) return false;
+            if (!dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information)) return false;
         }
 
         // Every array at its final size before any value is read.
@@ -124,12 +124,12 @@ private:
     // True when the load goes on; otherwise the failure's messages are shown.
     bool Shown(const CsvVerdict& verdict) {
         if (verdict.ok) return true;
-        if (verdict.message != nullptr) dialogs_.showError(verdict.message);
+        if (verdict.message != nullptr) dialogs_.ShowError(verdict.message);
         return FailGeneral();
     }
 
     bool FailGeneral() {
-        dialogs_.showError(std::string(msg::kReadFailedPrefix) + shownPath_);
+        dialogs_.ShowError(std::string(msg::kReadFailedPrefix) + shownPath_);
         return false;
     }
 

@@ -28,7 +28,7 @@ bool LearnPairFile(const std::string& pairsPath, const std::string& outputPath, 
     memory.Init();
     if (!LoadPairFile(memory, dialogs, folder, name.empty() ? std::string(".") : name)) return false;
     const SaveResult result = SaveMemoryCsv(memory, outputPath, encoding);
-    if (!result.saved) dialogs.showError(result.message);
+    if (!result.saved) dialogs.ShowError(result.message);
     return result.saved;
 }
 

@@ -215,11 +215,11 @@ std::string ProposedMemoryFileName(const std::string& memoryName) {
 bool SaveMemoryFileAs(AssociativeMemoryClass& memory, Dialogs& dialogs) {
     if (!memory.IsMatrixLoaded()) return false;
     const std::optional<SaveFileChoice> choice =
-        dialogs.chooseSaveFile(files_messages::kCsvFilter, ProposedMemoryFileName(memory.GetMatrixName()));
+        dialogs.ChooseSaveFile(files_messages::kCsvFilter, ProposedMemoryFileName(memory.GetMatrixName()));
     if (!choice) return false;
     const SaveResult result = SaveMemoryCsv(memory, choice->path, choice->encoding);
     if (!result.saved) {
-        dialogs.showError(result.message);
+        dialogs.ShowError(result.message);
         return false;
     }
     memory.SetMatrixNameAndPath(DecodePath(choice->name), DecodePath(choice->path));

@@ -61,7 +61,7 @@ public:
             openPath_ = files::WithTrailingSlash(directory) + fileName;
             contents_.name = files::DecodePath(fileName);
         } else {
-            const std::optional<FileChoice> choice = dialogs_.chooseFile(msg::kPairFilter);
+            const std::optional<FileChoice> choice = dialogs_.ChooseFile(msg::kPairFilter);
             if (!choice) return false;
             openPath_ = choice->path;
             contents_.name = files::DecodePath(choice->name);
@@ -75,7 +75,7 @@ public:
         const size_t rows = contents_.rowLabels.size();
         const size_t cols = contents_.colLabels.size();
         if (!memory.TakeMatrix(std::move(contents_))) return FailGeneral();
-        if (pairs_ > std::min(rows, cols)) dialogs_.showError(msg::PairCapacityWarning(pairs_, std::min(rows, cols)));
+        if (pairs_ > std::min(rows, cols)) dialogs_.ShowError(msg::PairCapacityWarning(pairs_, std::min(rows, cols)));
         return true;
     }
 
@@ -112,7 +112,7 @@ private:
             if (!lines[i].empty()) pairLines.push_back(lines[i]);
         }
         if (rows > kLargeSide || cols > kLargeSide) {
-            if (!dialogs_.askYesNo(msg::kTooLarge, MessageIcon::Information)) return false;
+            if (!dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information)) return false;
         }
 
         // Every array at its final size before any value is read.
@@ -156,12 +156,12 @@ private:
     }
 
     bool FailWith(const char* message) {
-        dialogs_.showError(message);
+        dialogs_.ShowError(message);
         return FailGeneral();
     }
 
     bool FailGeneral() {
-        dialogs_.showError(std::string(msg::kReadFailedPrefix) + contents_.path);
+        dialogs_.ShowError(std::string(msg::kReadFailedPrefix) + contents_.path);
         return false;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // One stretch of long work reported through the dialog port: fractions while it runs, and
-// progressDone() when it ends (on every path, before any message box of the load is shown).
+// ProgressDone() when it ends (on every path, before any message box of the load is shown).
 #include "core/dialogs.h"
 
 namespace bam::files {
@@ -15,12 +15,12 @@ public:
     // Reports the fraction done; true when the user asked to cancel.
     bool Cancelled(double fractionDone) {
         active_ = true;
-        return dialogs_.progressCancelled(fractionDone);
+        return dialogs_.ProgressCancelled(fractionDone);
     }
     void End() {
         if (!active_) return;
         active_ = false;
-        dialogs_.progressDone();
+        dialogs_.ProgressDone();
     }
 
 private:

@@ -128,7 +128,7 @@ public:
 
     // The whole build: questions, labels, fill; fills `contents` and returns true on success.
     bool Run(MatrixContents& contents, SparseWeights& weights) {
-        square_ = dialogs_.askYesNo(msg::kSquareQuestion, MessageIcon::Information);
+        square_ = dialogs_.AskYesNo(msg::kSquareQuestion, MessageIcon::Information);
         if (!CollectLabels()) return false;
         return square_ ? FillSquare(contents, weights) : FillRectangular(contents, weights);
     }
@@ -167,7 +167,7 @@ private:
     bool SizeAccepted(size_t rows, size_t cols) {
         const int64_t product = (static_cast<int64_t>(rows) - 1) * (static_cast<int64_t>(cols) - 1);
         if (product <= 10000) return true;
-        return dialogs_.askYesNo(msg::kTooLarge, MessageIcon::Information);
+        return dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information);
     }
 
     // Adds every line's weight: at (head, word), and in the square form also at (word, head).
@@ -223,7 +223,7 @@ private:
         // A sum that is not finite fails the load before the diagonal question.
         std::optional<SparseWeights> plain = SumCells(notes, size, size, false);
         if (!plain) return false;
-        if (dialogs_.askYesNo(msg::kDiagonalQuestion, MessageIcon::Information)) {
+        if (dialogs_.AskYesNo(msg::kDiagonalQuestion, MessageIcon::Information)) {
             plain = WithDiagonalOne(*plain);
         }
         weights = std::move(*plain);
@@ -257,7 +257,7 @@ bool ListWordFiles(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::
                    bool noWarningMessage, MatrixContents& contents, SparseWeights& weights) {
     const std::vector<std::string> names = files::ListFolderFiles(folder, ".txt");
     if (names.empty()) {
-        if (!noWarningMessage) dialogs.showError(msg::kNoWordFiles);
+        if (!noWarningMessage) dialogs.ShowError(msg::kNoWordFiles);
         return false;
     }
     std::vector<std::string> shownNames;
@@ -288,7 +288,7 @@ bool LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs,
         const size_t last = withoutSlash.rfind('/');
         contents.name = files::DecodePath(last == std::string_view::npos ? withoutSlash : withoutSlash.substr(last + 1));
     } else {
-        const std::optional<FolderChoice> choice = dialogs.chooseFolder(msg::kChooseFolderPrompt);
+        const std::optional<FolderChoice> choice = dialogs.ChooseFolder(msg::kChooseFolderPrompt);
         if (!choice) return false;
         folder = files::WithTrailingSlash(choice->path);
         if (folder.empty()) folder.push_back('/');

@@ -122,18 +122,18 @@ bool AssociativeMemoryClass::TurnDense(Dialogs& dialogs) {
     const size_t bytes = MatrixDenseBytes();
     const std::string size = FormatBytes(bytes);
     if (bytes > AvailableMemoryBytes()) {
-        dialogs.showError(memory_messages::DenseRefusal(MatrixName, size));
+        dialogs.ShowError(memory_messages::DenseRefusal(MatrixName, size));
         return false;
     }
     if (bytes > kDenseQuestionBytes &&
-        !dialogs.askYesNo(memory_messages::DenseQuestion(MatrixName, size), MessageIcon::Information)) {
+        !dialogs.AskYesNo(memory_messages::DenseQuestion(MatrixName, size), MessageIcon::Information)) {
         return false;
     }
     std::vector<double> dense;
     try {
         dense.resize(RowCount() * ColumnCount());
     } catch (const std::bad_alloc&) {
-        dialogs.showError(memory_messages::DenseRefusal(MatrixName, size));
+        dialogs.ShowError(memory_messages::DenseRefusal(MatrixName, size));
         return false;
     }
     MatrixSparseWeights.ToDense(dense.data());
@@ -160,7 +160,7 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise(Dialogs& dialogs) {
 
 void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialogs) {
     if (!MatrixLoaded || !TurnDense(dialogs)) return;
-    auto fail = [&dialogs] { dialogs.showError(memory_messages::kTooLargeToNormalize); };
+    auto fail = [&dialogs] { dialogs.ShowError(memory_messages::kTooLargeToNormalize); };
     double* w = MatrixAssociativeMemory.data();
     const size_t n = MatrixAssociativeMemory.size();
     const int threads = ThreadsFor(n, kMinWeightsPerThread);

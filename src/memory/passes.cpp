@@ -220,7 +220,7 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
                                                        bool UseRandomTerm) {
     if (!MatrixLoaded) return;
     if (MatrixSizeRow != MatrixSizeCol) {
-        dialogs.showError(memory_messages::kNotSquare);
+        dialogs.ShowError(memory_messages::kNotSquare);
         return;
     }
     // Row label i is fed along column i: the row-to-column sums, written to the rows.

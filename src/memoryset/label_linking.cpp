@@ -7,7 +7,7 @@ namespace {
 
 // Kept out of the loops below: the registry never makes a malformed place by itself.
 [[gnu::cold, gnu::noinline]] void ShowBadLabelData(Dialogs& dialogs) {
-    dialogs.showError(memoryset_messages::kBadLabelData);
+    dialogs.ShowError(memoryset_messages::kBadLabelData);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ bool LabelRegistry::AddAt(uint32_t id, const LabelOccurrence& place) {
 
 bool LabelRegistry::RemoveAt(Dialogs& dialogs, uint32_t id, const LabelOccurrence& place) {
     if (id == kNone || records_[id].LiveCount() == 0) {
-        dialogs.showError(memoryset_messages::kBadLabelRemoval);
+        dialogs.ShowError(memoryset_messages::kBadLabelRemoval);
         return false;
     }
     Record& record = records_[id];
@@ -88,7 +88,7 @@ bool LabelRegistry::RemoveAt(Dialogs& dialogs, uint32_t id, const LabelOccurrenc
     uint32_t position = 0;
     const uint32_t dropped = placeIndex_.EraseAll(place, id, &position);
     if (dropped == 0) {
-        dialogs.showError(memoryset_messages::kBadLabelRemoval);
+        dialogs.ShowError(memoryset_messages::kBadLabelRemoval);
         return true;
     }
     if (record.doubledPos != kNone) doubledPlacesValid_ = false;

@@ -12,7 +12,7 @@ int16_t MemorySlots::FindFreeMemorySlot(Dialogs& dialogs) const {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!slots_[static_cast<size_t>(slot)].IsMatrixLoaded()) return static_cast<int16_t>(slot);
     }
-    dialogs.showError(memoryset_messages::kNoFreeSlot);
+    dialogs.ShowError(memoryset_messages::kNoFreeSlot);
     return -1;
 }
 

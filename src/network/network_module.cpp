@@ -131,7 +131,7 @@ void NetworkModule::SetPlacesInitialInput(std::span<const LabelOccurrence> place
         switch (SideOf(place)) {
             case PlaceSide::Row: module_.Memory(place.slot).SetMatrixInitialInputRow(place.row, value); break;
             case PlaceSide::Col: module_.Memory(place.slot).SetMatrixInitialInputCol(place.col, value); break;
-            case PlaceSide::Malformed: module_.dialogs().showError(memoryset_messages::kBadLabelData); break;
+            case PlaceSide::Malformed: module_.dialogs().ShowError(memoryset_messages::kBadLabelData); break;
         }
     }
 }

@@ -14,9 +14,9 @@ void AnsweredDialogs::WriteLine(const std::string& text) {
     messages_ << line << std::flush;
 }
 
-void AnsweredDialogs::showError(const std::string& text) { WriteLine(text); }
+void AnsweredDialogs::ShowError(const std::string& text) { WriteLine(text); }
 
-bool AnsweredDialogs::askYesNo(const std::string& text, MessageIcon) {
+bool AnsweredDialogs::AskYesNo(const std::string& text, MessageIcon) {
     bool answer = false;
     if (text == files_messages::kTooLarge) {
         answer = answers_.continueLargeLoad;

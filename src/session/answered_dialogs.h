@@ -20,19 +20,19 @@ class AnsweredDialogs : public Dialogs {
 public:
     AnsweredDialogs(LoadAnswers answers, std::ostream& messages) : answers_(answers), messages_(messages) {}
 
-    void showError(const std::string& text) override;
+    void ShowError(const std::string& text) override;
     // The load questions get their fixed answer, any other question No; the question and
     // the answer are written as one line.
-    bool askYesNo(const std::string& text, MessageIcon icon) override;
-    std::string askText(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<FileChoice> chooseFile(const std::string&) override { return std::nullopt; }
-    std::optional<FolderChoice> chooseFolder(const std::string&) override { return std::nullopt; }
-    std::optional<SaveFileChoice> chooseSaveFile(const std::string&, const std::string&) override {
+    bool AskYesNo(const std::string& text, MessageIcon icon) override;
+    std::string AskText(const std::string&, const std::string&, const std::string&) override { return {}; }
+    std::optional<FileChoice> ChooseFile(const std::string&) override { return std::nullopt; }
+    std::optional<FolderChoice> ChooseFolder(const std::string&) override { return std::nullopt; }
+    std::optional<SaveFileChoice> ChooseSaveFile(const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    std::optional<FileChoice> chooseSavePicture(const std::string&) override { return std::nullopt; }
-    bool progressCancelled(double) override { return false; }
-    void progressDone() override {}
+    std::optional<FileChoice> ChooseSavePicture(const std::string&) override { return std::nullopt; }
+    bool ProgressCancelled(double) override { return false; }
+    void ProgressDone() override {}
 
     // Writes one line "bam: <text>", line ends inside the text turned into blanks.
     void WriteLine(const std::string& text);

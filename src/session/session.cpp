@@ -120,7 +120,7 @@ void Session::OpenDirectory() {
     if (slot < 0) return;
     if (!LoadDirectory(module_.Memory(slot), dialogs_, std::string(), false)) {
         // Every failure, a cancelled choice or a No to a question included.
-        dialogs_.showError(sm::kDirectoryLoadFailed);
+        dialogs_.ShowError(sm::kDirectoryLoadFailed);
         return;
     }
     ShowStatus(sm::kDirectoryLoaded);
@@ -266,7 +266,7 @@ void Session::ToggleInitialInputOf(int slot, Side side, int index) {
         place.SetInitialInput(0.0);
     } else if (u == 0.0) {
         place.SetInitialInput(d);
-    } else if (dialogs_.askYesNo(sm::kResetValueQuestion, MessageIcon::Question)) {
+    } else if (dialogs_.AskYesNo(sm::kResetValueQuestion, MessageIcon::Question)) {
         place.SetInitialInput(0.0);
     }
     Changed({.activitiesAlways = true});
@@ -285,7 +285,7 @@ void Session::ToggleInitialInputByName(const std::string& name) {
         switch (SideOf(occurrence)) {
             case PlaceSide::Row: places.push_back({occurrence.slot, Side::Row, occurrence.row}); break;
             case PlaceSide::Col: places.push_back({occurrence.slot, Side::Col, occurrence.col}); break;
-            case PlaceSide::Malformed: dialogs_.showError(memoryset_messages::kBadLabelData); break;
+            case PlaceSide::Malformed: dialogs_.ShowError(memoryset_messages::kBadLabelData); break;
         }
     }
     if (places.empty()) return;
@@ -306,7 +306,7 @@ void Session::ToggleInitialInputByName(const std::string& name) {
         setAll(false);
     } else if (u == 0.0) {
         setAll(true);
-    } else if (dialogs_.askYesNo(sm::kResetValueQuestion, MessageIcon::Question)) {
+    } else if (dialogs_.AskYesNo(sm::kResetValueQuestion, MessageIcon::Question)) {
         setAll(false);
     }
     Changed({.activitiesAlways = true});
@@ -318,7 +318,7 @@ void Session::TypeInitialInput(Side side, int index) {
     CommandScope command(*this);
     const LabelPlace place{memory, side, static_cast<int16_t>(index)};
     const std::string answer =
-        dialogs_.askText(sm::kInitialInputPrompt, sm::kInitialInputTitle, FormatSeven(place.InitialInput()));
+        dialogs_.AskText(sm::kInitialInputPrompt, sm::kInitialInputTitle, FormatSeven(place.InitialInput()));
     if (!answer.empty()) place.SetInitialInput(ParseLenientNumber(answer));  // empty is also Cancel
     Changed({.activitiesAlways = true});
 }

@@ -33,7 +33,7 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
     RecallRun run;
     if (settings.pass == RecallPass::Hopfield && !EverySquare(module_)) {
         // Once for the run, not once per memory and step.
-        dialogs_.showError(memory_messages::kNotSquare);
+        dialogs_.ShowError(memory_messages::kNotSquare);
         run.end = RecallEnd::NotSquare;
         return run;
     }
@@ -51,7 +51,7 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
 
     // The states of 1, 2, ... steps before the current one, newest first.
     std::deque<std::vector<double>> before;
-    if (mode.showProgress) dialogs_.describeProgress(session_messages::kRecallProgress);
+    if (mode.showProgress) dialogs_.DescribeProgress(session_messages::kRecallProgress);
     std::string stepStatus;
     run.end = RecallEnd::StepLimit;
     for (int step = 1; step <= settings.maxSteps; ++step) {
@@ -77,12 +77,12 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
         }
         if (run.end == RecallEnd::Cycle) break;
 
-        if (mode.showProgress && dialogs_.progressCancelled(static_cast<double>(step) / settings.maxSteps)) {
+        if (mode.showProgress && dialogs_.ProgressCancelled(static_cast<double>(step) / settings.maxSteps)) {
             run.end = RecallEnd::Cancelled;
             break;
         }
     }
-    if (mode.showProgress) dialogs_.progressDone();
+    if (mode.showProgress) dialogs_.ProgressDone();
 
     if (mode.recallStatus) {
         ShowStatus(RecallStatusText(run, mode.keepEnergies ? run.energies.back() : bam::TotalEnergy(module_)));
@@ -116,11 +116,11 @@ void Session::MenuInferenceBidirection_Click() {
 
 void Session::SaveRecall() {
     if (lastRecall_.steps == 0 && lastRecall_.energies.empty()) {
-        dialogs_.showError(session_messages::kNoRecallToSave);
+        dialogs_.ShowError(session_messages::kNoRecallToSave);
         return;
     }
     const std::optional<SaveFileChoice> choice =
-        dialogs_.chooseSaveFile(session_messages::kRecallFilter, session_messages::kRecallDefaultName);
+        dialogs_.ChooseSaveFile(session_messages::kRecallFilter, session_messages::kRecallDefaultName);
     if (!choice) return;
     std::string text = RecallCsvText(lastRecall_, module_);
     if (choice->encoding == TextEncoding::Cp932) {
@@ -132,14 +132,14 @@ void Session::SaveRecall() {
                 label = NameOfPlace(module_, place).label;
                 if (!files::EncodeForSave(label, TextEncoding::Cp932)) break;
             }
-            dialogs_.showError(files_messages::NotInShiftJis(label));
+            dialogs_.ShowError(files_messages::NotInShiftJis(label));
             return;
         }
         text = std::move(*bytes);
     }
     files::AtomicFileWriter writer;
     if (!writer.Open(choice->path) || (writer.Append(text), !writer.Commit())) {
-        dialogs_.showError(files_messages::SaveFailed(choice->path, writer.Error()));
+        dialogs_.ShowError(files_messages::SaveFailed(choice->path, writer.Error()));
         return;
     }
     CommandScope command(*this);

@@ -206,12 +206,12 @@ void ConceptGraphView::showEvent(QShowEvent* event) {
 
 bool ConceptGraphView::SaveImage(const QString& path) {
     if (!IsSceneImageName(path)) {
-        session_.dialogs().showError(wm::kConceptGraphBadFileType + path.toStdString());
+        session_.dialogs().ShowError(wm::kConceptGraphBadFileType + path.toStdString());
         return false;
     }
     if (stale_) Rebuild();
     if (!scene_->SaveImage(path)) {
-        session_.dialogs().showError(wm::kConceptGraphSaveFailed + path.toStdString());
+        session_.dialogs().ShowError(wm::kConceptGraphSaveFailed + path.toStdString());
         return false;
     }
     return true;
@@ -249,10 +249,10 @@ void ConceptGraphView::RebuildOnce() {
     auto job = std::make_unique<GraphLayoutJob>(input);
     ++layoutCount_;
     Dialogs& dialogs = session_.dialogs();
-    dialogs.describeProgress(wm::kConceptGraphProgress);
-    bool cancelled = dialogs.progressCancelled(0.0);
-    while (!cancelled && !job->WaitFor(kLayoutPoll)) cancelled = dialogs.progressCancelled(job->FractionGuess());
-    dialogs.progressDone();
+    dialogs.DescribeProgress(wm::kConceptGraphProgress);
+    bool cancelled = dialogs.ProgressCancelled(0.0);
+    while (!cancelled && !job->WaitFor(kLayoutPoll)) cancelled = dialogs.ProgressCancelled(job->FractionGuess());
+    dialogs.ProgressDone();
 
     if (cancelled) {
         auto pending = std::make_unique<PendingLayout>();

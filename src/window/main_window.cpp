@@ -296,7 +296,7 @@ void BidirectionalAssociativeMemory::MenuSaveFile_Click() {
 }
 
 void BidirectionalAssociativeMemory::MenuSaveConceptGraph_Click() {
-    const std::optional<FileChoice> choice = dialogs_.chooseSavePicture(wm::kConceptGraphDefaultName);
+    const std::optional<FileChoice> choice = dialogs_.ChooseSavePicture(wm::kConceptGraphDefaultName);
     if (!choice) return;
     if (conceptGraphView_->SaveImage(QString::fromStdString(choice->path))) {
         SetStatusText(wm::kConceptGraphSaved);

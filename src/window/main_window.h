@@ -9,7 +9,7 @@
 // Naming in the window layer: methods in CamelCase, an accessor named after what it returns
 // (with Get in front where that is a class's name: GetMatrixView, GetSession); members end in
 // an underscore, the named controls keeping their own names (SSTab_), others lowerCamel_.
-// The names of Qt's virtuals and signals, and of the dialog port, stay as they are.
+// The names of Qt's virtuals and signals stay as they are.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -56,13 +56,13 @@ QtDialogs::QtDialogs() = default;
 
 QtDialogs::~QtDialogs() { delete progress_.data(); }
 
-void QtDialogs::showError(const std::string& text) {
+void QtDialogs::ShowError(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, Caption(), FromUtf8(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
 
-bool QtDialogs::askYesNo(const std::string& text, MessageIcon icon) {
+bool QtDialogs::AskYesNo(const std::string& text, MessageIcon icon) {
     const QMessageBox::Icon qtIcon = icon == MessageIcon::Question      ? QMessageBox::Question
                                      : icon == MessageIcon::Error       ? QMessageBox::Critical
                                                                         : QMessageBox::Information;
@@ -72,7 +72,7 @@ bool QtDialogs::askYesNo(const std::string& text, MessageIcon icon) {
     return box.exec() == QMessageBox::Yes;
 }
 
-std::string QtDialogs::askText(const std::string& prompt, const std::string& title,
+std::string QtDialogs::AskText(const std::string& prompt, const std::string& title,
                                const std::string& defaultText) {
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), FromUtf8(title),
@@ -81,7 +81,7 @@ std::string QtDialogs::askText(const std::string& prompt, const std::string& tit
     return ok ? text.toStdString() : std::string();
 }
 
-std::optional<FileChoice> QtDialogs::chooseFile(const std::string& filter) {
+std::optional<FileChoice> QtDialogs::ChooseFile(const std::string& filter) {
     // An open-file dialog only accepts files that exist.
     const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
                                                       QString(), QtFileDialogFilter(filter));
@@ -89,7 +89,7 @@ std::optional<FileChoice> QtDialogs::chooseFile(const std::string& filter) {
     return FileChoice{ToLocalPath(path), ToLocalPath(QFileInfo(path).fileName())};
 }
 
-std::optional<FolderChoice> QtDialogs::chooseFolder(const std::string& prompt) {
+std::optional<FolderChoice> QtDialogs::ChooseFolder(const std::string& prompt) {
     QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
                                                      FromUtf8(prompt), QString(),
                                                      QFileDialog::ShowDirsOnly);
@@ -101,7 +101,7 @@ std::optional<FolderChoice> QtDialogs::chooseFolder(const std::string& prompt) {
     return FolderChoice{ToLocalPath(path), name.toStdString()};
 }
 
-std::optional<SaveFileChoice> QtDialogs::chooseSaveFile(const std::string& filter,
+std::optional<SaveFileChoice> QtDialogs::ChooseSaveFile(const std::string& filter,
                                                         const std::string& defaultName) {
     const QStringList filters = QtSaveFileDialogFilters(filter);
     QFileDialog dialog(QApplication::activeWindow());
@@ -122,7 +122,7 @@ std::optional<SaveFileChoice> QtDialogs::chooseSaveFile(const std::string& filte
     return SaveFileChoice{ToLocalPath(path), ToLocalPath(QFileInfo(path).fileName()), encoding};
 }
 
-std::optional<FileChoice> QtDialogs::chooseSavePicture(const std::string& defaultName) {
+std::optional<FileChoice> QtDialogs::ChooseSavePicture(const std::string& defaultName) {
     const QStringList filters = {QString::fromUtf8(window_messages::kSvgPictureFilter),
                                  QString::fromUtf8(window_messages::kPngPictureFilter)};
     QFileDialog dialog(QApplication::activeWindow());
@@ -139,7 +139,7 @@ std::optional<FileChoice> QtDialogs::chooseSavePicture(const std::string& defaul
     return FileChoice{ToLocalPath(path), ToLocalPath(QFileInfo(path).fileName())};
 }
 
-bool QtDialogs::progressCancelled(double fractionDone) {
+bool QtDialogs::ProgressCancelled(double fractionDone) {
     if (!started_.isValid()) {
         started_.start();
         lastEvents_.start();
@@ -181,9 +181,9 @@ bool QtDialogs::progressCancelled(double fractionDone) {
     return false;
 }
 
-void QtDialogs::describeProgress(const std::string& text) { progressText_ = QString::fromStdString(text); }
+void QtDialogs::DescribeProgress(const std::string& text) { progressText_ = QString::fromStdString(text); }
 
-void QtDialogs::progressDone() {
+void QtDialogs::ProgressDone() {
     progressText_.clear();
     started_.invalidate();
     lastEvents_.invalidate();

@@ -29,21 +29,21 @@ public:
     QtDialogs();
     ~QtDialogs() override;
 
-    void showError(const std::string& text) override;
-    bool askYesNo(const std::string& text, MessageIcon icon) override;
-    std::string askText(const std::string& prompt, const std::string& title,
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text, MessageIcon icon) override;
+    std::string AskText(const std::string& prompt, const std::string& title,
                         const std::string& defaultText) override;
-    std::optional<FileChoice> chooseFile(const std::string& filter) override;
-    std::optional<FolderChoice> chooseFolder(const std::string& prompt) override;
+    std::optional<FileChoice> ChooseFile(const std::string& filter) override;
+    std::optional<FolderChoice> ChooseFolder(const std::string& prompt) override;
     // Two name filters, SVG and PNG; a name typed without an extension gets the picked one's.
-    std::optional<FileChoice> chooseSavePicture(const std::string& defaultName) override;
-    std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter,
+    std::optional<FileChoice> ChooseSavePicture(const std::string& defaultName) override;
+    std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter,
                                                  const std::string& defaultName) override;
     // Shows the progress dialog once the work has run for half a second, and keeps the
     // program's events flowing so that the window is redrawn and the cancel button works.
-    bool progressCancelled(double fractionDone) override;
-    void progressDone() override;
-    void describeProgress(const std::string& text) override;
+    bool ProgressCancelled(double fractionDone) override;
+    void ProgressDone() override;
+    void DescribeProgress(const std::string& text) override;
 
 private:
     QElapsedTimer started_;      // running while a piece of long work is under way

@@ -459,17 +459,17 @@ TEST(CsvFile, CancelDuringTheConversionEndsTheLoadSilently) {
 // Records progress ends among the messages, to check that no message shows over a progress bar.
 class OrderedDialogs : public ScriptedDialogs {
 public:
-    void showError(const std::string& text) override {
+    void ShowError(const std::string& text) override {
         events.push_back(text);
-        ScriptedDialogs::showError(text);
+        ScriptedDialogs::ShowError(text);
     }
-    bool askYesNo(const std::string& text, MessageIcon icon) override {
+    bool AskYesNo(const std::string& text, MessageIcon icon) override {
         events.push_back(text);
-        return ScriptedDialogs::askYesNo(text, icon);
+        return ScriptedDialogs::AskYesNo(text, icon);
     }
-    void progressDone() override {
+    void ProgressDone() override {
         events.push_back("done");
-        ScriptedDialogs::progressDone();
+        ScriptedDialogs::ProgressDone();
     }
     std::vector<std::string> events;
 };

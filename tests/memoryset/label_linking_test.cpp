@@ -131,9 +131,9 @@ class WatchingDialogs : public ScriptedDialogs {
 public:
     std::function<double()> watch;
     std::vector<double> seen;
-    void showError(const std::string& text) override {
+    void ShowError(const std::string& text) override {
         seen.push_back(watch());
-        ScriptedDialogs::showError(text);
+        ScriptedDialogs::ShowError(text);
     }
 };
 

@@ -126,7 +126,7 @@ TEST_F(SessionTest, ALoadIsMarkedWhileItAsksAndTheMarkIsToldOnce) {
     struct AskingDialogs : ScriptedDialogs {
         Session* session = nullptr;
         bool* loading = nullptr;
-        bool askYesNo(const std::string&, MessageIcon) override {
+        bool AskYesNo(const std::string&, MessageIcon) override {
             *loading = session->Loading();
             return true;
         }

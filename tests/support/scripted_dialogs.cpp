@@ -2,11 +2,11 @@
 
 namespace bam::testing {
 
-void ScriptedDialogs::showError(const std::string& text) {
+void ScriptedDialogs::ShowError(const std::string& text) {
     log.push_back({RecordedDialog::Kind::Error, text, MessageIcon::Error, {}, {}});
 }
 
-bool ScriptedDialogs::askYesNo(const std::string& text, MessageIcon icon) {
+bool ScriptedDialogs::AskYesNo(const std::string& text, MessageIcon icon) {
     log.push_back({RecordedDialog::Kind::Question, text, icon, {}, {}});
     if (yesNo_.empty()) { ++unanswered; return false; }
     const bool answer = yesNo_.front();
@@ -14,7 +14,7 @@ bool ScriptedDialogs::askYesNo(const std::string& text, MessageIcon icon) {
     return answer;
 }
 
-std::string ScriptedDialogs::askText(const std::string& prompt, const std::string& title,
+std::string ScriptedDialogs::AskText(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) {
     log.push_back({RecordedDialog::Kind::Input, prompt, MessageIcon::Question, title, defaultText});
     if (texts_.empty()) { ++unanswered; return {}; }
@@ -23,7 +23,7 @@ std::string ScriptedDialogs::askText(const std::string& prompt, const std::strin
     return answer;
 }
 
-std::optional<FileChoice> ScriptedDialogs::chooseFile(const std::string& filter) {
+std::optional<FileChoice> ScriptedDialogs::ChooseFile(const std::string& filter) {
     log.push_back({RecordedDialog::Kind::FileChooser, filter, MessageIcon::Information, {}, {}});
     if (files_.empty()) { ++unanswered; return std::nullopt; }
     auto answer = files_.front();
@@ -31,7 +31,7 @@ std::optional<FileChoice> ScriptedDialogs::chooseFile(const std::string& filter)
     return answer;
 }
 
-std::optional<FolderChoice> ScriptedDialogs::chooseFolder(const std::string& prompt) {
+std::optional<FolderChoice> ScriptedDialogs::ChooseFolder(const std::string& prompt) {
     log.push_back({RecordedDialog::Kind::FolderChooser, prompt, MessageIcon::Information, {}, {}});
     if (folders_.empty()) { ++unanswered; return std::nullopt; }
     auto answer = folders_.front();
@@ -39,7 +39,7 @@ std::optional<FolderChoice> ScriptedDialogs::chooseFolder(const std::string& pro
     return answer;
 }
 
-std::optional<SaveFileChoice> ScriptedDialogs::chooseSaveFile(const std::string& filter,
+std::optional<SaveFileChoice> ScriptedDialogs::ChooseSaveFile(const std::string& filter,
                                                               const std::string& defaultName) {
     log.push_back({RecordedDialog::Kind::SaveFileChooser, filter, MessageIcon::Information, {}, defaultName});
     if (saveFiles_.empty()) { ++unanswered; return std::nullopt; }
@@ -48,7 +48,7 @@ std::optional<SaveFileChoice> ScriptedDialogs::chooseSaveFile(const std::string&
     return answer;
 }
 
-std::optional<FileChoice> ScriptedDialogs::chooseSavePicture(const std::string& defaultName) {
+std::optional<FileChoice> ScriptedDialogs::ChooseSavePicture(const std::string& defaultName) {
     log.push_back({RecordedDialog::Kind::SaveFileChooser, "picture", MessageIcon::Information, {}, defaultName});
     if (saveFiles_.empty()) { ++unanswered; return std::nullopt; }
     const std::optional<SaveFileChoice> answer = saveFiles_.front();
@@ -57,7 +57,7 @@ std::optional<FileChoice> ScriptedDialogs::chooseSavePicture(const std::string& 
     return FileChoice{answer->path, answer->name};
 }
 
-bool ScriptedDialogs::progressCancelled(double fractionDone) {
+bool ScriptedDialogs::ProgressCancelled(double fractionDone) {
     ++progressCalls;
     progressFractions.push_back(fractionDone);
     return cancelAt_ > 0 && progressCalls >= cancelAt_;

@@ -33,18 +33,18 @@ public:
     // The progress report answers "cancel" from its n-th call on (counted from 1); 0 never.
     void cancelProgressAtCall(int n) { cancelAt_ = n; }
 
-    void showError(const std::string& text) override;
-    bool askYesNo(const std::string& text, MessageIcon icon) override;
-    std::string askText(const std::string& prompt, const std::string& title,
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text, MessageIcon icon) override;
+    std::string AskText(const std::string& prompt, const std::string& title,
                         const std::string& defaultText) override;
-    std::optional<FileChoice> chooseFile(const std::string& filter) override;
-    std::optional<FolderChoice> chooseFolder(const std::string& prompt) override;
+    std::optional<FileChoice> ChooseFile(const std::string& filter) override;
+    std::optional<FolderChoice> ChooseFolder(const std::string& prompt) override;
     // Answered from the save-file queue too (the path and name of the queued choice).
-    std::optional<FileChoice> chooseSavePicture(const std::string& defaultName) override;
-    std::optional<SaveFileChoice> chooseSaveFile(const std::string& filter,
+    std::optional<FileChoice> ChooseSavePicture(const std::string& defaultName) override;
+    std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter,
                                                  const std::string& defaultName) override;
-    bool progressCancelled(double fractionDone) override;
-    void progressDone() override { ++progressDoneCalls; }
+    bool ProgressCancelled(double fractionDone) override;
+    void ProgressDone() override { ++progressDoneCalls; }
 
     // Everything shown, in order.
     std::vector<RecordedDialog> log;

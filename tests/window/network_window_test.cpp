@@ -42,13 +42,13 @@ class LoadingDialogs : public ScriptedDialogs {
 public:
     std::function<void()> duringLoad;
 
-    bool progressCancelled(double fractionDone) override {
+    bool ProgressCancelled(double fractionDone) override {
         RunOnce();
-        return ScriptedDialogs::progressCancelled(fractionDone);
+        return ScriptedDialogs::ProgressCancelled(fractionDone);
     }
-    bool askYesNo(const std::string& text, MessageIcon icon) override {
+    bool AskYesNo(const std::string& text, MessageIcon icon) override {
         RunOnce();
-        return ScriptedDialogs::askYesNo(text, icon);
+        return ScriptedDialogs::AskYesNo(text, icon);
     }
 
 private:

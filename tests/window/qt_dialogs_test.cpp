@@ -93,12 +93,12 @@ int ProgressDialogs() {
 TEST(QtDialogsProgress, TheFirstReportsOfNewWorkShowNothingAndNeverCancel) {
     QtDialogs dialogs;
     const int before = ProgressDialogs();
-    EXPECT_FALSE(dialogs.progressCancelled(0.0));
-    EXPECT_FALSE(dialogs.progressCancelled(0.5));
+    EXPECT_FALSE(dialogs.ProgressCancelled(0.0));
+    EXPECT_FALSE(dialogs.ProgressCancelled(0.5));
     EXPECT_EQ(ProgressDialogs(), before);
-    dialogs.progressDone();
-    EXPECT_FALSE(dialogs.progressCancelled(1.0));
-    dialogs.progressDone();
+    dialogs.ProgressDone();
+    EXPECT_FALSE(dialogs.ProgressCancelled(1.0));
+    dialogs.ProgressDone();
     EXPECT_EQ(ProgressDialogs(), before);
 }
 
@@ -107,7 +107,7 @@ QProgressDialog* ReportUntilShown(QtDialogs& dialogs) {
     QProgressDialog* shown = nullptr;
     (void)QTest::qWaitFor(
         [&] {
-            EXPECT_FALSE(dialogs.progressCancelled(0.25));
+            EXPECT_FALSE(dialogs.ProgressCancelled(0.25));
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* dialog = qobject_cast<QProgressDialog*>(w);
                 if (dialog != nullptr && dialog->isVisible()) shown = dialog;
@@ -132,11 +132,11 @@ TEST(QtDialogsProgress, EnterAndSpaceDoNotCancelButEscDoes) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         Type(dialog, key);
-        EXPECT_FALSE(dialogs.progressCancelled(0.5)) << key;
+        EXPECT_FALSE(dialogs.ProgressCancelled(0.5)) << key;
     }
     Type(dialog, Qt::Key_Escape);
-    EXPECT_TRUE(dialogs.progressCancelled(0.5));
-    dialogs.progressDone();
+    EXPECT_TRUE(dialogs.ProgressCancelled(0.5));
+    dialogs.ProgressDone();
 }
 
 TEST(QtDialogsProgress, AClickOnTheButtonCancels) {
@@ -147,8 +147,8 @@ TEST(QtDialogsProgress, AClickOnTheButtonCancels) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text().toStdString(), "キャンセル");
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_TRUE(dialogs.progressCancelled(0.5));
-    dialogs.progressDone();
+    EXPECT_TRUE(dialogs.ProgressCancelled(0.5));
+    dialogs.ProgressDone();
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void NetworkServer::OpenNetworkServer() {
         controls_.ShowStatus(messages::kServerOpenFailed);
         controls_.SetPortEnabled(true);
         controls_.SetServerChecked(false);  // its click handling closes the server
-        dialogs_.showError(messages::kPortInUse);
+        dialogs_.ShowError(messages::kPortInUse);
         return;
     }
     controls_.ShowStatus(messages::kServerOpened);

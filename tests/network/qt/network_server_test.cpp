@@ -42,9 +42,9 @@ std::string Message(const std::string& text) { return "message: " + text; }
 class RecordingDialogs : public testing::ScriptedDialogs {
 public:
     explicit RecordingDialogs(EventLog& events) : events_(events) {}
-    void showError(const std::string& text) override {
+    void ShowError(const std::string& text) override {
         events_.push_back(Message(text));
-        ScriptedDialogs::showError(text);
+        ScriptedDialogs::ShowError(text);
     }
 
 private:
