@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 
 #include "app/help_text.h"
+#include "files/folder_listing.h"
 #include "core/version.h"
 
 namespace bam {
@@ -42,8 +43,59 @@ CommandLine Failure(const QString& help, const QString& error) {
 
 QStringList ArgumentsOf(int argc, char** argv) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) arguments << ArgumentText(argv[i]);
     return arguments;
+}
+
+QString ArgumentText(std::string_view bytes) {
+    QString text;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+        const unsigned char lead = byte(i);
+        // The length of a well-formed UTF-8 sequence starting here, or 0.
+        size_t length = 0;
+        char32_t c = 0;
+        if (lead < 0x80) {
+            length = 1;
+            c = lead;
+        } else if (lead >= 0xC2 && lead <= 0xF4) {
+            length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            c = lead & (lead < 0xE0 ? 0x1F : lead < 0xF0 ? 0x0F : 0x07);
+            if (i + length > bytes.size()) length = 0;
+            for (size_t k = 1; length != 0 && k < length; ++k) {
+                if ((byte(i + k) & 0xC0) != 0x80) length = 0;
+                c = (c << 6) | (byte(i + k) & 0x3F);
+            }
+            // No overlong forms, no surrogates, nothing past U+10FFFF.
+            const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (length != 0 && (c < smallest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) length = 0;
+        }
+        if (length == 0) {
+            text += QChar(static_cast<char16_t>(0xDC00 + lead));
+            ++i;
+        } else {
+            text += QString::fromUcs4(&c, 1);
+            i += length;
+        }
+    }
+    return text;
+}
+
+std::string ArgumentBytes(const QString& text) {
+    std::string bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0xDC80 && unit <= 0xDCFF && !(i > 0 && text[i - 1].isHighSurrogate())) {
+            bytes += static_cast<char>(unit - 0xDC00);  // a byte kept as it came
+            continue;
+        }
+        qsizetype n = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) n = 2;
+        bytes += text.mid(i, n).toStdString();
+        i += n - 1;
+    }
+    return bytes;
 }
 
 CommandLine ReadCommandLine(const QStringList& arguments) {
@@ -141,8 +193,8 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
             return Failure(helpText, "--encoding: utf-8 か shift_jis を指定してください: " + parser.value(saveEncoding));
         }
         options.mode = ProgramMode::Learn;
-        options.learnPairs = parser.value(learn).toStdString();
-        options.learnOutput = parser.value(output).toStdString();
+        options.learnPairs = ArgumentBytes(parser.value(learn));
+        options.learnOutput = ArgumentBytes(parser.value(output));
         options.learnEncoding = name.toStdString();
     } else if (parser.isSet(output)) {
         return Failure(helpText, QStringLiteral("--output は --learn と一緒に使います。"));
@@ -150,7 +202,7 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     if (parser.isSet(headless)) options.mode = ProgramMode::Headless;
     if (parser.isSet(query)) {
         options.mode = ProgramMode::Query;
-        for (const QString& piece : parser.values(query)) options.queries.push_back(piece.toStdString());
+        for (const QString& piece : parser.values(query)) options.queries.push_back(ArgumentBytes(piece));
     }
     if (parser.isSet(json) && options.mode != ProgramMode::Query) {
         return Failure(helpText, QStringLiteral("--json は --query と一緒に使います。"));
@@ -163,16 +215,18 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
         }
         if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
             !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-            return Failure(helpText, QStringLiteral("--graph: .svg か .png で終わるファイル名を指定してください: ") + path);
+            return Failure(helpText, QStringLiteral("--graph: .svg か .png で終わるファイル名を指定してください: ") +
+                                         QString::fromStdString(files::DecodePath(ArgumentBytes(path))));
         }
-        options.graphPath = path.toStdString();
+        options.graphPath = ArgumentBytes(path);
     }
-    options.wordsFolder = parser.value(words).toStdString();
+    options.wordsFolder = ArgumentBytes(parser.value(words));
     // A folder named on the command line must be there: loading nothing from a mistyped
     // name would answer every query as if no memory knew the labels.
     std::error_code missing;
     if (parser.isSet(words) && !std::filesystem::is_directory(options.wordsFolder, missing)) {
-        return Failure(helpText, "--words: フォルダがありません: " + parser.value(words));
+        return Failure(helpText, "--words: フォルダがありません: " +
+                                     QString::fromStdString(files::DecodePath(options.wordsFolder)));
     }
 
     static constexpr Choice kYesNo[2] = {{"yes", true}, {"no", false}};

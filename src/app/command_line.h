@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QStringList>
@@ -47,7 +48,11 @@ struct CommandLine {
 // Reads the arguments (the program name first, as argv gives them).
 CommandLine ReadCommandLine(const QStringList& arguments);
 
-// The arguments of main as text (bytes in the locale's encoding, UTF-8 on Linux).
+// The arguments of main as text. Arguments are bytes: valid UTF-8 reads as text, and every
+// other byte is kept as the lone surrogate U+DC00 + byte, so that a path or a request in
+// another encoding (a Shift_JIS folder name, say) comes back byte for byte from ArgumentBytes.
 QStringList ArgumentsOf(int argc, char** argv);
+QString ArgumentText(std::string_view bytes);
+std::string ArgumentBytes(const QString& text);
 
 }  // namespace bam

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "core/text.h"
 
 namespace bam {
 
@@ -16,7 +17,9 @@ QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces) 
     QueryOutcome outcome;
     session.DescribeRequestRuns(true);
     NetworkModule& protocol = session.Protocol();
-    outcome.replyText = protocol.ExecuteNetworkCommand(JoinQueryPieces(pieces));
+    // The pieces are bytes as the command line gave them, read as a request is: UTF-8 when
+    // they are valid UTF-8, Shift_JIS (CP932) otherwise.
+    outcome.replyText = protocol.ExecuteNetworkCommand(DecodeText(JoinQueryPieces(pieces)));
     outcome.pairs = protocol.MakeSendPairs();
     outcome.run = session.LastRequestRun();
     for (const auto& [slot, energy] : session.MemoryEnergies()) {

@@ -21,7 +21,8 @@ struct QueryOutcome {
 std::string JoinQueryPieces(const std::vector<std::string>& pieces);
 
 // Runs the request on the session as a network request runs (clear, inputs, one step with
-// the session's options) and returns the reply.
+// the session's options) and returns the reply (UTF-8). The pieces are read as a request's
+// bytes are: UTF-8 when valid UTF-8, Shift_JIS (CP932) otherwise.
 QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces);
 
 // The reply's lines, each ended by LF.

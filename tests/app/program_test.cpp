@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -166,6 +168,37 @@ TEST_F(ProgramTest, AQueryWithNoMemoryLoadedSaysSoAndStillReplies) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, "dog=1\n");
     EXPECT_EQ(run.standardError, "bam: 連想メモリを一つも読み込めませんでした: " + empty.path() + "\n");
+}
+
+// Arguments are bytes: a folder named in Shift_JIS and a request typed in Shift_JIS reach the
+// program as they are, and give what their UTF-8 forms give.
+TEST_F(ProgramTest, ShiftJisFolderNamesAndRequestsAreTakenByteForByte) {
+    const std::string samples = BAM_SOURCE_DIR "/examples/words";
+    const std::string sjisFolder = folder.path() + "/\x8c\xa2";  // 犬 in Shift_JIS
+    std::filesystem::create_directory(sjisFolder);
+    for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+        std::filesystem::copy_file(entry.path(), sjisFolder + "/" + entry.path().filename().string());
+    }
+    const auto utf8 = RunProgram({"--words", samples, "--no-random", "--query", "犬=1"});
+    ASSERT_EQ(utf8.exitStatus, 0) << utf8.standardError;
+    ASSERT_GT(std::count(utf8.standardOutput.begin(), utf8.standardOutput.end(), '\n'), 1);
+    const struct {
+        std::string words;
+        std::string piece;
+    } cases[] = {
+        {sjisFolder, "犬=1"},
+        {samples, "\x8c\xa2=1"},
+        {sjisFolder, "\x8c\xa2=1"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunProgram({"--words", c.words, "--no-random", "--query", c.piece});
+        EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+        EXPECT_EQ(run.standardOutput, utf8.standardOutput) << c.words << " " << c.piece;
+    }
+    // A missing folder of that name is shown decoded.
+    const auto missing = RunProgram({"--words", folder.path() + "/\x94\x4c", "--query", "a=1"});
+    EXPECT_EQ(missing.exitStatus, 2);
+    EXPECT_NE(missing.standardError.find(folder.path() + "/猫"), std::string::npos) << missing.standardError;
 }
 
 TEST_F(ProgramTest, AQueryPrintsWhatTheProtocolAnswers) {
