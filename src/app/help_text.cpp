@@ -108,9 +108,9 @@ QString HelpText(const QString& description, const QList<QCommandLineOption>& op
         if (w <= kMaxOptionColumn) column = std::max(column, w);
     }
     column += 2;
-    QString text = QStringLiteral("Usage: bam [options]\n");
+    QString text = QStringLiteral("使い方: bam [フラグ]\n");
     for (const QString& line : Wrap(description, kHelpWidth)) text += line + u'\n';
-    text += QStringLiteral("\nOptions:\n");
+    text += QStringLiteral("\nフラグ:\n");
     const QString indent(column, u' ');
     for (const QCommandLineOption& option : options) {
         const QString flags = OptionColumn(option);

@@ -15,7 +15,7 @@ inline constexpr int kHelpWidth = 80;
 // The columns `text` takes on a terminal.
 int DisplayWidth(const QString& text);
 
-// "Usage: bam [options]", the description, then "Options:" and one entry per option.
+// "使い方: bam [フラグ]", the description, then "フラグ:" and one entry per flag.
 QString HelpText(const QString& description, const QList<QCommandLineOption>& options);
 
 }  // namespace bam

@@ -158,7 +158,8 @@ TEST_F(ProgramTest, BadFlagsStopWithStatusTwoAndOneLineOfError) {
         EXPECT_TRUE(run.standardOutput.empty());
         ASSERT_EQ(run.standardError.rfind("bam: ", 0), 0u) << run.standardError;
         const size_t firstLineEnd = run.standardError.find('\n');
-        EXPECT_EQ(run.standardError.compare(firstLineEnd + 1, 6, "Usage:"), 0) << run.standardError;
+        const std::string usage = "使い方: bam [フラグ]\n";
+        EXPECT_EQ(run.standardError.compare(firstLineEnd + 1, usage.size(), usage), 0) << run.standardError;
     }
 }
 
