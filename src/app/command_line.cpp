@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 
 #include "app/help_text.h"
+#include "core/text.h"
 #include "files/folder_listing.h"
 #include "core/version.h"
 
@@ -48,35 +49,19 @@ QStringList ArgumentsOf(int argc, char** argv) {
 }
 
 QString ArgumentText(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString text;
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-        const unsigned char lead = byte(i);
-        // The length of a well-formed UTF-8 sequence starting here, or 0.
-        size_t length = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xF4) {
-            length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            c = lead & (lead < 0xE0 ? 0x1F : lead < 0xF0 ? 0x0F : 0x07);
-            if (i + length > bytes.size()) length = 0;
-            for (size_t k = 1; length != 0 && k < length; ++k) {
-                if ((byte(i + k) & 0xC0) != 0x80) length = 0;
-                c = (c << 6) | (byte(i + k) & 0x3F);
-            }
-            // No overlong forms, no surrogates, nothing past U+10FFFF.
-            const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (length != 0 && (c < smallest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) length = 0;
-        }
-        if (length == 0) {
+    for (size_t i = 0; i < bytes.size();) {
+        // The sequence its first byte announces, taken when it is well-formed UTF-8.
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string_view sequence = bytes.substr(i, length);
+        if (sequence.size() == length && IsValidUtf8(sequence)) {
+            text += QString::fromUtf8(sequence.data(), static_cast<qsizetype>(length));
+            i += length;
+        } else {
             text += QChar(static_cast<char16_t>(0xDC00 + lead));
             ++i;
-        } else {
-            text += QString::fromUcs4(&c, 1);
-            i += length;
         }
     }
     return text;

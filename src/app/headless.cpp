@@ -10,7 +10,6 @@
 #include <QSocketNotifier>
 
 #include "app/run_modes.h"
-#include "core/random.h"
 #include "memoryset/messages.h"
 #include "network/qt/network_server.h"
 #include "session/answered_dialogs.h"
@@ -73,12 +72,8 @@ bool CatchStopSignals() {
 int RunHeadless(int argc, char** argv, const ProgramOptions& options) {
     QCoreApplication app(argc, argv);
     AnsweredDialogs dialogs(options.answers, std::cerr);
-    SeedSharedRandomFromClock();
     Session session(dialogs);
-    session.SetOptions(options.inference);
-    session.SetRecall(options.recall);
-    session.SetNetworkUntilStable(options.untilStable);
-    session.Protocol().SetReplyEncoding(options.replyEncoding);
+    ApplyCommandLine(session, options);
 
     if (!CatchStopSignals()) {
         dialogs.WriteLine("シグナルを受け付けられません。");

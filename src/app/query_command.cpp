@@ -5,7 +5,6 @@
 #include <QString>
 
 #include "app/run_modes.h"
-#include "core/random.h"
 #include "session/answered_dialogs.h"
 #include "session/concept_graph.h"
 #include "session/query.h"
@@ -58,11 +57,8 @@ bool WriteConceptGraph(const Session& session, const std::string& path, Answered
 
 int RunQueryCommand(const ProgramOptions& options) {
     AnsweredDialogs dialogs(options.answers, std::cerr);
-    SeedSharedRandomFromClock();
     Session session(dialogs);
-    session.SetOptions(options.inference);
-    session.SetRecall(options.recall);
-    session.SetNetworkUntilStable(options.untilStable);
+    ApplyCommandLine(session, options);
     const std::string folder = StartupFolderOf(options);
     session.LoadStartupMemories(folder);
     // The reply is still printed (the request itself), but a script should hear why it

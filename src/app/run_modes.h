@@ -6,6 +6,8 @@
 
 namespace bam {
 
+class Session;
+
 // The main window with its start-up (network server, start-up memories).
 int RunWindow(int argc, char** argv, const ProgramOptions& options);
 // The network server without any window or display; ends on SIGINT or SIGTERM with 0, or at
@@ -20,5 +22,10 @@ int RunLearnCommand(const ProgramOptions& options);
 
 // The folder whose memories are loaded at start: --words, or the usual start-up folder.
 std::string StartupFolderOf(const ProgramOptions& options);
+
+// What every way of running does to its new session: the shared random generator seeded from
+// the clock, then the command line's inference options, recall settings, whether requests
+// recall until stable, and the reply encoding.
+void ApplyCommandLine(Session& session, const ProgramOptions& options);
 
 }  // namespace bam

@@ -1,7 +1,6 @@
 #include <QApplication>
 
 #include "app/run_modes.h"
-#include "core/random.h"
 #include "core/version.h"
 #include "session/session.h"
 #include "window/japanese_font.h"
@@ -20,11 +19,7 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
 
     QtDialogs dialogs;
     Session session(dialogs);  // every memory slot created and initialised
-    SeedSharedRandomFromClock();
-    session.SetOptions(options.inference);
-    session.SetRecall(options.recall);
-    session.SetNetworkUntilStable(options.untilStable);
-    session.Protocol().SetReplyEncoding(options.replyEncoding);
+    ApplyCommandLine(session, options);
 
     WindowSettings settings;
     settings.startupFolder = StartupFolderOf(options);

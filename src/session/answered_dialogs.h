@@ -16,7 +16,9 @@ struct LoadAnswers {
     bool diagonalOne = false;        // "対角成分は +1 にしますか？"
 };
 
-class AnsweredDialogs : public Dialogs {
+// Choosers, input boxes and progress are those of SilentDialogs (cancelled, empty, never
+// cancelled); messages and questions are written out.
+class AnsweredDialogs : public SilentDialogs {
 public:
     AnsweredDialogs(LoadAnswers answers, std::ostream& messages) : answers_(answers), messages_(messages) {}
 
@@ -24,15 +26,6 @@ public:
     // The load questions get their fixed answer, any other question No; the question and
     // the answer are written as one line.
     bool AskYesNo(const std::string& text, MessageIcon icon) override;
-    std::string AskText(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<FileChoice> ChooseFile(const std::string&) override { return std::nullopt; }
-    std::optional<FolderChoice> ChooseFolder(const std::string&) override { return std::nullopt; }
-    std::optional<SaveFileChoice> ChooseSaveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<FileChoice> ChooseSavePicture(const std::string&) override { return std::nullopt; }
-    bool ProgressCancelled(double) override { return false; }
-    void ProgressDone() override {}
 
     // Writes one line "bam: <text>", line ends inside the text turned into blanks.
     void WriteLine(const std::string& text);

@@ -2,7 +2,9 @@
 #include <system_error>
 
 #include "app/run_modes.h"
+#include "core/random.h"
 #include "files/startup_folder.h"
+#include "session/session.h"
 
 namespace bam {
 
@@ -21,6 +23,14 @@ std::string StartupFolderOf(const ProgramOptions& options) {
     std::optional<std::string> given;
     if (!options.wordsFolder.empty()) given = options.wordsFolder;
     return files::FindStartupFolder(given, ExecutableFolder(), files::ProcessEnvironment());
+}
+
+void ApplyCommandLine(Session& session, const ProgramOptions& options) {
+    SeedSharedRandomFromClock();
+    session.SetOptions(options.inference);
+    session.SetRecall(options.recall);
+    session.SetNetworkUntilStable(options.untilStable);
+    session.Protocol().SetReplyEncoding(options.replyEncoding);
 }
 
 }  // namespace bam
