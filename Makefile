@@ -14,7 +14,7 @@ build:
 	cmake --build --preset default -j $(JOBS)
 
 run: deps build
-	./build/src/bam
+	./build/src/bam-workbench
 
 # Every test: the release build's, the same suite under the address and undefined-behaviour
 # sanitizers (debug preset), the layers without Qt on their own, the package, and the fuzzers.
@@ -29,7 +29,7 @@ test: deps build
 	scripts/test-package
 	scripts/run-fuzz $(FUZZ_SECONDS)
 
-# The Debian package, build/bam_<version>_<arch>.deb (CPack).
+# The Debian package, build/bam-workbench_<version>_<arch>.deb (CPack).
 package: deps build
 	cmake --build --preset default --target package
 

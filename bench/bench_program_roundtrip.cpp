@@ -1,12 +1,12 @@
 // Sequential round trips with the real program, read against the server alone in the same run.
 //
-//   BM_ProgramRoundTrip    build/src/bam itself, started offscreen (QT_QPA_PLATFORM=offscreen)
+//   BM_ProgramRoundTrip    build/src/bam-workbench itself, started offscreen (QT_QPA_PLATFORM=offscreen)
 //                          on a free loopback port (--port) with the sample memories
 //                          (examples/words, --words); one peer sends 犬=1 and waits for each
 //                          whole reply. The window shows every request on its network tab,
 //                          status line and views, as it does for a user.
 //   BM_ProgramRoundTrip/worked, BM_HeadlessRoundTrip/worked
-//                          the window and `bam --headless` (no window, no display) doing
+//                          the window and `bam-workbench --headless` (no window, no display) doing
 //                          exactly the reference's work: its memory (the worked example's, as
 //                          a CSV file in --words) and its request.
 //   BM_LoopbackRoundTrip   the server alone on a thread of its own (loopback_round_trip.h):

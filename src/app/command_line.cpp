@@ -34,8 +34,8 @@ CommandLine Failure(const QString& help, const QString& error) {
     CommandLine result;
     result.exitStatus = 2;
     const QString usage = help.left(help.indexOf(u'\n'));
-    result.standardError = ("bam: " + error + "\n" + usage + "\n" +
-                            QStringLiteral("詳しくは bam --help を見てください。\n"))
+    result.standardError = ("bam-workbench: " + error + "\n" + usage + "\n" +
+                            QStringLiteral("詳しくは bam-workbench --help を見てください。\n"))
                                .toStdString();
     return result;
 }
@@ -159,7 +159,7 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
         return result;
     }
     if (parser.isSet(version)) {
-        result.standardOutput = std::string("bam ") + kVersion + "\n";
+        result.standardOutput = std::string("bam-workbench ") + kVersion + "\n";
         return result;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The command line: which way the program runs (window, headless server, one-shot query)
-// and its settings. `bam` with no flags opens the window.
+// and its settings. `bam-workbench` with no flags opens the window.
 #include <cstdint>
 #include <optional>
 #include <string>

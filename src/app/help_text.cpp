@@ -108,7 +108,7 @@ QString HelpText(const QString& description, const QList<QCommandLineOption>& op
         if (w <= kMaxOptionColumn) column = std::max(column, w);
     }
     column += 2;
-    QString text = QStringLiteral("使い方: bam [フラグ]\n");
+    QString text = QStringLiteral("使い方: bam-workbench [フラグ]\n");
     for (const QString& line : Wrap(description, kHelpWidth)) text += line + u'\n';
     text += QStringLiteral("\nフラグ:\n");
     const QString indent(column, u' ');

@@ -1,5 +1,5 @@
 #pragma once
-// The text of `bam --help`, laid out for a terminal: every flag on the left, its description in
+// The text of `bam-workbench --help`, laid out for a terminal: every flag on the left, its description in
 // one column beside it, wrapped to 80 columns. Widths are counted as a terminal shows them (a
 // Japanese character takes two columns), and Japanese text wraps between any two characters
 // but never puts 。、）」 at the start of a line nor （「 at the end of one; Latin words and
@@ -15,7 +15,7 @@ inline constexpr int kHelpWidth = 80;
 // The columns `text` takes on a terminal.
 int DisplayWidth(const QString& text);
 
-// "使い方: bam [フラグ]", the description, then "フラグ:" and one entry per flag.
+// "使い方: bam-workbench [フラグ]", the description, then "フラグ:" and one entry per flag.
 QString HelpText(const QString& description, const QList<QCommandLineOption>& options);
 
 }  // namespace bam

@@ -23,7 +23,7 @@ constexpr char kNoMemoryLoaded[] = "連想メモリを一つも読み込めま�
 AnsweredDialogs* graphMessages = nullptr;
 
 // While the picture is drawn, Qt's own notes (a missing runtime folder and the like) are not
-// for the user of a script; its critical messages are, as lines "bam: ...".
+// for the user of a script; its critical messages are, as lines "bam-workbench: ...".
 void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if ((type == QtCriticalMsg || type == QtFatalMsg) && graphMessages) graphMessages->WriteLine(text.toStdString());
 }
@@ -38,7 +38,7 @@ bool WriteConceptGraph(const Session& session, const std::string& path, Answered
     bool written = false;
     {
         int argc = 1;
-        char name[] = "bam";
+        char name[] = "bam-workbench";
         char* argv[] = {name, nullptr};
         QApplication app(argc, argv);
         UseJapaneseFont();

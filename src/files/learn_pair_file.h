@@ -1,5 +1,5 @@
 #pragma once
-// The command line's learning: `bam --learn PAIRS.csv --output MEMORY.csv [--encoding
+// The command line's learning: `bam-workbench --learn PAIRS.csv --output MEMORY.csv [--encoding
 // utf-8|shift_jis]` builds the memory of a pair file (pair_file.h) and saves it as a CSV
 // memory file (memory_file_save.h), so that a memory can be made in a script and loaded later.
 #include <optional>

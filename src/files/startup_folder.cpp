@@ -10,7 +10,7 @@ namespace bam::files {
 namespace {
 
 constexpr std::string_view kWordsFolder = "words";
-constexpr std::string_view kProgramData = "bam/words";
+constexpr std::string_view kProgramData = "bam-workbench/words";
 constexpr std::string_view kDefaultDataDirs = "/usr/local/share/:/usr/share/";
 
 bool IsAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }

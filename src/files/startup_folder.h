@@ -18,9 +18,9 @@ EnvironmentLookup ProcessEnvironment();
 
 // The folders looked in when no folder is given, in this order:
 //   1. `executableFolder`/words, the folder beside the program;
-//   2. $XDG_DATA_HOME/bam/words, or $HOME/.local/share/bam/words when XDG_DATA_HOME is unset,
+//   2. $XDG_DATA_HOME/bam-workbench/words, or $HOME/.local/share/bam-workbench/words when XDG_DATA_HOME is unset,
 //      empty or not an absolute path (left out when HOME is not an absolute path either);
-//   3. bam/words in each entry of $XDG_DATA_DIRS, in their order, or of /usr/local/share/ and
+//   3. bam-workbench/words in each entry of $XDG_DATA_DIRS, in their order, or of /usr/local/share/ and
 //      /usr/share/ when XDG_DATA_DIRS is unset or empty. Empty and relative entries are skipped.
 // Every path is written without a trailing "/".
 std::vector<std::string> StartupFolderCandidates(const std::string& executableFolder,

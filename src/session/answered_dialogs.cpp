@@ -5,7 +5,7 @@
 namespace bam {
 
 void AnsweredDialogs::WriteLine(const std::string& text) {
-    std::string line = "bam: ";
+    std::string line = "bam-workbench: ";
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one blank
         line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];

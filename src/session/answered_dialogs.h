@@ -1,6 +1,6 @@
 #pragma once
 // A dialog port that never waits for a person: the load questions are answered from fixed
-// answers, every message and question is written to a stream as one line "bam: <text>", and
+// answers, every message and question is written to a stream as one line "bam-workbench: <text>", and
 // choosers and input boxes are cancelled. For the headless server and the command line.
 #include <ostream>
 #include <string>
@@ -27,7 +27,7 @@ public:
     // the answer are written as one line.
     bool AskYesNo(const std::string& text, MessageIcon icon) override;
 
-    // Writes one line "bam: <text>", line ends inside the text turned into blanks.
+    // Writes one line "bam-workbench: <text>", line ends inside the text turned into blanks.
     void WriteLine(const std::string& text);
 
 private:

@@ -96,7 +96,7 @@ TEST_F(ProgramTest, HelpNamesEveryFlagAndVersionPrintsTheProjectVersion) {
     }
     const auto version = RunProgram({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_EQ(version.standardOutput, std::string("bam ") + kVersion + "\n");
+    EXPECT_EQ(version.standardOutput, std::string("bam-workbench ") + kVersion + "\n");
 }
 
 // The columns a terminal gives a line: Japanese characters and full-width punctuation take two.
@@ -156,9 +156,9 @@ TEST_F(ProgramTest, BadFlagsStopWithStatusTwoAndOneLineOfError) {
         const auto run = RunProgram(arguments);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_TRUE(run.standardOutput.empty());
-        ASSERT_EQ(run.standardError.rfind("bam: ", 0), 0u) << run.standardError;
+        ASSERT_EQ(run.standardError.rfind("bam-workbench: ", 0), 0u) << run.standardError;
         const size_t firstLineEnd = run.standardError.find('\n');
-        const std::string usage = "使い方: bam [フラグ]\n";
+        const std::string usage = "使い方: bam-workbench [フラグ]\n";
         EXPECT_EQ(run.standardError.compare(firstLineEnd + 1, usage.size(), usage), 0) << run.standardError;
     }
 }
@@ -168,7 +168,7 @@ TEST_F(ProgramTest, AQueryWithNoMemoryLoadedSaysSoAndStillReplies) {
     const auto run = RunProgram({"--words", empty.path(), "--no-random", "--query", "dog=1"});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, "dog=1\n");
-    EXPECT_EQ(run.standardError, "bam: 連想メモリを一つも読み込めませんでした: " + empty.path() + "\n");
+    EXPECT_EQ(run.standardError, "bam-workbench: 連想メモリを一つも読み込めませんでした: " + empty.path() + "\n");
 }
 
 // Arguments are bytes: a folder named in Shift_JIS and a request typed in Shift_JIS reach the
@@ -302,7 +302,7 @@ TEST_F(ProgramTest, LearnBuildsAMemoryFileFromPairs) {
     // A pair file that is not there: status 1 and the reason; bad flags: status 2.
     const auto missing = RunProgram({"--learn", folder.path() + "/none.csv", "--output", folder.path() + "/m.csv"});
     EXPECT_EQ(missing.exitStatus, 1);
-    EXPECT_NE(missing.standardError.find("bam: ファイルの読み込みに失敗しました。"), std::string::npos);
+    EXPECT_NE(missing.standardError.find("bam-workbench: ファイルの読み込みに失敗しました。"), std::string::npos);
     EXPECT_EQ(RunProgram({"--learn", pairs}).exitStatus, 2);
     EXPECT_EQ(RunProgram({"--learn", pairs, "--output", "m.csv", "--encoding", "latin1"}).exitStatus, 2);
     EXPECT_EQ(RunProgram({"--output", "m.csv", "--query", "a=1"}).exitStatus, 2);
@@ -314,10 +314,10 @@ TEST_F(ProgramTest, LoadQuestionsAreAnsweredFromFlagsAndWrittenToStandardError) 
     const auto safe = RunProgram({"--words", Words(), "--no-random", "--query", "r5=1"});
     EXPECT_EQ(safe.exitStatus, 0);
     EXPECT_EQ(safe.standardOutput, "r5=1\n");
-    EXPECT_NE(safe.standardError.find("bam: 連想メモリのサイズが大きすぎるかもしれません。 このまま読み込みを続けますか？ → いいえ\n"),
+    EXPECT_NE(safe.standardError.find("bam-workbench: 連想メモリのサイズが大きすぎるかもしれません。 このまま読み込みを続けますか？ → いいえ\n"),
               std::string::npos)
         << safe.standardError;
-    EXPECT_NE(safe.standardError.find("bam: 連想マトリクスを正方行列にしますか？ → はい\n"), std::string::npos);
+    EXPECT_NE(safe.standardError.find("bam-workbench: 連想マトリクスを正方行列にしますか？ → はい\n"), std::string::npos);
 
     const auto yes = RunProgram({"--words", Words(), "--no-random", "--answer", "yes", "--query", "r5=1", "--json"});
     EXPECT_EQ(yes.standardOutput, FormatJsonReply(Expected({"r5=1"}, {.continueLargeLoad = true}, Deterministic())));
@@ -347,7 +347,7 @@ TEST_F(ProgramTest, TheHeadlessServerAnswersOverASocketAndStopsOnSignals) {
         EXPECT_EQ(reply, expected.replyText);
         ::close(socket);
         EXPECT_EQ(server.Stop(stopSignal), 0);
-        EXPECT_NE(server.StandardError().find("bam: サーバーソケットを開きました。\n"), std::string::npos);
+        EXPECT_NE(server.StandardError().find("bam-workbench: サーバーソケットを開きました。\n"), std::string::npos);
     }
 }
 
@@ -382,7 +382,7 @@ TEST_F(ProgramTest, TheHeadlessServerStopsWithStatusOneWhenThePortIsTaken) {
 
     RunningProgram second({"--headless", "--words", Words(), "--port", std::to_string(port)});
     EXPECT_EQ(second.WaitForExit(20), 1);
-    EXPECT_NE(second.StandardError().find("bam: サーバーソケットで利用するポートは既に利用されています。\n"),
+    EXPECT_NE(second.StandardError().find("bam-workbench: サーバーソケットで利用するポートは既に利用されています。\n"),
               std::string::npos)
         << second.StandardError();
     EXPECT_EQ(first.Stop(SIGTERM), 0);
@@ -412,7 +412,7 @@ TEST_F(ProgramTest, AQueryWritesTheConceptGraphOfItsEndState) {
     // reaches standard error (no display, no platform asked for).
     EXPECT_EQ(run.standardOutput, FormatPlainReply(Expected({"dog=1"}, {}, Deterministic())));
     std::istringstream errors(run.standardError);
-    for (std::string line; std::getline(errors, line);) EXPECT_EQ(line.rfind("bam: ", 0), 0u) << line;
+    for (std::string line; std::getline(errors, line);) EXPECT_EQ(line.rfind("bam-workbench: ", 0), 0u) << line;
 
     // The picture names every label the tab would show for the same end state: the queried
     // one and the most active ones.
@@ -444,7 +444,7 @@ TEST_F(ProgramTest, AQueryWritesTheConceptGraphOfItsEndState) {
     const auto failed = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--graph", unwritable});
     EXPECT_EQ(failed.exitStatus, 1);
     EXPECT_EQ(failed.standardOutput, run.standardOutput);
-    EXPECT_NE(failed.standardError.find("bam: 概念グラフを保存できませんでした: " + unwritable + "\n"), std::string::npos)
+    EXPECT_NE(failed.standardError.find("bam-workbench: 概念グラフを保存できませんでした: " + unwritable + "\n"), std::string::npos)
         << failed.standardError;
 
     // Bad uses of the flag stop before anything runs.
@@ -455,7 +455,7 @@ TEST_F(ProgramTest, AQueryWritesTheConceptGraphOfItsEndState) {
         SCOPED_TRACE(arguments.back());
         const auto bad = RunProgram(arguments);
         EXPECT_EQ(bad.exitStatus, 2);
-        EXPECT_EQ(bad.standardError.rfind("bam: ", 0), 0u);
+        EXPECT_EQ(bad.standardError.rfind("bam-workbench: ", 0), 0u);
         EXPECT_NE(bad.standardError.find("--graph"), std::string::npos) << bad.standardError;
     }
     EXPECT_FALSE(std::ifstream(folder.path() + "/graph.jpg").good());

@@ -1,5 +1,5 @@
 // The examples of the README's "Scripting" section: every command of a `console` block is run
-// from the top of the repository with the build's bam first on the path, and must print
+// from the top of the repository with the build's bam-workbench first on the path, and must print
 // exactly the lines the README shows under it.
 #include <gtest/gtest.h>
 
