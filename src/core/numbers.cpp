@@ -79,6 +79,45 @@ bool ConvertWhole(std::string_view text, double& value) {
     return stop == last;
 }
 
+
+// The digits of base 2^bitsPerDigit (16 or 8) at the start of `digits`, up to the first other
+// character, as a double rounded once to nearest (ties to even), however many digits there are.
+// The first 64 significant bits are kept exactly and every later bit only counts as "something
+// non-zero below", which is all that rounding to 53 bits needs. Beyond the double range the
+// value saturates at the largest finite double.
+double ReadPowerOfTwoInteger(std::string_view digits, int bitsPerDigit) {
+    uint64_t top = 0;        // the leading significant bits read so far
+    int topBits = 0;         // how many of them (at most 64)
+    int64_t droppedBits = 0; // bits read after the first 64 significant ones
+    bool droppedNonZero = false;
+    for (const char c : digits) {
+        int digit = -1;
+        if (IsDigit(c)) digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0 || digit >= (1 << bitsPerDigit)) break;
+        for (int b = bitsPerDigit - 1; b >= 0; --b) {
+            const unsigned bit = (static_cast<unsigned>(digit) >> b) & 1u;
+            if (topBits == 0 && bit == 0) continue;  // leading zeros carry nothing
+            if (topBits < 64) {
+                top = (top << 1) | bit;
+                ++topBits;
+            } else {
+                ++droppedBits;
+                droppedNonZero = droppedNonZero || bit != 0;
+            }
+        }
+    }
+    if (topBits <= 53) return static_cast<double>(top);  // exact
+    const int shift = topBits - 53;
+    uint64_t kept = top >> shift;
+    const uint64_t rest = top & ((uint64_t{1} << shift) - 1);
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (droppedNonZero || (kept & 1u) != 0))) ++kept;  // 2^53 is exact
+    const int64_t exponent = std::min<int64_t>(shift + droppedBits, 4096);
+    const double value = std::ldexp(static_cast<double>(kept), static_cast<int>(exponent));
+    return std::isinf(value) ? DBL_MAX : value;
+}
 }  // namespace
 
 std::string FormatSeven(double value) {
@@ -136,22 +175,8 @@ double ParseLenientNumber(std::string_view text) {
 
     if (compact.size() >= 2 && compact[0] == '&') {
         const char kind = compact[1];
-        unsigned base = 0;
-        if (kind == 'h' || kind == 'H') base = 16;
-        if (kind == 'o' || kind == 'O') base = 8;
-        if (base != 0) {
-            double value = 0.0;
-            for (size_t i = 2; i < compact.size(); ++i) {
-                const char c = compact[i];
-                int digit = -1;
-                if (IsDigit(c)) digit = c - '0';
-                else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-                else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-                if (digit < 0 || digit >= static_cast<int>(base)) break;
-                value = value * base + digit;
-            }
-            return std::isinf(value) ? DBL_MAX : value;
-        }
+        if (kind == 'h' || kind == 'H') return ReadPowerOfTwoInteger(std::string_view(compact).substr(2), 4);
+        if (kind == 'o' || kind == 'O') return ReadPowerOfTwoInteger(std::string_view(compact).substr(2), 3);
     }
 
     // Collect the longest prefix that forms "[sign]digits[.digits][(e|d)[sign]digits]".

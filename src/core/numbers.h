@@ -58,7 +58,8 @@ inline std::optional<double> ParseStrictNumber(std::string_view text) {
 // Lenient parse: spaces, tabs and line feeds are skipped wherever they stand; an optional
 // sign, digits, an optional "." and fraction and an optional exponent (E or D in either case,
 // optional sign, digits) are read up to the first character that cannot continue the number.
-// "&H" and "&O" introduce a hexadecimal or octal integer. A text that does not begin with a
+// "&H" and "&O" introduce a hexadecimal or octal integer, rounded once to the nearest double
+// (ties to even) however many digits it has. A text that does not begin with a
 // number reads as 0. A value beyond the double range saturates at the largest finite double
 // with its sign, and one too small for a double reads as 0 with its sign; both are told by
 // the value, however long its mantissa. "2x" -> 2, "1 2" -> 12, "1,5" -> 1, "&H10" -> 16,

@@ -148,6 +148,41 @@ TEST(ParseLenientNumber, SaturatesBeyondTheDoubleRange) {
     EXPECT_EQ(ParseLenientNumber("1e-999"), 0.0);
 }
 
+// Hexadecimal and octal integers longer than a double's 53 bits are rounded once, to nearest
+// with ties to even. Up to 64 bits the conversion of the same integer from uint64_t is the
+// reference; longer texts are checked against values worked out by hand.
+TEST(ParseLenientNumber, HexadecimalAndOctalRoundOnce) {
+    const std::pair<std::string, double> cases[] = {
+        {"&H20000000000001F", 144115188075855904.0},  // 2^57 + 31 -> 2^57 + 32
+        {"&H20000000000001", 9007199254740992.0},     // 2^53 + 1, a tie, to even: 2^53
+        {"&H20000000000003", 9007199254740996.0},     // 2^53 + 3, a tie, to even: 2^53 + 4
+        // 2^53 + 1 followed by 80 zero bits and a 1 far beyond the first 64 bits: above the
+        // tie, so up, to (2^53 + 2) * 2^84.
+        {"&H20000000000001" + std::string(20, '0') + "1", std::ldexp(9007199254740994.0, 84)},
+        {"&H20000000000001" + std::string(20, '0') + "0", std::ldexp(9007199254740992.0, 84)},
+        {"&O" + std::string(30, '0') + "17", 15.0},  // leading zeros carry nothing
+        // (2^53 + 1) * 2^90 + 1 in octal: the lowest bit breaks the tie upwards.
+        {"&O400000000000000001000000000000000000000000000001", std::ldexp(9007199254740994.0, 90)},
+        {"&H" + std::string(300, 'F'), DBL_MAX},       // beyond the double range
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(ParseLenientNumber(text), value) << text;
+    }
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 2000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const uint64_t number = state >> (i % 12);  // lengths from 52 to 64 bits
+        char hex[32];
+        char octal[32];
+        std::snprintf(hex, sizeof hex, "&H%llX", static_cast<unsigned long long>(number));
+        std::snprintf(octal, sizeof octal, "&o%llo", static_cast<unsigned long long>(number));
+        ASSERT_EQ(ParseLenientNumber(hex), static_cast<double>(number)) << hex;
+        ASSERT_EQ(ParseLenientNumber(octal), static_cast<double>(number)) << octal;
+    }
+}
+
 // `head`, then `zeros` zeros, then `tail`: numbers whose mantissa moves the point far.
 std::string WithZeros(const char* head, size_t zeros, const char* tail) {
     std::string text(head);
