@@ -1,13 +1,16 @@
 // The energy of a memory's state: E = -sum_i a_i (sum_j M_ij b_j), a the row activities and
 // b the column activities. Both sums run in ascending index, so the value is the same on
 // every machine and for every thread count: threads take whole rows, and the row terms are
-// added up in order afterwards. Rows whose activity is exactly 0 add nothing and are not read.
+// added up in order afterwards. Rows whose activity is exactly 0 add nothing. The row sums
+// of a dense memory are those of the column-to-row pass's kernel (pass_kernels.h): the same
+// sums, read many rows side by side.
 // A compressed memory reads only its stored weights, which gives the same row sums while every
 // column activity is finite; otherwise its rows are read whole.
 #include <cmath>
 #include <vector>
 
 #include "memory/associative_memory.h"
+#include "memory/pass_kernels.h"
 #include "memory/worker_pool.h"
 
 namespace bam {
@@ -24,40 +27,26 @@ struct EnergyJob {
     size_t chunks;
     size_t rows;
     const SparseWeights* sparse;  // the compressed weights, or null: read whole rows
+    const double* dense;          // the dense weights when every row is summed, or null
+    double* sums;                 // room for every row's sum, with `dense`
+    bool cached;                  // the dense matrix fits in the caches
 };
-
-// Eight dense rows at once: each keeps its own running sum in ascending column order, so the
-// eight chains of additions overlap instead of each waiting for the one before.
-void DenseEightRows(const EnergyJob& job, size_t first) {
-    const double* w[8];
-    double sum[8] = {};
-    for (int r = 0; r < 8; ++r) w[r] = job.memory->ReadWeightRow(static_cast<int>(first) + r, nullptr);
-    const double* b = job.colActivity;
-    for (size_t j = 0; j < job.cols; ++j) {
-        const double bj = b[j];
-        for (int r = 0; r < 8; ++r) sum[r] += w[r][j] * bj;
-    }
-    for (int r = 0; r < 8; ++r) {
-        const double a = job.rowActivity[first + static_cast<size_t>(r)];
-        if (a != 0.0) (*job.terms)[first + static_cast<size_t>(r)] = a * sum[r];
-    }
-}
 
 void EnergyChunk(void* context, size_t chunk) {
     const auto& job = *static_cast<const EnergyJob*>(context);
     size_t begin = 0;
     size_t end = 0;
     memory_detail::SplitRange(job.rows, 8, chunk, job.chunks, begin, end);
-    // Dense rows in groups of eight, all of whose activities are not 0 (the usual state after a
-    // step); the other rows one by one.
-    if (job.sparse == nullptr && job.rowBuffer == nullptr) {
-        while (begin + 8 <= end) {
-            bool allActive = true;
-            for (size_t r = begin; r < begin + 8; ++r) allActive = allActive && job.rowActivity[r] != 0.0;
-            if (!allActive) break;
-            DenseEightRows(job, begin);
-            begin += 8;
+    if (job.dense != nullptr) {
+        // Every row's sum by the column-to-row pass's own kernel (the same sums in the same
+        // order, many rows side by side), then the terms of the rows that are active.
+        double* sums = job.sums;
+        memory_detail::SumRows(job.dense, job.cols, job.colActivity, sums, begin, end, job.cached);
+        for (size_t i = begin; i < end; ++i) {
+            const double a = job.rowActivity[i];
+            if (a != 0.0) (*job.terms)[i] = a * sums[i];
         }
+        return;
     }
     for (size_t i = begin; i < end; ++i) {
         const double a = job.rowActivity[i];
@@ -88,10 +77,18 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     const SparseWeights* sparse = MatrixSparse && colsFinite ? &MatrixSparseWeights : nullptr;
     std::vector<double> rowBuffer(MatrixSparse && !colsFinite ? cols : 0);
     double* const buffer = rowBuffer.empty() ? nullptr : rowBuffer.data();
-    const size_t work = sparse != nullptr ? MatrixSparseWeights.StoredCount() : rows * cols;
-    const int threads = MatrixSparse && !colsFinite ? 1 : memory_detail::ThreadsFor(work, size_t{1} << 18);
+    // A dense memory with most rows active sums every row with the pass kernel; with few
+    // active rows only those are read, one by one.
+    size_t active = 0;
+    for (double a : MatrixOutputRow) active += a != 0.0 ? 1 : 0;
+    const bool everyRow = !MatrixSparse && 2 * active >= rows;
+    std::vector<double> sums(everyRow ? rows : 0);
+    const size_t work = sparse != nullptr ? MatrixSparseWeights.StoredCount() : (everyRow ? rows : active) * cols;
+    const int threads = MatrixSparse && !colsFinite ? 1 : memory_detail::ThreadsFor(work, memory_detail::kMinWeightsPerThread);
     EnergyJob job{this, MatrixOutputRow.data(), MatrixOutputCol.data(), cols, &terms, buffer,
-                  static_cast<size_t>(threads) * 4, rows, sparse};
+                  threads == 1 ? size_t{1} : static_cast<size_t>(threads) * 4, rows, sparse,
+                  everyRow ? MatrixAssociativeMemory.data() : nullptr, sums.data(),
+                  rows * cols * sizeof(double) <= memory_detail::kCachedMatrixBytes};
     memory_detail::RunChunks(job.chunks, threads, EnergyChunk, &job);
     // A left-out row adds +0, which changes no sum that starts from +0.
     double total = 0.0;

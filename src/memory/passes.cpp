@@ -15,8 +15,6 @@ namespace {
 // Outputs are handed out in blocks of this many, so that no two threads write into the same
 // cache line and the row kernel keeps its full blocks.
 constexpr size_t kOutputGrain = 8;
-// Below this many weights per thread, waking helpers costs more than it saves.
-constexpr size_t kMinWeightsPerThread = size_t{1} << 17;
 // Chunks per thread. Several let the others make up for a thread that starts late; the
 // column sums keep one wide strip per thread, since narrower strips cut every row into
 // shorter runs and stream worse.
@@ -71,7 +69,7 @@ void RunPassChunk(void* context, size_t chunk) {
 void RunPass(PassJob& job) {
     const size_t outputs = job.sumColumns ? job.cols : job.rows;
     const size_t blocks = (outputs + kOutputGrain - 1) / kOutputGrain;
-    const int threads = memory_detail::ThreadsFor(job.work, kMinWeightsPerThread);
+    const int threads = memory_detail::ThreadsFor(job.work, memory_detail::kMinWeightsPerThread);
     const size_t perThread = job.sumColumns ? kColumnChunksPerThread : kRowChunksPerThread;
     job.chunkCount = threads == 1 ? 1 : std::min(blocks, static_cast<size_t>(threads) * perThread);
     memory_detail::RunChunks(job.chunkCount, threads, RunPassChunk, &job);

@@ -16,6 +16,10 @@ namespace bam::memory_detail {
 using ChunkFunction = void (*)(void* context, size_t chunk);
 using LeadFunction = void (*)(void* context);
 
+// Below this many weights read per thread, waking a helper costs more than it saves: a dense
+// pass or energy hands each thread at least this many (see bench_memory's BM_StepBySize).
+inline constexpr size_t kMinWeightsPerThread = size_t{1} << 17;
+
 // How many threads a job of `work` units should use: one per `minWorkPerThread` units, at
 // most the thread limit, at least 1.
 int ThreadsFor(size_t work, size_t minWorkPerThread);

@@ -360,3 +360,43 @@ TEST(PassThreadCount, LimitsAndDefault) {
 
 }  // namespace
 }  // namespace bam
+
+namespace bam {
+namespace {
+
+// The energy as the plain loop gives it: rows of activity exactly 0 are left out, every other
+// row's sum runs over ascending columns, and the row terms are added in ascending row order.
+double PlainEnergy(const testing::ReferenceMemory& m) {
+    double total = 0.0;
+    for (size_t r = 0; r < m.rows; ++r) {
+        if (m.outputRow[r] == 0.0) continue;
+        double sum = 0.0;
+        for (size_t c = 0; c < m.cols; ++c) sum = sum + m.Weight(r, c) * m.outputCol[c];
+        total = total + m.outputRow[r] * sum;
+    }
+    return 0.0 - total;
+}
+
+TEST_F(FastPasses, EnergyIsThePlainLoopsEnergyForEveryShareOfActiveRowsAndThreadCount) {
+    // Few active rows take the row-by-row path, most or all of them the pass kernel over every
+    // row; shapes below, at and above the size that spreads over threads, in and out of cache.
+    const Shape shapes[] = {{1, 1, 0},   {3, 5, 0},     {7, 4099, 0},  {37, 129, 0},  {300, 301, 0},
+                            {1030, 1030, 1}, {1030, 1030, 0}, {515, 1021, 3}, {2100, 2100, 0}};
+    RandomGenerator random(13);
+    for (const Shape& shape : shapes) {
+        ThreadLimit limit(shape.threads);
+        Load(shape.rows, shape.cols, MixedWeights(random, shape.rows * shape.cols));
+        for (size_t rowsSet : SparseCounts(shape.rows)) {
+            SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols << ", threads " << shape.threads
+                                              << ", " << rowsSet << " rows active");
+            SetSparseState(random, rowsSet, shape.cols / 2 + 1, 0);
+            ResetState();
+            const double fast = memory_.MatrixEnergy();
+            const double plain = PlainEnergy(*reference_);
+            EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " vs " << plain;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bam

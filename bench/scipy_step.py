@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""One compressed bidirectional step against SciPy's CSR pair on the very same matrix.
+
+For each shape, bench_pass_sizes writes its compressed memory (--export-sparse), and this script
+times, on one core, SciPy's pair of products with the same activation (x -> sigmoid(M.T @ x +
+term), filtered, then sigmoid(M @ y + term)) and then runs the program's own step on that
+matrix (BM_SparseStep/N/P/1), five times each in alternation. It prints the medians and the
+ratio ours / SciPy's. Needs python3-scipy.
+
+    bench/scipy_step.py build/bench/bench_pass_sizes
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+os.environ.setdefault("OMP_NUM_THREADS", "1")
+
+import numpy as np  # noqa: E402
+import scipy.sparse  # noqa: E402
+
+SHAPES = [(4096, 41), (16384, 164), (32767, 5), (32767, 328)]
+ROUNDS = 5
+
+
+def load(path, n):
+    with open(path, "rb") as f:
+        data = f.read()
+    starts = np.frombuffer(data, dtype="<u8", count=n + 1)
+    stored = int(starts[-1])
+    offset = (n + 1) * 8
+    cols = np.frombuffer(data, dtype="<u2", count=stored, offset=offset)
+    values = np.frombuffer(data, dtype="<f8", count=stored, offset=offset + stored * 2)
+    return scipy.sparse.csr_matrix((values, cols, starts), shape=(n, n))
+
+
+def sigmoid(x):
+    return 2.0 / (1.0 + np.exp(-x)) - 1.0
+
+
+def scipy_step_seconds(m, mt):
+    n = m.shape[0]
+    rng = np.random.default_rng(1)
+    a = rng.uniform(-1, 1, n)
+    b = rng.uniform(-1, 1, n)
+    init = np.zeros(n)
+    init[::97] = 1.0
+    times = []
+    deadline = time.perf_counter() + 0.5
+    while time.perf_counter() < deadline or len(times) < 5:
+        start = time.perf_counter()
+        x = np.clip(init + sigmoid(a), -1.0, 1.0)
+        b = sigmoid(mt @ x + (rng.random(n) - 0.5) * 0.005)
+        y = np.clip(init + sigmoid(b), -1.0, 1.0)
+        a = sigmoid(m @ y + (rng.random(n) - 0.5) * 0.005)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def our_step_seconds(program, n, per_row):
+    out = subprocess.run(
+        [program, f"--benchmark_filter=^BM_SparseStep/{n}/{per_row}/1/", "--benchmark_format=json",
+         "--benchmark_min_time=0.5"],
+        check=True, capture_output=True, text=True).stdout
+    runs = json.loads(out)["benchmarks"]
+    return runs[0]["real_time"] / 1e6  # microseconds
+
+
+def main():
+    program = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench_pass_sizes"
+    print(f"{'shape':>16} {'ours ms':>9} {'SciPy ms':>9} {'ours/SciPy':>10}")
+    with tempfile.TemporaryDirectory() as folder:
+        for n, per_row in SHAPES:
+            path = os.path.join(folder, "m.bin")
+            subprocess.run([program, f"--export-sparse={n},{per_row},{path}"], check=True)
+            m = load(path, n)
+            mt = m.T.tocsr()
+            ours, theirs = [], []
+            for _ in range(ROUNDS):
+                theirs.append(scipy_step_seconds(m, mt))
+                ours.append(our_step_seconds(program, n, per_row))
+            o, t = statistics.median(ours), statistics.median(theirs)
+            print(f"{n:>7}² {per_row:>4}/row {o * 1e3:9.3f} {t * 1e3:9.3f} {o / t:10.2f}")
+
+
+if __name__ == "__main__":
+    main()
