@@ -53,9 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RecordingDialogs dialogs;
     bam::AssociativeMemoryClass memory;
     memory.Init();
-    // Odd lengths convert on several threads, so that path is fuzzed too.
+    // Odd lengths convert on several threads, and every third length reads the rows kept
+    // compressed again when the weights turn dense instead of spreading them, so that those
+    // paths are fuzzed too.
     const unsigned threads = size % 2 == 0 ? 1 : 3;
-    const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, Folder(), "m.csv", {threads});
+    const size_t spreadBytes = size % 3 == 0 ? 0 : size_t{32} << 20;
+    const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, Folder(), "m.csv", {threads, spreadBytes});
     Check(loaded == memory.IsMatrixLoaded(), "result and state agree");
 
     const std::set<std::string> own{msg::kBlankColumnLabel, msg::kDuplicateColumnLabel, msg::kBlankRowLabel,
@@ -81,11 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string& label = memory.GetMatrixLabelCol(static_cast<int16_t>(c));
         Check(!label.empty() && colLabels.insert(label).second, "column labels non-empty and distinct");
     }
+    // Whatever form the weights were built in, it is the form their share calls for.
+    size_t stored = 0;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            Check(std::isfinite(memory.GetMatrixAssociativeMemory(static_cast<int16_t>(r), static_cast<int16_t>(c))),
-                  "finite weights");
+            const double w = memory.GetMatrixAssociativeMemory(static_cast<int16_t>(r), static_cast<int16_t>(c));
+            Check(std::isfinite(w), "finite weights");
+            stored += bam::SparseWeights::Stored(w) ? 1 : 0;
         }
     }
+    Check(memory.IsSparse() == bam::SparseWeights::ShareIsSparse(stored, static_cast<size_t>(rows),
+                                                                  static_cast<size_t>(cols)),
+          "compressed exactly when at most 10 % of the weights are stored");
+    Check(memory.MatrixNonZeroCount() == stored, "the stored count agrees");
     return 0;
 }

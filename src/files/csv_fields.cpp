@@ -1,10 +1,5 @@
 #include "files/csv_fields.h"
 
-#include <cstring>
-#include <optional>
-
-#include "core/numbers.h"
-
 namespace bam::files {
 
 CsvField ReadCsvField(std::string_view line) {
@@ -54,39 +49,6 @@ std::vector<std::string_view> SplitCsvPieces(std::string_view rest) {
 size_t CsvColumnCount(const std::vector<std::string_view>& pieces) {
     if (pieces.empty()) return 0;
     return pieces.back().empty() ? pieces.size() - 1 : pieces.size();
-}
-
-CsvRowValues ReadCsvRowValues(std::string_view rest, size_t columns, double* out) {
-    if (rest.empty()) return CsvRowValues::NoValues;
-    const char* p = rest.data();
-    const char* const end = p + rest.size();
-    size_t count = 0;
-    bool bad = false;
-    bool lastEmpty = false;
-    for (;;) {
-        const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(end - p)));
-        const char* pieceEnd = comma ? comma : end;
-        if (count < columns && !bad) {
-            const std::optional<double> value =
-                ParseStrictNumber(std::string_view(p, static_cast<size_t>(pieceEnd - p)));
-            if (value) {
-                out[count] = *value;
-            } else {
-                bad = true;  // still count the pieces: a wrong count is reported first
-            }
-        }
-        ++count;
-        if (!comma) {
-            lastEmpty = pieceEnd == p;
-            break;
-        }
-        // More pieces follow than any valid row can have.
-        if (count > columns) return CsvRowValues::WrongCount;
-        p = comma + 1;
-    }
-    const bool countOk = lastEmpty ? count == columns + 1 : count == columns;
-    if (!countOk) return CsvRowValues::WrongCount;
-    return bad ? CsvRowValues::BadValue : CsvRowValues::Ok;
 }
 
 }  // namespace bam::files

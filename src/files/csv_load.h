@@ -1,5 +1,6 @@
 #pragma once
 // The CSV memory loader behind LoadFile, with the knobs that benchmarks and tests turn.
+#include <cstddef>
 #include <string>
 
 #include "core/dialogs.h"
@@ -13,6 +14,10 @@ struct CsvLoadOptions {
     // thread. Every count is held to the worker thread limit (memory/pass_threads.h). The
     // result is the same for every count.
     unsigned threads = 0;
+    // When the weights turn out dense part way through, the rows already read compressed are
+    // spread into the dense array if they take at most this many bytes, and read again
+    // otherwise (csv_weights_as_read.h). The result is the same either way.
+    size_t spreadBytes = size_t{32} << 20;
 };
 
 bool LoadCsvMemory(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,

@@ -5,23 +5,27 @@
 #include <utility>
 #include <vector>
 
-#include "files/csv_header.h"
-#include "files/csv_line_scan.h"
+#include "files/csv_first_pass.h"
 #include "files/csv_load.h"
 #include "files/csv_row_checks.h"
-#include "files/csv_row_converter.h"
+#include "files/csv_second_pass.h"
+#include "files/csv_weights_as_read.h"
 #include "files/folder_listing.h"
 #include "files/input_file.h"
 #include "files/messages.h"
 #include "files/progress_phase.h"
-#include "files/weight_array.h"
+#include "memory/memory_use.h"
 
 // The load reads the file twice, streaming it in chunks (the file is never held whole): the
-// first pass finds the lines (csv_line_scan.h), the header is read and checked
-// (csv_header.h), and after the size question the weight array is allocated once at its final
-// size; the second pass converts every data line straight into its row (csv_row_converter.h),
-// and the checks are then taken in row order (csv_row_checks.h). Each pass hides its progress
-// before anything is shown or asked.
+// first pass finds the lines and reads the header (csv_first_pass.h); after the size question
+// the second pass converts every data line straight into the weights, compressed or dense as
+// the memory will keep them (csv_second_pass.h, csv_weights_as_read.h), and the checks are
+// then taken in row order (csv_row_checks.h). Each pass hides its progress before anything is
+// shown or asked.
+//
+// Memory: beside the finished memory, the load holds the spans of the lines, one label per
+// row, a chunk and a row of values per converting thread, and at most one data line of
+// kMaxDataLineBytes (csv_fields.h) whole.
 
 namespace bam {
 
@@ -59,7 +63,9 @@ public:
             // No memory for the table, or any other error while reading: a read failure.
             return FailGeneral();
         }
-        return memory.TakeMatrix(std::move(contents_)) || FailGeneral();
+        const bool taken = sparse_ ? memory.TakeSparseMatrix(std::move(contents_), std::move(*sparse_))
+                                   : memory.TakeMatrix(std::move(contents_));
+        return taken || FailGeneral();
     }
 
 private:
@@ -73,52 +79,56 @@ private:
         {
             ProgressPhase progress(dialogs_);
             if (!progress.Cancelled(0.0)) {
-                scan = file.Open(openPath_)
-                           ? files_detail::ScanLines(file, progress, kMaxLabelsPerSide + 2, lines)
-                           : PassEnd::ReadError;
+                scan = file.Open(openPath_) ? files_detail::ScanLines(file, progress, lines) : PassEnd::ReadError;
             }
         }
         if (scan == PassEnd::Cancelled) return false;
-        if (scan == PassEnd::ReadError) return FailGeneral();
+        if (scan != PassEnd::Done) return FailGeneral();
 
         // The header and its column labels.
         size_t headerLines = 1;
-        if (!Shown(files_detail::ReadCsvHeader(file, lines, lines.encoding, contents_.colLabels, headerLines))) {
-            return false;
-        }
+        if (!Shown(files_detail::ReadCsvHeader(file, lines, contents_.colLabels, headerLines))) return false;
         file.Close();
         const size_t columns = contents_.colLabels.size();
 
         // The rows: every line after the header. A table taller than the row index allows
         // fails before the size question, as a read error would; then the question.
-        const uint64_t rows = lines.lineCount - headerLines;
-        if (rows > static_cast<uint64_t>(kMaxLabelsPerSide)) return FailGeneral();
+        const size_t rows = lines.lines.size() - headerLines;
+        if (rows > static_cast<size_t>(kMaxLabelsPerSide)) return FailGeneral();
         if (rows > 101 || columns > 101) {
             if (!dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information)) return false;
         }
-
-        // Every array at its final size before any value is read.
         if (rows == 0) return FailGeneral();
-        contents_.weights = files::AllocateWeights(static_cast<size_t>(rows) * columns);
         const std::vector<files_detail::LineSpan> rowLines(
             lines.lines.begin() + static_cast<std::ptrdiff_t>(headerLines), lines.lines.end());
 
         // The values, row by row, then the checks of every row in order.
         if (!file.Open(openPath_)) return FailGeneral();
-        std::vector<RowResult> results(static_cast<size_t>(rows));
+        const files_detail::CsvRuns runs = files_detail::CutCsvRuns(rowLines, options_.threads);
+        files_detail::WeightsAsRead weights(rows, columns, runs.Count(), options_.spreadBytes);
+        std::vector<RowResult> results(rows);
         PassEnd convert = PassEnd::Cancelled;
         {
             ProgressPhase progress(dialogs_);
             if (!progress.Cancelled(kScanShare)) {
-                convert = files_detail::ConvertCsvRows(file, rowLines, columns, contents_.weights.data(), results,
-                                                       options_.threads, progress);
+                convert = files_detail::ConvertCsvRows(file, rowLines, runs, weights, results, progress);
             }
         }
         if (convert == PassEnd::Cancelled) return false;
-        if (convert == PassEnd::ReadError) return FailGeneral();
-        const files_detail::CsvRows table{file,    lines.lines, rowLines, headerLines, columns,
-                                          contents_.weights.data(), lines.encoding};
-        return Shown(files_detail::CheckCsvRows(table, results, contents_.rowLabels));
+        if (convert == PassEnd::NoMemory) {
+            dialogs_.ShowError(msg::NoMemoryToLoad(FormatBytes(weights.DenseBytes())));
+            return FailGeneral();
+        }
+        if (convert != PassEnd::Done) return FailGeneral();
+        const files_detail::CsvRows table{file, lines.lines, headerLines, columns, lines.encoding};
+        if (!Shown(files_detail::CheckCsvRows(table, results, contents_.rowLabels))) return false;
+        std::vector<RowResult>().swap(results);
+        if (weights.IsDense()) {
+            contents_.weights = weights.TakeDense();
+        } else {
+            sparse_ = weights.TakeSparse();
+        }
+        return true;
     }
 
     // True when the load goes on; otherwise the failure's messages are shown.
@@ -138,6 +148,7 @@ private:
     std::string openPath_;   // the bytes to open
     std::string shownPath_;  // the same path decoded, for MatrixPath and the messages
     MatrixContents contents_;
+    std::optional<SparseWeights> sparse_;  // the weights, when they are kept compressed
 };
 
 }  // namespace

@@ -1,32 +1,85 @@
 #include "files/csv_row_checks.h"
 
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
-#include "files/csv_line_by_line_rows.h"
+#include "files/csv_fields.h"
 #include "files/messages.h"
 
 namespace bam::files_detail {
 
+namespace {
+
 namespace msg = files_messages;
 
-RowLabelChecker::RowLabelChecker(TextEncoding encoding, std::vector<std::string>& rowLabels, size_t rows)
-    : encoding_(encoding), rowLabels_(rowLabels) {
-    seen_.reserve(rows);
-    rowLabels_.reserve(rows);
+// The label checks of the rows, one after another: each label decoded, neither blank nor seen
+// before, then kept in `rowLabels`, which must not take more labels than the `rows` it is
+// reserved for.
+class RowLabelChecker {
+public:
+    RowLabelChecker(TextEncoding encoding, std::vector<std::string>& rowLabels, size_t rows)
+        : encoding_(encoding), rowLabels_(rowLabels) {
+        seen_.reserve(rows);
+        rowLabels_.reserve(rows);
+    }
+
+    CsvVerdict Accept(std::string_view rawLabel) {
+        std::string label = DecodeAs(rawLabel, encoding_);
+        if (label.empty()) return CsvVerdict::Fail(msg::kBlankRowLabel);
+        // The list is reserved at its final size: a kept label never moves, so the set holds
+        // views of the kept labels (no second copy).
+        rowLabels_.push_back(std::move(label));
+        if (!seen_.insert(rowLabels_.back()).second) {
+            rowLabels_.pop_back();
+            return CsvVerdict::Fail(msg::kDuplicateRowLabel);
+        }
+        return CsvVerdict::Ok();
+    }
+
+private:
+    TextEncoding encoding_;
+    std::vector<std::string>& rowLabels_;
+    std::unordered_set<std::string_view> seen_;  // views of rowLabels_
+};
+
+CsvVerdict CheckValues(std::string_view values, size_t columns, std::vector<double>& scratch) {
+    switch (files::ReadCsvRowValues(values, columns, scratch.data())) {
+        case files::CsvRowValues::Ok: return CsvVerdict::Ok();
+        case files::CsvRowValues::WrongCount: return CsvVerdict::Fail(msg::kWrongElementCount);
+        default: return CsvVerdict::Fail();
+    }
 }
 
-CsvVerdict RowLabelChecker::Accept(std::string_view rawLabel) {
-    std::string label = DecodeAs(rawLabel, encoding_);
-    if (label.empty()) return CsvVerdict::Fail(msg::kBlankRowLabel);
-    // The list is reserved at its final size: a kept label never moves, so the set holds
-    // views of the kept labels (no second copy).
-    rowLabels_.push_back(std::move(label));
-    if (!seen_.insert(rowLabels_.back()).second) {
-        rowLabels_.pop_back();
-        return CsvVerdict::Fail(msg::kDuplicateRowLabel);
+// Reads rows j .. last line by line, where row j's label (already accepted) had no comma after
+// it: its values are the next line.
+CsvVerdict ReadRowsLineByLine(const CsvRows& rows, size_t rowCount, size_t j, RowLabelChecker& labels) {
+    size_t line = rows.headerLines + j + 1;
+    std::string labelLine;
+    std::string valuesLine;
+    std::vector<double> scratch(rows.columns);
+    auto nextLine = [&](std::string& out) {
+        if (line >= rows.allLines.size() || !ReadSpan(rows.file, rows.allLines[line], out)) return false;
+        ++line;
+        return true;
+    };
+    for (size_t r = j; r < rowCount; ++r) {
+        if (r > j) {
+            if (!nextLine(labelLine)) return CsvVerdict::Fail();
+            const files::CsvField field = files::ReadCsvField(labelLine);
+            if (const CsvVerdict label = labels.Accept(field.text); !label.ok) return label;
+            if (!field.endsLine) {
+                if (const CsvVerdict values = CheckValues(field.rest, rows.columns, scratch); !values.ok) return values;
+                continue;
+            }
+        }
+        if (!nextLine(valuesLine)) return CsvVerdict::Fail();
+        if (const CsvVerdict values = CheckValues(valuesLine, rows.columns, scratch); !values.ok) return values;
     }
     return CsvVerdict::Ok();
 }
+
+}  // namespace
 
 CsvVerdict CheckCsvRows(const CsvRows& rows, const std::vector<RowResult>& results,
                         std::vector<std::string>& rowLabels) {
@@ -39,7 +92,7 @@ CsvVerdict CheckCsvRows(const CsvRows& rows, const std::vector<RowResult>& resul
         if (const CsvVerdict label = labels.Accept(result.label); !label.ok) return label;
         switch (result.status) {
             case RowStatus::Ok: break;
-            case RowStatus::LabelEndsLine: return ReadRowsLineByLine(rows, j, labels);
+            case RowStatus::LabelEndsLine: return ReadRowsLineByLine(rows, results.size(), j, labels);
             case RowStatus::WrongCount: return CsvVerdict::Fail(msg::kWrongElementCount);
             default: return CsvVerdict::Fail();
         }

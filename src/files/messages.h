@@ -16,6 +16,11 @@ inline constexpr const char* kTooLarge =
     "連想メモリのサイズが大きすぎるかもしれません。\r\nこのまま読み込みを続けますか？";
 // Followed by the file's full path.
 inline constexpr const char* kReadFailedPrefix = "ファイルの読み込みに失敗しました。\r\n";
+// Before the general message, when the loaded memory would not fit in the free memory (the
+// size it needs, as FormatBytes writes it); nothing is allocated, and no other memory changes.
+inline std::string NoMemoryToLoad(std::string_view size) {
+    return "この連想メモリを読み込むには " + std::string(size) + " のメモリが必要ですが、空きメモリが足りません。";
+}
 inline constexpr const char* kChooseFolderPrompt = "連想メモリフォルダを選択してください。";
 inline constexpr const char* kNoWordFiles = "このフォルダには連想メモリファイルがありません。";
 inline constexpr const char* kSquareQuestion = "連想マトリクスを正方行列にしますか？";
