@@ -219,6 +219,7 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     if (!ReadChoice(parser.value(answer), kYesNo, options.answers.continueLargeLoad)) {
         return Failure(helpText, "--answer: yes か no を指定してください: " + parser.value(answer));
     }
+    options.answers.continueLargeLoadChosen = parser.isSet(answer);
     if (!ReadChoice(parser.value(folderForm), kForms, options.answers.squareFolder)) {
         return Failure(helpText, "--folder-form: square か rectangular を指定してください: " + parser.value(folderForm));
     }

@@ -36,6 +36,7 @@ bool WriteConceptGraph(const Session& session, const std::string& path, Answered
     graphMessages = &dialogs;
     const QtMessageHandler previous = qInstallMessageHandler(QtMessage);
     bool written = false;
+    std::string reason;
     {
         int argc = 1;
         char name[] = "bam-workbench";
@@ -45,11 +46,11 @@ bool WriteConceptGraph(const Session& session, const std::string& path, Answered
         ConceptGraphScene scene;
         const ConceptGraph graph = SelectConceptGraph(session.Memories(), ConceptGraphSettings{});
         scene.Draw(graph, LayOutGraph(scene.LayoutInputOf(graph)));
-        written = scene.SaveImage(QString::fromStdString(path));
+        written = scene.SaveImage(QString::fromStdString(path), &reason);
     }
     qInstallMessageHandler(previous);
     graphMessages = nullptr;
-    if (!written) dialogs.WriteLine(window_messages::kConceptGraphSaveFailed + path);
+    if (!written) dialogs.WriteLine(window_messages::kConceptGraphSaveFailed + path + (reason.empty() ? "" : " ") + reason);
     return written;
 }
 

@@ -7,6 +7,7 @@
 #include "files/folder_listing.h"
 #include "files/messages.h"
 #include "files/save_encoding.h"
+#include "files/save_progress.h"
 #include "core/shortest_number.h"
 
 namespace bam::files {
@@ -58,7 +59,7 @@ std::string QuotedCsvField(const std::string& text) {
 }
 
 SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories,
-                             const std::string& path, TextEncoding encoding) {
+                             const std::string& path, TextEncoding encoding, Dialogs* progress) {
     // Every text is encoded first, so that a refusal comes before anything is written.
     struct MemoryFields {
         const AssociativeMemoryClass* memory;
@@ -115,7 +116,9 @@ SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memo
             AppendNumber(writer, activity);
             writer.Append("\r\n");
         };
-        for (const MemoryFields& entry : fields) {
+        SaveProgress saveProgress(progress);
+        for (size_t m = 0; m < fields.size(); ++m) {
+            const MemoryFields& entry = fields[m];
             const AssociativeMemoryClass& memory = *entry.memory;
             for (size_t i = 0; i < entry.rows.size(); ++i) {
                 const auto index = static_cast<int16_t>(i);
@@ -126,6 +129,11 @@ SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memo
                 const auto index = static_cast<int16_t>(j);
                 line(entry, colSide, entry.cols[j], memory.GetMatrixInitialInputCol(index),
                      memory.GetMatrixOutputCol(index));
+            }
+            // Asked after each memory (a memory's lines are a few megabytes at most).
+            if (saveProgress.Cancelled(writer.Given(), static_cast<double>(m + 1) / static_cast<double>(fields.size()))) {
+                writer.Abandon();
+                return {};
             }
         }
         if (writer.Commit()) return {true, {}};
@@ -138,9 +146,9 @@ bool SaveActivitiesFileAs(std::span<const AssociativeMemoryClass* const> memorie
     const std::optional<SaveFileChoice> choice =
         dialogs.ChooseSaveFile(msg::kActivitiesFilter, msg::kActivitiesDefaultName);
     if (!choice) return false;
-    const SaveResult result = SaveActivitiesCsv(memories, choice->path, choice->encoding);
+    const SaveResult result = SaveActivitiesCsv(memories, choice->path, choice->encoding, &dialogs);
     if (!result.saved) {
-        dialogs.ShowError(result.message);
+        if (!result.message.empty()) dialogs.ShowError(result.message);
         return false;
     }
     return true;

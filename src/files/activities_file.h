@@ -36,13 +36,15 @@ std::vector<const AssociativeMemoryClass*> SlotMemories(const Slots& slots, int 
 
 // Saves the activities of the loaded memories among `memories` (empty objects are skipped,
 // so every slot may be passed) at `path`. A Shift_JIS save refuses, before anything is
-// written, when a memory name or a label holds a character Shift_JIS cannot hold.
+// written, when a memory name or a label holds a character Shift_JIS cannot hold. A long
+// save reports its progress to `progress` (when given) and stops, saving nothing and giving
+// no message, when that is cancelled.
 SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories,
-                             const std::string& path, TextEncoding encoding);
+                             const std::string& path, TextEncoding encoding, Dialogs* progress = nullptr);
 
 // The save command: the save-file dialog ("CSV ファイル(*.csv)|*.csv", "活性値.csv" proposed),
 // then SaveActivitiesCsv; a refusal or failure is shown as an error. Does nothing when no
-// memory is loaded, or on a cancel. True when saved.
+// memory is loaded, or on a cancel (of the dialog or of the save). True when saved.
 bool SaveActivitiesFileAs(std::span<const AssociativeMemoryClass* const> memories, Dialogs& dialogs);
 
 }  // namespace bam::files

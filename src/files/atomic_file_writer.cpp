@@ -8,7 +8,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
+
+#include "core/system_error_text.h"
+#include "files/folder_listing.h"
+#include "files/messages.h"
+#include "files/pending_temp_files.h"
+#include "files/temporary_names.h"
 
 namespace bam::files {
 
@@ -16,10 +21,14 @@ namespace {
 
 constexpr size_t kBufferBytes = size_t{1} << 20;
 constexpr int kNameAttempts = 100;
+constexpr size_t kUsualNameMax = 255;
 
-std::atomic<unsigned> temporaryCounter{0};
+std::atomic<uint64_t> temporaryCounter{0};
 
-std::string Reason(int errorNumber) { return std::error_code(errorNumber, std::generic_category()).message(); }
+size_t NameMaxOf(const std::string& folder) {
+    const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return most > 0 ? static_cast<size_t>(most) : kUsualNameMax;
+}
 
 }  // namespace
 
@@ -30,38 +39,28 @@ AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 bool AtomicFileWriter::Open(const std::string& target) {
     Abandon();
     error_.clear();
-    target_ = target;
-    const size_t slash = target.rfind('/');
-    folder_ = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) {
-        Fail(EISDIR);
+    errorNumber_ = 0;
+    given_ = 0;
+    target_ = ResolveSaveTarget(target);
+    if (!target_.refusal.empty()) {
+        error_ = target_.refusal;
+        errorNumber_ = target_.errorNumber;
         return false;
     }
 
-    // A folder of that name is never replaced; an existing file lends its permissions.
-    struct stat existing {};
-    bool keepMode = false;
-    if (::stat(target.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) {
-            Fail(EISDIR);
-            return false;
-        }
-        keepMode = S_ISREG(existing.st_mode);
-    }
+    InstallPendingTempCleanup();
+    RemoveStaleTemporaries(target_.folder, target_.name);
 
-    // A hidden name beside the target, made unique by the process and a counter.
-    const std::string prefix = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                               "." + name + "." + std::to_string(::getpid()) + ".";
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = prefix + std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const size_t nameMax = NameMaxOf(target_.folder);
+    const std::string prefix = target_.folder + (target_.folder == "/" ? "" : "/");
+    for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
+        std::string candidate = prefix + TemporaryName(target_.name, ::getpid(), temporaryCounter.fetch_add(1), nameMax);
+        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;
             temporary_ = std::move(candidate);
-            break;
-        }
-        if (errno != EEXIST) {
+            pendingEntry_ = RememberPendingTemp(temporary_.c_str());
+        } else if (errno != EEXIST) {
             Fail(errno);
             return false;
         }
@@ -70,10 +69,20 @@ bool AtomicFileWriter::Open(const std::string& target) {
         Fail(EEXIST);
         return false;
     }
-    if (keepMode && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
-        Fail(errno);
-        Abandon();
-        return false;
+    if (target_.exists) {
+        const struct stat& old = target_.info;
+        if (::geteuid() == 0) {
+            if (::fchown(fd_, old.st_uid, old.st_gid) != 0) Fail(errno);
+        } else if (old.st_gid != ::getegid()) {
+            // Allowed when the user is in that group; otherwise the user's own group it is.
+            [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+        }
+        // After the change of owner, which clears the set-user and set-group bits.
+        if (!Failed() && ::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
+        if (Failed()) {
+            Abandon();
+            return false;
+        }
     }
     buffer_.resize(kBufferBytes);
     used_ = 0;
@@ -93,6 +102,7 @@ void AtomicFileWriter::Append(std::string_view bytes) {
         // A large piece goes to the file as it is, after what the buffer holds.
         Flush();
         WriteAll(bytes.data(), bytes.size());
+        given_ += bytes.size();
         return;
     }
     char* out = Room(bytes.size());
@@ -123,31 +133,19 @@ bool AtomicFileWriter::WriteAll(const char* data, size_t size) {
 
 bool AtomicFileWriter::Commit() {
     if (fd_ < 0 && !Failed()) Fail(EBADF);
-    if (!Flush() || Failed()) {
+    if (!Flush() || Failed() || ::fsync(fd_) != 0) {
+        if (!Failed()) Fail(errno);
         Abandon();
         return false;
     }
-    if (::fsync(fd_) != 0) {
-        Fail(errno);
+    const bool placed = target_.exists && target_.info.st_nlink > 1 ? RewriteTargetInPlace() : RenameOverTarget();
+    if (!placed) {
         Abandon();
         return false;
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        Fail(errno);
-        Abandon();
-        return false;
-    }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        Fail(errno);
-        Abandon();
-        return false;
-    }
-    temporary_.clear();
-    // The rename itself is made durable by syncing the folder. The new file is in place by
-    // now whatever this gives, so a folder that cannot be synced does not fail the save.
-    const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The new content is in place by now whatever this gives, so a folder that cannot be
+    // synced does not fail the save.
+    const int folderFd = ::open(target_.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
@@ -157,7 +155,87 @@ bool AtomicFileWriter::Commit() {
     return true;
 }
 
-void AtomicFileWriter::Abandon() {
+bool AtomicFileWriter::RenameOverTarget() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        Fail(errno);
+        return false;
+    }
+    if (::rename(temporary_.c_str(), target_.path.c_str()) != 0) {
+        Fail(errno);
+        return false;
+    }
+    // Forgotten only now: a signal handler that removes the name after the rename finds
+    // nothing there, while one before it leaves the target as it was.
+    ForgetPendingTemp(pendingEntry_);
+    pendingEntry_ = -1;
+    temporary_.clear();
+    return true;
+}
+
+bool AtomicFileWriter::RewriteTargetInPlace() {
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
+    if (size < 0) {
+        Fail(errno);
+        return false;
+    }
+    const int out = ::open(target_.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (out < 0) {
+        Fail(errno);
+        return false;
+    }
+    // Reserve the room first, so that a full disk refuses before the target is touched.
+    if (size > 0) {
+        if (::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+            Fail(errno);
+            ::close(out);
+            return false;
+        }
+    }
+    // From here the temporary file may be the only complete copy: no handler removes it.
+    ForgetPendingTemp(pendingEntry_);
+    pendingEntry_ = -1;
+    off_t done = 0;
+    int failure = 0;
+    buffer_.resize(kBufferBytes);
+    while (done < size && failure == 0) {
+        const size_t piece = static_cast<size_t>(std::min<off_t>(size - done, static_cast<off_t>(buffer_.size())));
+        const ssize_t got = ::pread(fd_, buffer_.data(), piece, done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            failure = got < 0 ? errno : EIO;
+            break;
+        }
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t n = ::pwrite(out, buffer_.data() + written, static_cast<size_t>(got - written), done + written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                failure = errno;
+                break;
+            }
+            written += n;
+        }
+        done += got;
+    }
+    if (failure == 0 && ::ftruncate(out, size) != 0) failure = errno;
+    if (failure == 0 && ::fsync(out) != 0) failure = errno;
+    if (::close(out) != 0 && failure == 0) failure = errno;
+    if (failure != 0) {
+        Fail(files_messages::InPlaceRewriteFailed(SystemErrorText(failure), DecodePath(temporary_)), failure);
+        // Kept: it holds the complete new content.
+        ::close(fd_);
+        fd_ = -1;
+        temporary_.clear();
+        return false;
+    }
+    RemoveTemporary();
+    return true;
+}
+
+void AtomicFileWriter::Abandon() { RemoveTemporary(); }
+
+void AtomicFileWriter::RemoveTemporary() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -166,11 +244,21 @@ void AtomicFileWriter::Abandon() {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    ForgetPendingTemp(pendingEntry_);
+    pendingEntry_ = -1;
     used_ = 0;
 }
 
 void AtomicFileWriter::Fail(int errorNumber) {
-    if (error_.empty()) error_ = Reason(errorNumber);
+    if (!error_.empty()) return;
+    errorNumber_ = errorNumber;
+    error_ = SystemErrorText(errorNumber);
+}
+
+void AtomicFileWriter::Fail(std::string reason, int errorNumber) {
+    if (!error_.empty()) return;
+    errorNumber_ = errorNumber;
+    error_ = std::move(reason);
 }
 
 }  // namespace bam::files

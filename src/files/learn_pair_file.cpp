@@ -27,8 +27,8 @@ bool LearnPairFile(const std::string& pairsPath, const std::string& outputPath, 
     AssociativeMemoryClass memory;
     memory.Init();
     if (!LoadPairFile(memory, dialogs, folder, name.empty() ? std::string(".") : name)) return false;
-    const SaveResult result = SaveMemoryCsv(memory, outputPath, encoding);
-    if (!result.saved) dialogs.ShowError(result.message);
+    const SaveResult result = SaveMemoryCsv(memory, outputPath, encoding, {.progress = &dialogs});
+    if (!result.saved && !result.message.empty()) dialogs.ShowError(result.message);
     return result.saved;
 }
 

@@ -7,7 +7,6 @@
 #include <new>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -16,8 +15,10 @@
 #include "files/memory_csv_labels.h"
 #include "files/messages.h"
 #include "files/ordered_blocks.h"
+#include "files/save_progress.h"
 #include "files/save_encoding.h"
 #include "core/shortest_number.h"
+#include "core/system_error_text.h"
 #include "memory/pass_threads.h"
 
 namespace bam::files {
@@ -146,11 +147,14 @@ unsigned ThreadsFor(const AssociativeMemoryClass& memory, const MemorySaveOption
 
 // The data lines, in row order: on the calling thread, or made in blocks of rows on helper
 // threads while the calling thread writes them (the same bytes either way).
-void WriteRows(const AssociativeMemoryClass& memory, const std::vector<std::string>& fields,
+// False when the save was cancelled.
+bool WriteRows(const AssociativeMemoryClass& memory, const std::vector<std::string>& fields,
                const MemorySaveOptions& options, AtomicFileWriter& writer) {
     const size_t rows = memory.RowCount();
     const size_t cols = memory.ColumnCount();
     const unsigned threads = ThreadsFor(memory, options);
+    SaveProgress progress(options.progress);
+    bool cancelled = false;
     if (threads > 1 && rows > 1) {
         size_t widest = 0;
         for (const std::string& field : fields) widest = std::max(widest, field.size());
@@ -164,16 +168,19 @@ void WriteRows(const AssociativeMemoryClass& memory, const std::vector<std::stri
                 for (size_t r = block * blockRows; r < last; ++r) out = FormatRow(memory, fields[r], r, out);
                 return out;
             },
-            [&](std::string_view text) {
+            [&, block = size_t{0}](std::string_view text) mutable {
                 writer.Append(text);
-                return !writer.Failed();
+                cancelled = progress.Cancelled(writer.Given(), static_cast<double>(++block) / static_cast<double>(blocks));
+                return !writer.Failed() && !cancelled;
             });
-        if (end != BlocksEnd::NotStarted) return;
+        if (end != BlocksEnd::NotStarted) return !cancelled;
     }
     for (size_t r = 0; r < rows; ++r) {
         char* const start = writer.Room(RowRoom(fields[r].size(), cols));
         writer.Advance(static_cast<size_t>(FormatRow(memory, fields[r], r, start) - start));
+        if (progress.Cancelled(writer.Given(), static_cast<double>(r + 1) / static_cast<double>(rows))) return false;
     }
+    return true;
 }
 
 bool EndsWithCsv(std::string_view name) {
@@ -198,13 +205,17 @@ SaveResult SaveMemoryCsv(const AssociativeMemoryClass& memory, const std::string
         AtomicFileWriter writer;
         if (writer.Open(path)) {
             writer.Append(labels.header);
-            WriteRows(memory, labels.rowFields, options, writer);
+            if (!WriteRows(memory, labels.rowFields, options, writer)) {
+                writer.Abandon();
+                return {};
+            }
             if (writer.Commit()) return {true, {}};
         }
         return {false, msg::SaveFailed(DecodePath(path), writer.Error())};
     } catch (const std::bad_alloc&) {
-        // No memory for the labels or the buffers: nothing was written.
-        return {false, msg::SaveFailed(DecodePath(path), std::error_code(ENOMEM, std::generic_category()).message())};
+        // No memory for the labels or the buffers: nothing was written (the writer, gone,
+        // has removed its temporary file).
+        return {false, msg::SaveFailed(DecodePath(path), SystemErrorText(ENOMEM))};
     }
 }
 
@@ -217,9 +228,9 @@ bool SaveMemoryFileAs(AssociativeMemoryClass& memory, Dialogs& dialogs) {
     const std::optional<SaveFileChoice> choice =
         dialogs.ChooseSaveFile(files_messages::kCsvFilter, ProposedMemoryFileName(memory.GetMatrixName()));
     if (!choice) return false;
-    const SaveResult result = SaveMemoryCsv(memory, choice->path, choice->encoding);
+    const SaveResult result = SaveMemoryCsv(memory, choice->path, choice->encoding, {.progress = &dialogs});
     if (!result.saved) {
-        dialogs.ShowError(result.message);
+        if (!result.message.empty()) dialogs.ShowError(result.message);
         return false;
     }
     memory.SetMatrixNameAndPath(DecodePath(choice->name), DecodePath(choice->path));

@@ -26,10 +26,13 @@ struct MemorySaveOptions {
     // the calling thread. Every count is held to the worker thread limit
     // (memory/pass_threads.h). The file is the same for every count.
     unsigned threads = 0;
+    // Where a long save reports its progress and may be cancelled (save_progress.h); none:
+    // the save runs to its end.
+    Dialogs* progress = nullptr;
 };
 
-// Saves the loaded `memory` at `path` (the bytes to create). An empty memory saves nothing
-// and gives no message.
+// Saves the loaded `memory` at `path` (the bytes to create). An empty memory, or a cancelled
+// save, saves nothing and gives no message.
 SaveResult SaveMemoryCsv(const AssociativeMemoryClass& memory, const std::string& path,
                          TextEncoding encoding, const MemorySaveOptions& options = {});
 
@@ -40,7 +43,8 @@ std::string ProposedMemoryFileName(const std::string& memoryName);
 // The save command: the save-file dialog with the CSV memory filter and the proposed name,
 // then SaveMemoryCsv in the chosen encoding. After a save the memory's name and path are the
 // saved file's (so the memory list shows them); a refusal or failure is shown as an error and
-// changes nothing. A cancel, or an empty memory, does nothing. True when saved.
+// changes nothing. A cancel (of the dialog or of the save's progress), or an empty memory,
+// does nothing more. True when saved.
 bool SaveMemoryFileAs(AssociativeMemoryClass& memory, Dialogs& dialogs);
 
 }  // namespace bam::files

@@ -38,11 +38,26 @@ inline constexpr const char* kActivitiesHeader = "連想メモリ,行/列,ラベ
 inline constexpr const char* kRowSide = "行";
 inline constexpr const char* kColumnSide = "列";
 
-// Followed by the file's path, CR LF and the system's reason (such as "No space left on device").
+// Followed by the file's path, CR LF and the reason: the system's (core/system_error_text.h,
+// such as "ディスクの空き領域が足りません（No space left on device）") or one of those below.
 inline constexpr const char* kSaveFailedPrefix = "ファイルの保存に失敗しました。\r\n";
 inline std::string SaveFailed(std::string_view path, std::string_view reason) {
     return std::string(kSaveFailedPrefix) + std::string(path) + "\r\n" + std::string(reason);
 }
+// Targets a save refuses before anything is written (a folder gives the system's reason).
+inline constexpr const char* kTargetIsFifo = "名前付きパイプ（FIFO）はファイルとして保存できません。";
+inline constexpr const char* kTargetIsDevice = "デバイスはファイルとして保存できません。";
+inline constexpr const char* kTargetIsSocket = "ソケットはファイルとして保存できません。";
+inline constexpr const char* kTargetIsOther = "通常のファイルではないため保存できません。";
+inline constexpr const char* kTargetReadOnly = "このファイルは読み取り専用（書き込み禁止）です。";
+// A file with several names (hard links) is rewritten in place from a complete copy; when
+// that rewriting fails, the copy is kept and named after the system's reason.
+inline std::string InPlaceRewriteFailed(std::string_view reason, std::string_view copyPath) {
+    return std::string(reason) + "\r\nファイルの書き換えが途中で失敗しました。新しい内容は次のファイルに残してあります: " +
+           std::string(copyPath);
+}
+// The progress of a long save.
+inline constexpr const char* kSaveProgress = "ファイルに保存しています...";
 
 // Refusals, shown before anything is written. Each names the label (or text) at fault.
 inline constexpr const char* kCannotSave = "\r\nこのため保存できません。";

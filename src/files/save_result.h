@@ -7,7 +7,7 @@ namespace bam::files {
 
 struct SaveResult {
     bool saved = false;
-    std::string message;  // empty when saved
+    std::string message;  // empty when saved, and when nothing was to be saved or the save was cancelled
 };
 
 }  // namespace bam::files

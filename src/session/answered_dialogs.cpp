@@ -1,6 +1,7 @@
 #include "session/answered_dialogs.h"
 
 #include "files/messages.h"
+#include "session/messages.h"
 
 namespace bam {
 
@@ -26,6 +27,10 @@ bool AnsweredDialogs::AskYesNo(const std::string& text, MessageIcon) {
         answer = answers_.diagonalOne;
     }
     WriteLine(text + (answer ? " → はい" : " → いいえ"));
+    if (text == files_messages::kTooLarge && !answer && !answers_.continueLargeLoadChosen && !hintWritten_) {
+        hintWritten_ = true;
+        WriteLine(session_messages::kAnswerYesHint);
+    }
     return answer;
 }
 

@@ -21,4 +21,7 @@ inline constexpr const char* kNoRecallToSave = "保存する推論の経過が�
 inline constexpr const char* kRecallFilter = "CSV ファイル(*.csv)|*.csv";
 inline constexpr const char* kRecallDefaultName = "推論の経過.csv";
 inline constexpr const char* kRecallProgress = "推論しています...";
+// After the size question answered No on the command line when no answer was chosen.
+inline constexpr const char* kAnswerYesHint =
+    "大きな連想メモリを読み込むには --answer yes を指定してください（サイズの確認に「はい」と答えます）。";
 }  // namespace bam::session_messages

@@ -4,16 +4,17 @@
 #include <cmath>
 
 #include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "core/numbers.h"
+#include "files/atomic_file_writer.h"
 #include "window/messages.h"
 #include "window/value_color.h"
 
@@ -214,7 +215,7 @@ bool IsSceneImageName(const QString& path) {
            path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
 }
 
-bool ConceptGraphScene::SaveImage(const QString& path) {
+bool ConceptGraphScene::SaveImage(const QString& path, std::string* reason) {
     if (!IsSceneImageName(path)) return false;
     // Drawn afresh, not from the pictures the view keeps of the edges and the texts: an SVG
     // gets lines and texts, not images of them.
@@ -236,10 +237,8 @@ bool ConceptGraphScene::SaveImage(const QString& path) {
     const QSize size(static_cast<int>(std::ceil(source.width())), static_cast<int>(std::ceil(source.height())));
     const QRectF target(QPointF(0, 0), QSizeF(size));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    QBuffer buffer;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QBuffer buffer;
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
         svg.setSize(size);
@@ -250,7 +249,6 @@ bool ConceptGraphScene::SaveImage(const QString& path) {
         painter.fillRect(target, Qt::white);
         scene.render(&painter, target, source);
         if (!painter.end()) return false;
-        if (file.write(buffer.data()) != buffer.data().size()) return false;
     } else {
         QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -259,9 +257,15 @@ bool ConceptGraphScene::SaveImage(const QString& path) {
         painter.setRenderHint(QPainter::TextAntialiasing);
         scene.render(&painter, target, source);
         painter.end();
-        if (!image.save(&file, "PNG")) return false;
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
     }
-    return file.commit();
+    files::AtomicFileWriter writer;
+    if (writer.Open(QFile::encodeName(path).toStdString())) {
+        writer.Append(std::string_view(buffer.data().constData(), static_cast<size_t>(buffer.data().size())));
+        if (writer.Commit()) return true;
+    }
+    if (reason != nullptr) *reason = writer.Error();
+    return false;
 }
 
 }  // namespace bam

@@ -47,8 +47,10 @@ public:
 
     // Writes the picture (the scene rectangle, on white) to `path`: SVG for a name ending in
     // .svg, PNG for .png (either case). False when the name has neither ending or the file
-    // cannot be written; an existing file is replaced only by a complete new one.
-    bool SaveImage(const QString& path);
+    // cannot be written, with the reason in `reason` when one is given (empty when the
+    // picture itself could not be drawn). The file is written as every save is
+    // (files/atomic_file_writer.h): replaced only by a complete new one, through a link.
+    bool SaveImage(const QString& path, std::string* reason = nullptr);
 
     // The label of the node under `point` (scene coordinates), if any.
     std::optional<std::string> LabelAt(QPointF point) const;

@@ -210,8 +210,8 @@ bool ConceptGraphView::SaveImage(const QString& path) {
         return false;
     }
     if (stale_) Rebuild();
-    if (!scene_->SaveImage(path)) {
-        session_.dialogs().ShowError(wm::kConceptGraphSaveFailed + path.toStdString());
+    if (std::string reason; !scene_->SaveImage(path, &reason)) {
+        session_.dialogs().ShowError(wm::kConceptGraphSaveFailed + path.toStdString() + (reason.empty() ? "" : "\r\n") + reason);
         return false;
     }
     return true;

@@ -1,13 +1,17 @@
 // The real executable, run as a child process with no display: the command line, one-shot
 // queries against the protocol's own results, and the headless server over a real socket.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -21,6 +25,7 @@
 
 #include "app/program_runner.h"
 #include "core/dialogs.h"
+#include "core/system_error_text.h"
 #include "core/version.h"
 #include "files/temp_folder.h"
 #include "session/answered_dialogs.h"
@@ -308,6 +313,78 @@ TEST_F(ProgramTest, LearnBuildsAMemoryFileFromPairs) {
     EXPECT_EQ(RunProgram({"--output", "m.csv", "--query", "a=1"}).exitStatus, 2);
 }
 
+TEST_F(ProgramTest, LearnWritesThroughALinkAndRefusesWhatItMustNotReplace) {
+    const std::string pairs = BAM_SOURCE_DIR "/examples/pairs/textbook.csv";
+    // Through a link to a file not yet there: the link stays, the file it names is made.
+    const std::string link = folder.path() + "/link.csv";
+    ASSERT_EQ(::symlink("real.csv", link.c_str()), 0);
+    const auto linked = RunProgram({"--learn", pairs, "--output", link});
+    EXPECT_EQ(linked.exitStatus, 0) << linked.standardError;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() + "/real.csv"));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "real.csv");
+
+    // A named pipe and a write-protected file are refused and left as they were.
+    const std::string fifo = folder.path() + "/fifo.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string readOnly = folder.write("ro.csv", "old");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    for (const auto& [path, reason] : {std::pair{fifo, "名前付きパイプ（FIFO）はファイルとして保存できません。"},
+                                       std::pair{readOnly, "このファイルは読み取り専用（書き込み禁止）です。"}}) {
+        const auto refused = RunProgram({"--learn", pairs, "--output", path});
+        EXPECT_EQ(refused.exitStatus, 1);
+        EXPECT_EQ(refused.standardError, "bam-workbench: ファイルの保存に失敗しました。 " + path + " " + reason + "\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    std::ifstream kept(readOnly);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+    // A system error is given in Japanese, the system's text after it.
+    const auto missing = RunProgram({"--learn", pairs, "--output", folder.path() + "/none/m.csv"});
+    EXPECT_EQ(missing.standardError, "bam-workbench: ファイルの保存に失敗しました。 " + folder.path() +
+                                         "/none/m.csv ファイルまたはフォルダが見つかりません（" +
+                                         std::strerror(ENOENT) + "）\n");
+    EXPECT_EQ(std::set<std::string>({}), [&] {
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() == '.') left.insert(name);
+        }
+        return left;
+    }());
+}
+
+TEST_F(ProgramTest, ASizeQuestionAnsweredNoByDefaultNamesTheFlagThatAnswersYes) {
+    // 102 row labels bring the size question.
+    std::string header, values;
+    for (int i = 0; i < 102; ++i) {
+        header.append("x").append(std::to_string(i)).append(",");
+        values.append("1,");
+    }
+    const std::string pairs = folder.write("pairs.csv", header + ",y\r\n" + values + ",1\r\n");
+    const std::string output = folder.path() + "/m.csv";
+    const std::string question =
+        "bam-workbench: 連想メモリのサイズが大きすぎるかもしれません。 このまま読み込みを続けますか？ → いいえ\n";
+    const std::string hint =
+        "bam-workbench: 大きな連想メモリを読み込むには --answer yes を指定してください（サイズの確認に「はい」と答えます）。\n";
+    const auto byDefault = RunProgram({"--learn", pairs, "--output", output});
+    EXPECT_EQ(byDefault.exitStatus, 1);
+    EXPECT_EQ(byDefault.standardError, question + hint);
+    // Answered No on purpose: no hint.
+    const auto no = RunProgram({"--learn", pairs, "--output", output, "--answer", "no"});
+    EXPECT_EQ(no.standardError, question);
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(RunProgram({"--learn", pairs, "--output", output, "--answer", "yes"}).exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::exists(output));
+
+    // The loads of a query too, once however many files ask.
+    folder.write("words/large.csv", LargeCsv());
+    folder.write("words/large2.csv", LargeCsv());
+    const auto query = RunProgram({"--words", Words(), "--query", "r5=1"});
+    const std::string& error = query.standardError;
+    EXPECT_EQ(error.find(hint), error.rfind(hint)) << error;
+    EXPECT_NE(error.find(question + hint), std::string::npos) << error;
+}
+
 TEST_F(ProgramTest, LoadQuestionsAreAnsweredFromFlagsAndWrittenToStandardError) {
     folder.write("words/large.csv", LargeCsv());
     // Default: No to the size question (the large memory stays out), a square folder.
@@ -444,8 +521,16 @@ TEST_F(ProgramTest, AQueryWritesTheConceptGraphOfItsEndState) {
     const auto failed = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--graph", unwritable});
     EXPECT_EQ(failed.exitStatus, 1);
     EXPECT_EQ(failed.standardOutput, run.standardOutput);
-    EXPECT_NE(failed.standardError.find("bam-workbench: 概念グラフを保存できませんでした: " + unwritable + "\n"), std::string::npos)
+    EXPECT_NE(failed.standardError.find("bam-workbench: 概念グラフを保存できませんでした: " + unwritable + " " +
+                                        SystemErrorText(ENOENT) + "\n"),
+              std::string::npos)
         << failed.standardError;
+    // Written through a link as every save is.
+    const std::string link = folder.path() + "/link.svg";
+    ASSERT_EQ(::symlink("linked.svg", link.c_str()), 0);
+    EXPECT_EQ(RunProgram({"--words", Words(), "--query", "dog=1", "--graph", link}).exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_GT(std::filesystem::file_size(folder.path() + "/linked.svg"), 0u);
 
     // Bad uses of the flag stop before anything runs.
     EXPECT_NE(RunProgram({"--help"}).standardOutput.find("--graph"), std::string::npos);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "core/system_error_text.h"
 #include "files/messages.h"
 #include "save_test_support.h"
 #include "support/printers.h"
@@ -113,7 +114,7 @@ TEST_F(TwoMemories, AFailedWriteGivesTheReason) {
     const std::string path = folder.makeFolder("taken");
     const files::SaveResult result = SaveActivitiesCsv(pointers, path, TextEncoding::Utf8);
     EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, msg::SaveFailed(path, std::strerror(EISDIR)));
+    EXPECT_EQ(result.message, msg::SaveFailed(path, SystemErrorText(EISDIR)));
 }
 
 TEST_F(TwoMemories, TheSaveCommandAsksForTheFileAndEncoding) {
@@ -137,7 +138,7 @@ TEST_F(TwoMemories, TheSaveCommandShowsAFailure) {
     const std::string path = folder.path() + "/none/a.csv";
     dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "a.csv", TextEncoding::Utf8});
     EXPECT_FALSE(files::SaveActivitiesFileAs(pointers, dialogs));
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::SaveFailed(path, std::strerror(ENOENT))});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::SaveFailed(path, SystemErrorText(ENOENT))});
 }
 
 TEST(SaveActivitiesFileAs, DoesNothingWithoutALoadedMemory) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "files/memory_file_save.h"
+#include "core/system_error_text.h"
 #include "files/messages.h"
 #include "save_test_support.h"
 #include "temp_folder.h"
@@ -89,7 +90,8 @@ ChildOutcome InChild(const std::function<std::string()>& prepare, const Associat
     return outcome;
 }
 
-std::string Reason(int errorNumber) { return std::strerror(errorNumber); }
+// The reason a save message gives for a system error.
+std::string Reason(int errorNumber) { return SystemErrorText(errorNumber); }
 
 TEST(FailedSaves, AFileSizeLimitLeavesTheOldFileAndNoTemporaryFile) {
     TempFolder folder;
@@ -115,7 +117,9 @@ TEST(FailedSaves, AReadOnlyFolderLeavesTheOldFile) {
     TempFolder folder;
     const std::string readOnly = folder.makeFolder("ro");
     const std::string path = folder.write("ro/m.csv", "old contents");
-    // Others may pass through the test's folder; nobody but root may write into "ro".
+    // Others may pass through the test's folder; nobody but root may write into "ro". The
+    // file itself anyone may write: it is the folder that stops the save.
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
     const ChildOutcome outcome = InChild(

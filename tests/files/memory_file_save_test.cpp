@@ -15,6 +15,7 @@
 
 #include "core/text.h"
 #include "files/csv_memory_file.h"
+#include "core/system_error_text.h"
 #include "files/messages.h"
 #include "save_test_support.h"
 #include "support/printers.h"
@@ -330,7 +331,7 @@ TEST(SaveMemoryFileAs, AFailedWriteIsShownWithItsReason) {
     const std::string path = folder.path() + "/missing/out.csv";
     dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "out.csv", kUtf8});
     EXPECT_FALSE(files::SaveMemoryFileAs(memory, dialogs));
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::SaveFailed(path, std::strerror(ENOENT))});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::SaveFailed(path, SystemErrorText(ENOENT))});
     EXPECT_EQ(memory.GetMatrixName(), "m.csv");
 }
 

@@ -18,8 +18,10 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 
+#include "core/system_error_text.h"
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "window/concept_graph_scene.h"
@@ -250,17 +252,18 @@ TEST_F(ConceptGraphViewTest, SavingWritesSvgOrPngAndSaysWhyWhenItCannot) {
     struct Case {
         QString path;
         const char* message;
+        std::string reason;  // after the path, on a line of its own
     };
     const Case cases[] = {
-        {dir.filePath("graph.jpg"), "概念グラフは .svg か .png の名前で保存してください: "},
-        {dir.filePath("missing/graph.svg"), "概念グラフを保存できませんでした: "},
+        {dir.filePath("graph.jpg"), "概念グラフは .svg か .png の名前で保存してください: ", ""},
+        {dir.filePath("missing/graph.svg"), "概念グラフを保存できませんでした: ", "\r\n" + SystemErrorText(ENOENT)},
     };
     for (const Case& c : cases) {
         dialogs.clear();
         EXPECT_FALSE(view.SaveImage(c.path));
         ASSERT_EQ(dialogs.log.size(), 1u);
         EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::Error);
-        EXPECT_EQ(dialogs.log[0].text, c.message + c.path.toStdString());
+        EXPECT_EQ(dialogs.log[0].text, c.message + c.path.toStdString() + c.reason);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("graph.jpg")));
 }
