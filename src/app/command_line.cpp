@@ -1,46 +1,213 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
-#include <QCommandLineParser>
-
 #include "app/help_text.h"
+#include "app/messages.h"
+#include "core/numbers.h"
 #include "core/text.h"
-#include "files/folder_listing.h"
 #include "core/version.h"
+#include "files/folder_listing.h"
+#include "network/server_port.h"
 
 namespace bam {
 
+namespace am = app_messages;
+
 namespace {
 
-struct Choice {
-    const char* text;
-    bool value;
-};
+using Reader = std::function<std::optional<std::string>(const QString&, ProgramOptions&)>;
 
-// Reads a yes/no-like value; false when the text is none of the two.
-bool ReadChoice(const QString& text, const Choice (&choices)[2], bool& value) {
-    for (const Choice& choice : choices) {
-        if (text == QLatin1String(choice.text)) {
-            value = choice.value;
-            return true;
-        }
-    }
-    return false;
+// A value as a message shows it: the argument's bytes decoded as a file name is.
+std::string Shown(const QString& value) { return files::DecodePath(ArgumentBytes(value)); }
+
+// A row's reader made of its parser (the text to a value, nothing when refused) and its setter;
+// `reason` says what the flag takes.
+template <typename T>
+Reader Value(std::optional<T> (*parse)(const QString&), void (*set)(ProgramOptions&, T), const char* reason) {
+    return [parse, set, reason](const QString& text, ProgramOptions& options) -> std::optional<std::string> {
+        const std::optional<T> value = parse(text);
+        if (!value) return std::string(reason) + ": " + Shown(text);
+        set(options, *value);
+        return std::nullopt;
+    };
 }
 
-CommandLine Failure(const QString& help, const QString& error) {
+// A switch: no value, only its setter.
+Reader Switch(void (*set)(ProgramOptions&)) {
+    return [set](const QString&, ProgramOptions& options) -> std::optional<std::string> {
+        set(options);
+        return std::nullopt;
+    };
+}
+
+// Parsers: one per kind of value.
+std::optional<std::string> Bytes(const QString& text) { return ArgumentBytes(text); }
+
+std::optional<std::string> Folder(const QString& text) {
+    std::string path = ArgumentBytes(text);
+    // A folder named on the command line must be there: loading nothing from a mistyped
+    // name would answer every query as if no memory knew the labels.
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) return std::nullopt;
+    return path;
+}
+
+// One line of a request: a label, one "=", a value. A piece with no "=" or with two would be
+// a typo that the protocol reads as something else.
+std::optional<std::string> QueryPiece(const QString& text) {
+    std::string piece = ArgumentBytes(text);
+    if (std::count(piece.begin(), piece.end(), '=') != 1) return std::nullopt;
+    return piece;
+}
+
+template <const char* kYes, const char* kNo>
+std::optional<bool> Choice(const QString& text) {
+    if (text == QLatin1String(kYes)) return true;
+    if (text == QLatin1String(kNo)) return false;
+    return std::nullopt;
+}
+constexpr char kYesText[] = "yes";
+constexpr char kNoText[] = "no";
+constexpr char kSquareText[] = "square";
+constexpr char kRectangularText[] = "rectangular";
+
+// The port as the network tab's box takes it (a fraction rounds to the nearest port).
+std::optional<uint16_t> Port(const QString& text) { return ParseServerPort(text.toStdString()); }
+
+std::optional<ReplyEncoding> ReplyEncodingNamed(const QString& text) {
+    if (text == QLatin1String("auto")) return ReplyEncoding::Auto;
+    if (text == QLatin1String("shift_jis")) return ReplyEncoding::ShiftJis;
+    if (text == QLatin1String("utf-8")) return ReplyEncoding::Utf8;
+    return std::nullopt;
+}
+
+std::optional<std::string> SaveEncodingNamed(const QString& text) {
+    const QString name = text.toLower();
+    if (name != QLatin1String("utf-8") && name != QLatin1String("shift_jis")) return std::nullopt;
+    return name.toStdString();
+}
+
+// The largest change that counts as none, read as the recall tab's box reads it.
+std::optional<double> Epsilon(const QString& text) { return ParseSettingNumber(text.toStdString()); }
+
+// The step limit, a whole number from 1 to 32767 as the recall tab's box allows.
+std::optional<int> MaxSteps(const QString& text) {
+    const std::optional<double> value = ParseStrictNumber(text.toStdString());
+    if (!value || *value != std::floor(*value) || *value < 1 || *value > 32767) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+std::optional<RecallPass> PassNamed(const QString& text) {
+    if (text == QLatin1String("bidirectional")) return RecallPass::Bidirectional;
+    if (text == QLatin1String("hopfield")) return RecallPass::Hopfield;
+    return std::nullopt;
+}
+
+std::optional<std::string> PictureName(const QString& text) {
+    if (!text.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
+        !text.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    return ArgumentBytes(text);
+}
+
+std::vector<Flag> MakeFlags() {
+    using O = ProgramOptions;
+    return {
+        {"help", 'h', am::kHelpHelp, nullptr, nullptr, Switch([](O&) {})},
+        {"version", '\0', am::kHelpVersion, nullptr, nullptr, Switch([](O&) {})},
+        {"headless", '\0', am::kHelpHeadless, nullptr, nullptr,
+         Switch([](O& o) { o.mode = ProgramMode::Headless; })},
+        {"query", '\0', am::kHelpQuery, am::kValueLabelValue, nullptr,
+         Value<std::string>(QueryPiece, [](O& o, std::string v) {
+             o.mode = ProgramMode::Query;
+             o.queries.push_back(std::move(v));
+         }, am::kBadQueryPiece)},
+        {"json", '\0', am::kHelpJson, nullptr, nullptr, Switch([](O& o) { o.json = true; })},
+        {"learn", '\0', am::kHelpLearn, am::kValuePairFile, nullptr,
+         Value<std::string>(Bytes, [](O& o, std::string v) {
+             o.mode = ProgramMode::Learn;
+             o.learnPairs = std::move(v);
+         }, "")},
+        {"output", '\0', am::kHelpOutput, am::kValueFile, nullptr,
+         Value<std::string>(Bytes, [](O& o, std::string v) { o.learnOutput = std::move(v); }, "")},
+        {"encoding", '\0', am::kHelpEncoding, "utf-8|shift_jis", "utf-8",
+         Value<std::string>(SaveEncodingNamed, [](O& o, std::string v) { o.learnEncoding = std::move(v); },
+                            am::kBadSaveEncoding)},
+        {"graph", '\0', am::kHelpGraph, am::kValueFile, nullptr,
+         Value<std::string>(PictureName, [](O& o, std::string v) { o.graphPath = std::move(v); }, am::kBadGraphName)},
+        {"words", '\0', am::kHelpWords, am::kValueFolder, nullptr,
+         Value<std::string>(Folder, [](O& o, std::string v) { o.wordsFolder = std::move(v); }, am::kNoSuchFolder)},
+        {"answer", '\0', am::kHelpAnswer, "yes|no", "no",
+         Value<bool>(Choice<kYesText, kNoText>, [](O& o, bool v) { o.answers.continueLargeLoad = v; }, am::kBadYesNo)},
+        {"folder-form", '\0', am::kHelpFolderForm, "square|rectangular", "square",
+         Value<bool>(Choice<kSquareText, kRectangularText>, [](O& o, bool v) { o.answers.squareFolder = v; },
+                     am::kBadFolderForm)},
+        {"diagonal", '\0', am::kHelpDiagonal, "yes|no", "no",
+         Value<bool>(Choice<kYesText, kNoText>, [](O& o, bool v) { o.answers.diagonalOne = v; }, am::kBadYesNo)},
+        {"port", '\0', am::kHelpPort, "N", "8000",
+         Value<uint16_t>(Port, [](O& o, uint16_t v) { o.portText = std::to_string(v); }, am::kBadPort)},
+        {"reply-encoding", '\0', am::kHelpReplyEncoding, "auto|shift_jis|utf-8", "auto",
+         Value<ReplyEncoding>(ReplyEncodingNamed, [](O& o, ReplyEncoding v) { o.replyEncoding = v; },
+                              am::kBadReplyEncoding)},
+        {"no-sigmoid", '\0', am::kHelpNoSigmoid, nullptr, nullptr,
+         Switch([](O& o) { o.inference.UseSigmoid = false; })},
+        {"no-filter", '\0', am::kHelpNoFilter, nullptr, nullptr,
+         Switch([](O& o) { o.inference.UseForceStabilityFilter = false; })},
+        {"no-random", '\0', am::kHelpNoRandom, nullptr, nullptr,
+         Switch([](O& o) { o.inference.UseRandomTerm = false; })},
+        {"no-link", '\0', am::kHelpNoLink, nullptr, nullptr,
+         Switch([](O& o) { o.inference.DoubledLabelIdentify = false; })},
+        {"hold", '\0', am::kHelpHold, nullptr, nullptr, Switch([](O& o) { o.inference.HoldInitialInputValue = true; })},
+        {"until-stable", '\0', am::kHelpUntilStable, nullptr, nullptr, Switch([](O& o) { o.untilStable = true; })},
+        {"epsilon", '\0', am::kHelpEpsilon, "E", "1e-6",
+         Value<double>(Epsilon, [](O& o, double v) { o.recall.epsilon = v; }, am::kBadEpsilon)},
+        {"max-steps", '\0', am::kHelpMaxSteps, "N", "100",
+         Value<int>(MaxSteps, [](O& o, int v) { o.recall.maxSteps = v; }, am::kBadMaxSteps)},
+        {"pass", '\0', am::kHelpPass, "bidirectional|hopfield", "bidirectional",
+         Value<RecallPass>(PassNamed, [](O& o, RecallPass v) { o.recall.pass = v; }, am::kBadPass)},
+    };
+}
+
+CommandLine Failure(const std::string& error) {
     CommandLine result;
     result.exitStatus = 2;
-    const QString usage = help.left(help.indexOf(u'\n'));
-    result.standardError = ("bam-workbench: " + error + "\n" + usage + "\n" +
-                            QStringLiteral("詳しくは bam-workbench --help を見てください。\n"))
-                               .toStdString();
+    result.standardError = std::string("bam-workbench: ") + error + "\n" + am::kUsage + "\n" + am::kSeeHelp + "\n";
     return result;
 }
 
+const Flag* FindFlag(const QString& name, bool shortName) {
+    for (const Flag& flag : Flags()) {
+        if (shortName ? flag.shortName != '\0' && name == QChar(flag.shortName) : name == QLatin1String(flag.name)) {
+            return &flag;
+        }
+    }
+    return nullptr;
+}
+
+// The checks between flags, once every flag has been read.
+std::optional<std::string> CheckCombination(const std::set<std::string>& given) {
+    const auto has = [&given](const char* name) { return given.count(name) > 0; };
+    if (has("headless") && has("query")) return am::kHeadlessAndQuery;
+    if (int(has("headless")) + int(has("query")) + int(has("learn")) > 1) return am::kOneMode;
+    if (has("learn") && !has("output")) return am::kLearnNeedsOutput;
+    if (has("output") && !has("learn")) return am::kOutputNeedsLearn;
+    if (has("json") && !has("query")) return am::kJsonNeedsQuery;
+    if (has("graph") && !has("query")) return am::kGraphNeedsQuery;
+    return std::nullopt;
+}
+
 }  // namespace
+
+const std::vector<Flag>& Flags() {
+    static const std::vector<Flag> flags = MakeFlags();
+    return flags;
+}
 
 QStringList ArgumentsOf(int argc, char** argv) {
     QStringList arguments;
@@ -84,184 +251,63 @@ std::string ArgumentBytes(const QString& text) {
 }
 
 CommandLine ReadCommandLine(const QStringList& arguments) {
-    QCommandLineParser parser;
-    const QString description = QStringLiteral("双方向連想メモリ BAM。フラグなしではウィンドウを開きます。");
-    const QCommandLineOption help({"h", "help"}, QStringLiteral("このヘルプを表示して終了します。"));
-    const QCommandLineOption version("version", QStringLiteral("バージョンを表示して終了します。"));
-    const QCommandLineOption headless(
-        "headless", QStringLiteral("ウィンドウを開かずに、ネットワークサーバーとして動きます。"));
-    const QCommandLineOption query(
-        "query", QStringLiteral("要求の一行（ラベル=値）。要求を一度だけ実行し、応答を表示して終了します。繰り返して複数行の要求にできます。"),
-        QStringLiteral("ラベル=値"));
-    const QCommandLineOption json("json", QStringLiteral("--query の応答を JSON で表示します。"));
-    const QCommandLineOption words(
-        "words", QStringLiteral("起動時に読み込む連想メモリのフォルダ。"), QStringLiteral("フォルダ"));
-    const QCommandLineOption answer(
-        "answer", QStringLiteral("サイズの確認への答え: yes か no（既定 no）。"), "yes|no", "no");
-    const QCommandLineOption folderForm(
-        "folder-form", QStringLiteral("単語ファイルのフォルダの形: square か rectangular（既定 square）。"),
-        "square|rectangular", "square");
-    const QCommandLineOption diagonal(
-        "diagonal", QStringLiteral("正方行列の対角成分を +1 にするか: yes か no（既定 no）。"), "yes|no", "no");
-    const QCommandLineOption port(
-        "port", QStringLiteral("--headless のサーバーソケットポート番号（既定 8000）。"), "N", "8000");
-    const QCommandLineOption replyEncoding(
-        "reply-encoding",
-        QStringLiteral("応答の文字コード: auto、shift_jis か utf-8（既定 auto）。"),
-        "auto|shift_jis|utf-8", "auto");
-    const QCommandLineOption noSigmoid("no-sigmoid", QStringLiteral("シグモイド関数を使わず、±1 でカットオフします。"));
-    const QCommandLineOption noFilter("no-filter", QStringLiteral("強制安定フィルタを使いません。"));
-    const QCommandLineOption noRandom("no-random", QStringLiteral("ランダム項を使いません。"));
-    const QCommandLineOption noLink("no-link", QStringLiteral("同じラベル名を同一視しません。"));
-    const QCommandLineOption hold("hold", QStringLiteral("初期活性値を維持します。"));
-    const QCommandLineOption untilStable(
-        "until-stable", QStringLiteral("要求ごとに、安定するまで推論します（既定は一回）。"));
-    const QCommandLineOption epsilon(
-        "epsilon", QStringLiteral("安定とみなす活性値の変化の上限（既定 1e-6）。"), "E", "1e-6");
-    const QCommandLineOption maxSteps(
-        "max-steps", QStringLiteral("安定するまで推論するときの最大回数（既定 100）。"), "N", "100");
-    const QCommandLineOption pass(
-        "pass", QStringLiteral("要求で行う推論: bidirectional（双方向、既定）か hopfield（ホップフィールド）。"),
-        "bidirectional|hopfield", "bidirectional");
-    const QCommandLineOption learn(
-        "learn", QStringLiteral("対のファイルから連想メモリを作成し、--output のファイルに保存して終了します。"),
-        QStringLiteral("対のファイル"));
-    const QCommandLineOption output(
-        "output", QStringLiteral("--learn で作成した連想メモリの保存先。"), QStringLiteral("ファイル"));
-    const QCommandLineOption saveEncoding(
-        "encoding", QStringLiteral("--learn で保存するファイルの文字コード: utf-8（既定）か shift_jis。"),
-        "utf-8|shift_jis", "utf-8");
-    const QCommandLineOption graph(
-        "graph", QStringLiteral("--query の終わりの状態の概念グラフを画像ファイルに書きます（.svg か .png）。"),
-        QStringLiteral("ファイル"));
-    const QList<QCommandLineOption> flags = {
-        help,  version, headless, query,      json,     learn, output,        saveEncoding,
-        graph, words,   answer,   folderForm, diagonal, port,  replyEncoding, noSigmoid,
-        noFilter, noRandom, noLink, hold, untilStable, epsilon, maxSteps, pass};
-    parser.addOptions(flags);
-    const QString helpText = HelpText(description, flags);
-
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString name = unknown.first();
-            return Failure(helpText, QStringLiteral("不明なフラグです: ") + (name.size() == 1 ? "-" : "--") + name);
-        }
-        return Failure(helpText, parser.errorText());
+    ProgramOptions options;
+    for (const Flag& flag : Flags()) {
+        if (flag.defaultValue) flag.read(QString::fromUtf8(flag.defaultValue), options);
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        return Failure(helpText, QStringLiteral("余分な引数があります: ") + parser.positionalArguments().first());
+    std::set<std::string> given;
+    bool flagsEnd = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!flagsEnd && argument == QLatin1String("--")) {
+            flagsEnd = true;
+            continue;
+        }
+        const bool isLong = !flagsEnd && argument.startsWith(QLatin1String("--"));
+        const bool isShort = !flagsEnd && !isLong && argument.size() >= 2 && argument.startsWith(u'-');
+        if (!isLong && !isShort) {
+            // A memory to open: it must be there, or the user mistyped it.
+            const std::string path = ArgumentBytes(argument);
+            std::error_code error;
+            if (!std::filesystem::exists(path, error)) return Failure(am::kNoSuchPath + Shown(argument));
+            options.openPaths.push_back(path);
+            continue;
+        }
+        const QString body = argument.mid(isLong ? 2 : 1);
+        const qsizetype equals = isLong ? body.indexOf(u'=') : -1;
+        const QString name = equals < 0 ? body : body.left(equals);
+        const Flag* flag = isShort && name.size() != 1 ? nullptr : FindFlag(name, isShort);
+        if (!flag) return Failure(am::kUnknownFlag + argument.toStdString());
+        const std::string shownName = (isLong ? "--" : "-") + name.toStdString();
+        QString value;
+        if (flag->valueName) {
+            if (equals >= 0) {
+                value = body.mid(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return Failure(am::kMissingValue + shownName);
+            }
+        } else if (equals >= 0) {
+            return Failure(am::kUnknownFlag + argument.toStdString());
+        }
+        if (const std::optional<std::string> refused = flag->read(value, options)) {
+            return Failure(std::string("--") + flag->name + ": " + *refused);
+        }
+        given.insert(flag->name);
     }
 
     CommandLine result;
-    if (parser.isSet(help)) {
-        result.standardOutput = helpText.toStdString();
+    if (given.count("help")) {
+        result.standardOutput = HelpText(am::kDescription, Flags()).toStdString();
         return result;
     }
-    if (parser.isSet(version)) {
+    if (given.count("version")) {
         result.standardOutput = std::string("bam-workbench ") + kVersion + "\n";
         return result;
     }
-
-    ProgramOptions options;
-    if (parser.isSet(headless) && parser.isSet(query)) {
-        return Failure(helpText, QStringLiteral("--headless と --query は同時に使えません。"));
-    }
-    const int modes = int(parser.isSet(headless)) + int(parser.isSet(query)) + int(parser.isSet(learn));
-    if (modes > 1) {
-        return Failure(helpText, QStringLiteral("--headless、--query と --learn は一つだけ使えます。"));
-    }
-    if (parser.isSet(learn)) {
-        if (!parser.isSet(output)) return Failure(helpText, QStringLiteral("--learn には --output が必要です。"));
-        const QString name = parser.value(saveEncoding).toLower();
-        if (name != "utf-8" && name != "shift_jis") {
-            return Failure(helpText, "--encoding: utf-8 か shift_jis を指定してください: " + parser.value(saveEncoding));
-        }
-        options.mode = ProgramMode::Learn;
-        options.learnPairs = ArgumentBytes(parser.value(learn));
-        options.learnOutput = ArgumentBytes(parser.value(output));
-        options.learnEncoding = name.toStdString();
-    } else if (parser.isSet(output)) {
-        return Failure(helpText, QStringLiteral("--output は --learn と一緒に使います。"));
-    }
-    if (parser.isSet(headless)) options.mode = ProgramMode::Headless;
-    if (parser.isSet(query)) {
-        options.mode = ProgramMode::Query;
-        for (const QString& piece : parser.values(query)) options.queries.push_back(ArgumentBytes(piece));
-    }
-    if (parser.isSet(json) && options.mode != ProgramMode::Query) {
-        return Failure(helpText, QStringLiteral("--json は --query と一緒に使います。"));
-    }
-    options.json = parser.isSet(json);
-    if (parser.isSet(graph)) {
-        const QString path = parser.value(graph);
-        if (options.mode != ProgramMode::Query) {
-            return Failure(helpText, QStringLiteral("--graph は --query と一緒に使います。"));
-        }
-        if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
-            !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-            return Failure(helpText, QStringLiteral("--graph: .svg か .png で終わるファイル名を指定してください: ") +
-                                         QString::fromStdString(files::DecodePath(ArgumentBytes(path))));
-        }
-        options.graphPath = ArgumentBytes(path);
-    }
-    options.wordsFolder = ArgumentBytes(parser.value(words));
-    // A folder named on the command line must be there: loading nothing from a mistyped
-    // name would answer every query as if no memory knew the labels.
-    std::error_code missing;
-    if (parser.isSet(words) && !std::filesystem::is_directory(options.wordsFolder, missing)) {
-        return Failure(helpText, "--words: フォルダがありません: " +
-                                     QString::fromStdString(files::DecodePath(options.wordsFolder)));
-    }
-
-    static constexpr Choice kYesNo[2] = {{"yes", true}, {"no", false}};
-    static constexpr Choice kForms[2] = {{"square", true}, {"rectangular", false}};
-    if (!ReadChoice(parser.value(answer), kYesNo, options.answers.continueLargeLoad)) {
-        return Failure(helpText, "--answer: yes か no を指定してください: " + parser.value(answer));
-    }
-    options.answers.continueLargeLoadChosen = parser.isSet(answer);
-    if (!ReadChoice(parser.value(folderForm), kForms, options.answers.squareFolder)) {
-        return Failure(helpText, "--folder-form: square か rectangular を指定してください: " + parser.value(folderForm));
-    }
-    if (!ReadChoice(parser.value(diagonal), kYesNo, options.answers.diagonalOne)) {
-        return Failure(helpText, "--diagonal: yes か no を指定してください: " + parser.value(diagonal));
-    }
-    bool portOk = false;
-    const int portNumber = parser.value(port).toInt(&portOk);
-    if (!portOk || portNumber < 1 || portNumber > 65535) {
-        return Failure(helpText, "--port: 1 から 65535 の番号を指定してください: " + parser.value(port));
-    }
-    options.portText = std::to_string(portNumber);
-    const QString encoding = parser.value(replyEncoding);
-    if (encoding != "auto" && encoding != "shift_jis" && encoding != "utf-8") {
-        return Failure(helpText, "--reply-encoding: auto、shift_jis か utf-8 を指定してください: " + encoding);
-    }
-    options.replyEncoding = encoding == "utf-8"       ? ReplyEncoding::Utf8
-                            : encoding == "shift_jis" ? ReplyEncoding::ShiftJis
-                                                      : ReplyEncoding::Auto;
-
-    options.inference.UseSigmoid = !parser.isSet(noSigmoid);
-    options.inference.UseForceStabilityFilter = !parser.isSet(noFilter);
-    options.inference.UseRandomTerm = !parser.isSet(noRandom);
-    options.inference.DoubledLabelIdentify = !parser.isSet(noLink);
-    options.inference.HoldInitialInputValue = parser.isSet(hold);
-
-    options.untilStable = parser.isSet(untilStable);
-    bool epsilonOk = false;
-    options.recall.epsilon = parser.value(epsilon).toDouble(&epsilonOk);
-    if (!epsilonOk || !(options.recall.epsilon >= 0.0)) {
-        return Failure(helpText, "--epsilon: 0 以上の数を指定してください: " + parser.value(epsilon));
-    }
-    bool stepsOk = false;
-    options.recall.maxSteps = parser.value(maxSteps).toInt(&stepsOk);
-    if (!stepsOk || options.recall.maxSteps < 1 || options.recall.maxSteps > 32767) {
-        return Failure(helpText, "--max-steps: 1 から 32767 の回数を指定してください: " + parser.value(maxSteps));
-    }
-    const QString passName = parser.value(pass);
-    if (passName != "bidirectional" && passName != "hopfield") {
-        return Failure(helpText, "--pass: bidirectional か hopfield を指定してください: " + passName);
-    }
-    options.recall.pass = passName == "hopfield" ? RecallPass::Hopfield : RecallPass::Bidirectional;
+    if (const std::optional<std::string> wrong = CheckCombination(given)) return Failure(*wrong);
+    options.answers.continueLargeLoadChosen = given.count("answer") > 0;
     result.options = options;
     return result;
 }

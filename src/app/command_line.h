@@ -2,6 +2,7 @@
 // The command line: which way the program runs (window, headless server, one-shot query)
 // and its settings. `bam-workbench` with no flags opens the window.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,27 @@ struct ProgramOptions {
     bool untilStable = false;  // requests recall until stable instead of one step
     RecallSettings recall;     // the pass, epsilon and step limit
     std::string graphPath;     // --graph: the concept graph of the query's end state, .svg or .png
+    // CSV files and folders named after the flags, opened after the start-up memories into
+    // the next free slots, as the file menu opens them.
+    std::vector<std::string> openPaths;
 };
+
+// One flag of the command line. The table of them (Flags) is read in one loop: the help, the
+// manual page and the shell completion are made from it, and every value goes through its
+// row's reader, the same reader the window uses for that setting.
+struct Flag {
+    const char* name;       // without the leading "--"
+    char shortName;         // '\0': none
+    const char* help;       // one paragraph, from app/messages.h
+    const char* valueName;  // nullptr: a switch without a value
+    const char* defaultValue;  // applied before the given flags; nullptr: none
+    // The row's parser and setter in one: reads the value (empty for a switch) and sets it in
+    // the options; the reason, without the flag's name, when the value is refused.
+    std::function<std::optional<std::string>(const QString& value, ProgramOptions& options)> read;
+};
+
+// Every flag, in the order the help lists them.
+const std::vector<Flag>& Flags();
 
 // The outcome of reading the command line: the options to run with, or what to print and
 // the exit status when the program stops right away (--help, --version, a bad flag).

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include "app/argument_memories.h"
+#include "app/messages.h"
 #include "app/run_modes.h"
 #include "memoryset/messages.h"
 #include "network/qt/network_server.h"
@@ -72,11 +74,12 @@ bool CatchStopSignals() {
 int RunHeadless(int argc, char** argv, const ProgramOptions& options) {
     QCoreApplication app(argc, argv);
     AnsweredDialogs dialogs(options.answers, std::cerr);
-    Session session(dialogs);
+    ArgumentChooser chooser(dialogs);
+    Session session(chooser);
     ApplyCommandLine(session, options);
 
     if (!CatchStopSignals()) {
-        dialogs.WriteLine("シグナルを受け付けられません。");
+        dialogs.WriteLine(app_messages::kNoSignals);
         return 1;
     }
     QSocketNotifier stop(signalPair[0], QSocketNotifier::Read);
@@ -91,7 +94,9 @@ int RunHeadless(int argc, char** argv, const ProgramOptions& options) {
     if (!server.IsListening()) return 1;  // the message is out already
 
     session.LoadStartupMemories(StartupFolderOf(options));
-    dialogs.WriteLine("現在ロードしているラベルの個数は、" + std::to_string(session.LoadedLabelCount()) + "個です。");
+    OpenArgumentMemories(session, chooser, options.openPaths);
+    dialogs.WriteLine(app_messages::kLoadedLabelsLead + std::to_string(session.LoadedLabelCount()) +
+                      app_messages::kLoadedLabelsTail);
     return app.exec() == 0 ? 0 : 1;
 }
 

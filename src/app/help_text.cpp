@@ -1,5 +1,7 @@
 #include "app/help_text.h"
 
+#include "app/messages.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -82,11 +84,11 @@ QStringList Wrap(const QString& text, int width) {
     return lines;
 }
 
-QString OptionColumn(const QCommandLineOption& option) {
-    QStringList names;
-    for (const QString& name : option.names()) names << (name.size() == 1 ? "-" : "--") + name;
-    QString text = QStringLiteral("  ") + names.join(QStringLiteral(", "));
-    if (!option.valueName().isEmpty()) text += QStringLiteral(" <") + option.valueName() + u'>';
+QString OptionColumn(const Flag& flag) {
+    QString text = QStringLiteral("  ");
+    if (flag.shortName != '\0') text += QStringLiteral("-") + QChar(flag.shortName) + QStringLiteral(", ");
+    text += QStringLiteral("--") + QString::fromUtf8(flag.name);
+    if (flag.valueName) text += QStringLiteral(" <") + QString::fromUtf8(flag.valueName) + u'>';
     return text;
 }
 
@@ -98,30 +100,30 @@ int DisplayWidth(const QString& text) {
     return width;
 }
 
-QString HelpText(const QString& description, const QList<QCommandLineOption>& options) {
+QString HelpText(const QString& description, const std::vector<Flag>& flags) {
     // The description column starts after the widest flag that leaves it 48 columns; a wider
     // flag has its description on the lines below it.
     constexpr int kMaxOptionColumn = kHelpWidth - 48 - 2;
     int column = 0;
-    for (const QCommandLineOption& option : options) {
-        const int w = DisplayWidth(OptionColumn(option));
+    for (const Flag& flag : flags) {
+        const int w = DisplayWidth(OptionColumn(flag));
         if (w <= kMaxOptionColumn) column = std::max(column, w);
     }
     column += 2;
-    QString text = QStringLiteral("使い方: bam-workbench [フラグ]\n");
+    QString text = QString::fromUtf8(app_messages::kUsage) + u'\n';
     for (const QString& line : Wrap(description, kHelpWidth)) text += line + u'\n';
-    text += QStringLiteral("\nフラグ:\n");
+    text += u'\n' + QString::fromUtf8(app_messages::kFlagsHeading) + u'\n';
     const QString indent(column, u' ');
-    for (const QCommandLineOption& option : options) {
-        const QString flags = OptionColumn(option);
-        const QStringList lines = Wrap(option.description(), kHelpWidth - column);
-        const int w = DisplayWidth(flags);
+    for (const Flag& flag : flags) {
+        const QString names = OptionColumn(flag);
+        const QStringList lines = Wrap(QString::fromUtf8(flag.help), kHelpWidth - column);
+        const int w = DisplayWidth(names);
         qsizetype first = 0;
         if (w + 2 <= column && !lines.isEmpty()) {
-            text += flags + QString(column - w, u' ') + lines[0] + u'\n';
+            text += names + QString(column - w, u' ') + lines[0] + u'\n';
             first = 1;
         } else {
-            text += flags + u'\n';
+            text += names + u'\n';
         }
         for (qsizetype i = first; i < lines.size(); ++i) text += indent + lines[i] + u'\n';
     }

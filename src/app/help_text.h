@@ -4,9 +4,11 @@
 // Japanese character takes two columns), and Japanese text wraps between any two characters
 // but never puts 。、）」 at the start of a line nor （「 at the end of one; Latin words and
 // flags are never split.
-#include <QCommandLineOption>
-#include <QList>
+#include <vector>
+
 #include <QString>
+
+#include "app/command_line.h"
 
 namespace bam {
 
@@ -16,6 +18,6 @@ inline constexpr int kHelpWidth = 80;
 int DisplayWidth(const QString& text);
 
 // "使い方: bam-workbench [フラグ]", the description, then "フラグ:" and one entry per flag.
-QString HelpText(const QString& description, const QList<QCommandLineOption>& options);
+QString HelpText(const QString& description, const std::vector<Flag>& flags);
 
 }  // namespace bam

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "app/argument_memories.h"
+#include "app/messages.h"
 #include "app/run_modes.h"
 #include "session/answered_dialogs.h"
 #include "session/concept_graph.h"
@@ -17,8 +19,6 @@
 namespace bam {
 
 namespace {
-
-constexpr char kNoMemoryLoaded[] = "連想メモリを一つも読み込めませんでした: ";
 
 AnsweredDialogs* graphMessages = nullptr;
 
@@ -58,13 +58,15 @@ bool WriteConceptGraph(const Session& session, const std::string& path, Answered
 
 int RunQueryCommand(const ProgramOptions& options) {
     AnsweredDialogs dialogs(options.answers, std::cerr);
-    Session session(dialogs);
+    ArgumentChooser chooser(dialogs);
+    Session session(chooser);
     ApplyCommandLine(session, options);
     const std::string folder = StartupFolderOf(options);
     session.LoadStartupMemories(folder);
+    OpenArgumentMemories(session, chooser, options.openPaths);
     // The reply is still printed (the request itself), but a script should hear why it
     // holds nothing else.
-    if (session.LoadedMemoryCount() == 0) dialogs.WriteLine(kNoMemoryLoaded + folder);
+    if (session.LoadedMemoryCount() == 0) dialogs.WriteLine(app_messages::kNoMemoryLoaded + folder);
     const QueryOutcome outcome = RunQuery(session, options.queries);
     std::cout << (options.json ? FormatJsonReply(outcome) : FormatPlainReply(outcome)) << std::flush;
     if (!std::cout) return 1;

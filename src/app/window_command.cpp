@@ -1,4 +1,10 @@
+#include <iostream>
+
 #include <QApplication>
+#include <QIcon>
+
+#include "app/argument_memories.h"
+#include "app/messages.h"
 
 #include "app/run_modes.h"
 #include "core/version.h"
@@ -10,15 +16,33 @@
 
 namespace bam {
 
+namespace {
+
+// Whether Qt will find a display: a platform asked for by name (offscreen, say), an X server
+// or a Wayland compositor. Without one Qt would abort with its own text.
+bool HasDisplay() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 int RunWindow(int argc, char** argv, const ProgramOptions& options) {
+    if (!HasDisplay()) {
+        std::cerr << "bam-workbench: " << app_messages::kNoDisplay << std::endl;
+        return 1;
+    }
     QApplication app(argc, argv);
-    // The desktop entry the window belongs to, so that the desktop shows its name and icon.
+    // The desktop entry the window belongs to and its icon, so that the desktop and the
+    // window manager show the program's own name and picture.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopId));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromUtf8(kDesktopId), QIcon(QStringLiteral(":/bam-workbench/icon.svg"))));
     UseJapaneseTranslation();
     UseJapaneseFont();
 
     QtDialogs dialogs;
-    Session session(dialogs);  // every memory slot created and initialised
+    ArgumentChooser chooser(dialogs);
+    Session session(chooser);  // every memory slot created and initialised
     ApplyCommandLine(session, options);
 
     WindowSettings settings;
@@ -26,6 +50,7 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     settings.serverPortText = options.portText;
     BidirectionalAssociativeMemory window(session, dialogs, settings);
     window.Start();  // the server, then the start-up memories, while the window is hidden
+    OpenArgumentMemories(session, chooser, options.openPaths);
     window.ShowCentred();
     return app.exec();
 }

@@ -165,6 +165,20 @@ bool numbers_detail::ParseStrictNumberFull(std::string_view text, double& result
     return true;
 }
 
+std::optional<double> ParseSettingNumber(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    const std::string_view number = text.substr(begin, end - begin);
+    if (number == "inf") return HUGE_VAL;
+    const size_t digits = !number.empty() && (number.front() == '+' || number.front() == '-') ? 1 : 0;
+    if (digits == number.size() || !(IsDigit(number[digits]) || number[digits] == '.')) return std::nullopt;
+    double value = 0.0;
+    if (!ConvertWhole(number, value) || !(value >= 0.0)) return std::nullopt;
+    return value + 0.0;  // -0 becomes +0
+}
+
 double ParseLenientNumber(std::string_view text) {
     // Blanks, tabs and line feeds count for nothing wherever they stand.
     std::string compact;

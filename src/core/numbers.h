@@ -55,6 +55,12 @@ inline std::optional<double> ParseStrictNumber(std::string_view text) {
     return value;
 }
 
+// The reader of a setting that is a real number at least 0 (the largest change that counts as
+// none): the strict decimal form above, blanks around it allowed, or "inf". A value beyond the
+// double range reads as infinity, one too small for a double as 0, and -0 as 0; a negative
+// number and every other text give nothing. "1e999" -> inf, "1e-400" -> 0, "-1" -> nothing.
+std::optional<double> ParseSettingNumber(std::string_view text);
+
 // Lenient parse: spaces, tabs and line feeds are skipped wherever they stand; an optional
 // sign, digits, an optional "." and fraction and an optional exponent (E or D in either case,
 // optional sign, digits) are read up to the first character that cannot continue the number.

@@ -353,8 +353,8 @@ void BidirectionalAssociativeMemory::ApplyRecallSettings() {
     RecallSettings recall = session_.Recall();
     recall.pass = RecallPassComboBox_->currentIndex() == 1 ? RecallPass::Hopfield : RecallPass::Bidirectional;
     recall.maxSteps = RecallMaxStepsSpinBox_->value();
-    const std::optional<double> epsilon = ParseStrictNumber(RecallEpsilonTextBox_->text().toStdString());
-    if (epsilon && *epsilon >= 0.0) recall.epsilon = *epsilon;
+    const std::optional<double> epsilon = ParseSettingNumber(RecallEpsilonTextBox_->text().toStdString());
+    if (epsilon) recall.epsilon = *epsilon;
     RecallEpsilonTextBox_->setText(QString::fromStdString(FormatShortest(recall.epsilon)));
     session_.SetRecall(recall);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -282,6 +283,91 @@ TEST_F(ProgramTest, RecallFlagsReachTheRequest) {
     EXPECT_EQ(hopfield.exitStatus, 0);
     EXPECT_NE(hopfield.standardError.find("ホップフィールドネットワークとして計算できません。"), std::string::npos);
     EXPECT_NE(hopfield.standardOutput.find("\"steps\": 0"), std::string::npos);
+}
+
+// Numbers go through the same readers as the window's boxes: the recall tab's for --epsilon
+// (any decimal at least 0, beyond the double range meaning infinity, "inf" too) and the network
+// tab's for --port (a fraction rounds to the nearest port).
+TEST_F(ProgramTest, NumbersAreReadAsTheWindowReadsThem) {
+    const struct {
+        const char* epsilon;
+        double value;
+    } epsilons[] = {{"1e999", HUGE_VAL}, {"inf", HUGE_VAL}, {"1e-400", 0.0}, {" 0.5 ", 0.5}};
+    for (const auto& c : epsilons) {
+        SCOPED_TRACE(c.epsilon);
+        const auto run = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--json",
+                                     "--until-stable", "--epsilon", c.epsilon});
+        EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+        const QueryOutcome expected = Expected({"dog=1"}, {}, Deterministic(), true, {.epsilon = c.value});
+        EXPECT_EQ(run.standardOutput, FormatJsonReply(expected));
+    }
+    // An infinite epsilon counts every change as none: one step, stable.
+    EXPECT_NE(RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--json", "--until-stable",
+                          "--epsilon", "inf"})
+                  .standardOutput.find("\"steps\": 1, \"stable\": true"),
+              std::string::npos);
+
+    const int port = FreePort();
+    RunningProgram server({"--headless", "--words", Words(), "--no-random", "--port", std::to_string(port) + ".4"});
+    const int socket = ConnectWithin(port, 20);
+    ASSERT_GE(socket, 0) << server.StandardError();
+    const QueryOutcome expected = Expected({"dog=1"}, {}, Deterministic());
+    EXPECT_EQ(Exchange(socket, "dog=1\r\n", static_cast<int>(expected.pairs.size()), 10), expected.replyText);
+    ::close(socket);
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+}
+
+// What is refused names what was given, after the flag it was given to.
+TEST_F(ProgramTest, ARefusedValueIsNamedInItsMessage) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string firstLine;
+    } cases[] = {
+        {{"--query", "犬"}, "bam-workbench: --query: ラベル=値 の形で = を一つだけ含めてください: 犬"},
+        {{"--query", "a=1", "--query", "a=b=1"}, "bam-workbench: --query: ラベル=値 の形で = を一つだけ含めてください: a=b=1"},
+        {{"--query=", "--no-random"}, "bam-workbench: --query: ラベル=値 の形で = を一つだけ含めてください: "},
+        {{"--epsilon", "nan", "--query", "a=1"}, "bam-workbench: --epsilon: 0 以上の数か inf を指定してください: nan"},
+        {{"--epsilon", "-1e-3", "--query", "a=1"}, "bam-workbench: --epsilon: 0 以上の数か inf を指定してください: -1e-3"},
+        {{"--max-steps", "2.5", "--query", "a=1"}, "bam-workbench: --max-steps: 1 から 32767 の回数を指定してください: 2.5"},
+        {{"--headless", "--port", "65535.6"}, "bam-workbench: --port: 1 から 65535 の番号を指定してください: 65535.6"},
+        {{"--no-random=1", "--query", "a=1"}, "bam-workbench: 不明なフラグです: --no-random=1"},
+        {{"--query", "a=1", "--epsilon"}, "bam-workbench: 値がありません: --epsilon"},
+        {{"--query", "a=1", "/no/such/memory.csv"}, "bam-workbench: ファイルもフォルダもありません: /no/such/memory.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        const auto run = RunProgram(c.arguments);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.standardError.substr(0, run.standardError.find('\n')), c.firstLine);
+    }
+}
+
+// CSV files and folders after the flags open after the start-up memories, into the next free
+// slots, with the load questions answered as for the start-up folder.
+TEST_F(ProgramTest, MemoriesNamedAfterTheFlagsOpenIntoTheNextSlots) {
+    folder.write("more/birds.csv", "x,wing\r\nbird,1\r\n");
+    folder.write("more/words/bird.txt", "wing\r\n");
+    const auto run = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--json",
+                                 folder.path() + "/more/birds.csv", folder.path() + "/more/words/"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string energies = run.standardOutput.substr(run.standardOutput.find("\"energies\""));
+    const size_t startup = energies.find("\"animals.csv\"");
+    const size_t file = energies.find("\"birds.csv\"");
+    const size_t words = energies.find("\"words\"", file == std::string::npos ? 0 : file);
+    ASSERT_NE(startup, std::string::npos) << energies;
+    ASSERT_NE(file, std::string::npos) << energies;
+    EXPECT_LT(startup, file);
+    EXPECT_NE(words, std::string::npos) << energies;
+}
+
+// The window needs a display; without one the program says which flags work without it.
+TEST_F(ProgramTest, TheWindowWithoutADisplaySaysWhatToUseInstead) {
+    const auto run = RunProgram({"--words", Words()});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1) << run.standardError;
+    EXPECT_EQ(run.standardError.rfind("bam-workbench: ", 0), 0u);
+    EXPECT_NE(run.standardError.find("--headless"), std::string::npos);
+    EXPECT_NE(run.standardError.find("--query"), std::string::npos);
 }
 
 TEST_F(ProgramTest, LearnBuildsAMemoryFileFromPairs) {

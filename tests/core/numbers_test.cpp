@@ -248,6 +248,28 @@ TEST(Numbers, RangeFollowsTheValueNotTheWrittenExponent) {
     EXPECT_TRUE(std::signbit(ParseLenientNumber(WithZeros(" - 0 . ", 400, "1 D 5"))));
 }
 
+TEST(ParseSettingNumber, TakesEveryDecimalAtLeastZeroAndInf) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1e-6", 1e-6}, {" 0.5 ", 0.5}, {"0", 0.0}, {"-0", 0.0}, {"+2", 2.0},
+        {"1e999", inf}, {"1e-400", 0.0}, {"-1e-400", 0.0}, {"inf", inf},
+        {"-1", std::nullopt}, {"-1e999", std::nullopt}, {"-inf", std::nullopt}, {"nan", std::nullopt},
+        {"Infinity", std::nullopt}, {"", std::nullopt}, {"1e", std::nullopt}, {"0x10", std::nullopt},
+        {"1 2", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> value = ParseSettingNumber(c.text);
+        ASSERT_EQ(value.has_value(), c.value.has_value()) << c.text;
+        if (value) {
+            EXPECT_EQ(*value, *c.value) << c.text;
+            EXPECT_FALSE(std::signbit(*value)) << c.text;
+        }
+    }
+}
+
 TEST(Numbers, LocaleChangesNothing) {
     // A locale with a decimal comma, when the machine has one; C.UTF-8 otherwise.
     const char* previous = std::setlocale(LC_ALL, nullptr);
