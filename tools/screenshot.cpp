@@ -1,7 +1,10 @@
 // Writes PNGs of the main window and its standard dialogs: one for each of the six tabs (the
 // real window started on a folder of memories, with one bidirectional inference run from a
 // label given an initial input before tabs 1 and 2 are taken, and one network request
-// answered before tab 4); tabs 1 and 2 again for a generated memory of many labels with long
+// answered before tab 4); the window with each of its three docks beside the tabs after a
+// recall until stable (dock_recall.png, dock_labels.png, dock_graph.png), the whole screen
+// with the concept graph floating beside the window (screen_floating_dock.png) and the
+// settings dialog (settings_dialog.png); tabs 1 and 2 again for a generated memory of many labels with long
 // names (tab1_long.png, tab2_long.png); and the open-file dialog and a question as the
 // program shows them (dialog_open_file.png, dialog_question.png).
 //
@@ -15,6 +18,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
+#include <QScreen>
+#include <QSettings>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -33,6 +39,7 @@
 #include "window/japanese_translation.h"
 #include "window/main_window.h"
 #include "window/qt_dialogs.h"
+#include "window/settings_dialog.h"
 
 namespace {
 
@@ -134,17 +141,20 @@ void AskOverNetwork(bam::BidirectionalAssociativeMemory& window, QTcpSocket& pee
     }
 }
 
-bool Save(bam::BidirectionalAssociativeMemory& window, int tab, const QString& folder,
-          const QString& suffix = QString()) {
-    window.Tabs()->setCurrentIndex(tab);
-    QTest::qWait(100);  // let the tab draw itself
-    const QString path = QDir(folder).filePath(QStringLiteral("tab%1%2.png").arg(tab).arg(suffix));
-    if (!window.grab().save(path)) {
+bool SaveGrab(const QPixmap& picture, const QString& path) {
+    if (!picture.save(path)) {
         std::fprintf(stderr, "bam_screenshot: cannot write %s\n", qPrintable(path));
         return false;
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+bool Save(bam::BidirectionalAssociativeMemory& window, int tab, const QString& folder,
+          const QString& suffix = QString()) {
+    window.Tabs()->setCurrentIndex(tab);
+    QTest::qWait(100);  // let the tab draw itself
+    return SaveGrab(window.grab(), QDir(folder).filePath(QStringLiteral("tab%1%2.png").arg(tab).arg(suffix)));
 }
 
 }  // namespace
@@ -160,6 +170,11 @@ int main(int argc, char** argv) {
     const QString output = QString::fromLocal8Bit(argv[2]);
     const std::string label = argc > 3 ? argv[3] : "犬";
     QDir().mkpath(output);
+
+    // The pictures show the settings' defaults and the first start's layout, whatever this
+    // machine's user keeps: the settings live in a folder of their own for the run.
+    QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
 
     bam::UseJapaneseFont();
     LoggingDialogs dialogs;
@@ -192,16 +207,37 @@ int main(int argc, char** argv) {
     ok = Save(window, bam::kNetworkTab, output) && ok;
     ok = Save(window, bam::kVersionTab, output) && ok;
 
-    // Recall until stable from the same label: the picture of the run.
+    // Recall until stable from the same label: each dock in turn beside the tabs, showing the
+    // run, the label list and the concept graph of the state it reached; then the settings
+    // dialog over the window.
     window.MenuClearIOMatrix_Click();
     GiveInitialInput(module, label, 1.0);
     window.MenuInferenceUntilStable_Click();
-    ok = Save(window, bam::kRecallTab, output) && ok;
-    // The state the run reached, as the label list and the concept graph show it.
-    ok = Save(window, bam::kLabelTableTab, output) && ok;
-    window.Tabs()->setCurrentIndex(bam::kConceptGraphTab);
-    QTest::qWait(1000);  // the layout runs on a thread of its own
-    ok = Save(window, bam::kConceptGraphTab, output) && ok;
+    window.Tabs()->setCurrentIndex(bam::kInputOutputTab);
+    const char* dockNames[bam::kDockCount] = {"dock_recall", "dock_labels", "dock_graph"};
+    for (int dock = 0; dock < bam::kDockCount; ++dock) {
+        QDockWidget* shown = window.Dock(static_cast<bam::WindowDock>(dock));
+        shown->show();
+        shown->raise();
+        QTest::qWait(dock == bam::kConceptGraphDock ? 1500 : 300);  // the layout runs on a thread
+        ok = SaveGrab(window.grab(), QDir(output).filePath(QString::fromLatin1(dockNames[dock]) + ".png")) && ok;
+        shown->hide();
+    }
+    // The whole screen with the concept graph floating beside the window.
+    QDockWidget* floating = window.Dock(bam::kConceptGraphDock);
+    floating->setFloating(true);
+    floating->show();
+    floating->setGeometry(window.frameGeometry().right() + 8, window.geometry().top(), 540, 480);
+    QTest::qWait(800);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        ok = SaveGrab(screen->grabWindow(0), QDir(output).filePath(QStringLiteral("screen_floating_dock.png"))) && ok;
+    }
+    floating->hide();
+    floating->setFloating(false);
+    window.MenuSettings_Click();
+    QTest::qWait(300);
+    ok = SaveGrab(window.GetSettingsDialog()->grab(), QDir(output).filePath(QStringLiteral("settings_dialog.png"))) && ok;
+    window.GetSettingsDialog()->hide();
 
     // Many labels with long names, opened through the file menu: the label grids with their
     // scroll bar, the matrix with long headings.

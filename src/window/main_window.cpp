@@ -5,7 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
+#include <QDockWidget>
+#include <QLayout>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -13,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -31,6 +33,8 @@
 #include "window/memory_list_model.h"
 #include "window/messages.h"
 #include "window/recall_view.h"
+#include "window/settings_dialog.h"
+#include "window/stored_settings.h"
 #include "window/toolbar_icons.h"
 
 namespace bam {
@@ -93,10 +97,18 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kWidth, kHeight);
 
+    // The kept settings of the dialog, before any control shows them.
+    LoadDialogSettings(session_);
+
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
     BuildTabs();
+    BuildDocks();
+    settingsDialog_ = new SettingsDialog(session_, this);
+
+    restoreState(LoadDockLayout());
+    FitToDocks();
 
     // Every change of the selected tab, by the user or by a command, runs its handling; every
     // change of the network check box, also by the program, opens or closes the server; the
@@ -108,8 +120,6 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
                            HoldInitialInputValue_, DoubledLabelIdentify_}) {
         connect(box, &QCheckBox::toggled, this, [this] { session_.SetOptions(CurrentInferenceOptions()); });
     }
-    connect(ShowLargeMemoriesCheckBox_, &QCheckBox::toggled, this,
-            [this](bool checked) { session_.SetShowLargeMemories(checked); });
 
     // The network tab's boxes, and what a request changes, are refreshed at most this often.
     networkRefreshTimer_ = new QTimer(this);
@@ -120,7 +130,33 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
     Form_Load();
 }
 
-BidirectionalAssociativeMemory::~BidirectionalAssociativeMemory() { session_.SetObserver(nullptr); }
+BidirectionalAssociativeMemory::~BidirectionalAssociativeMemory() {
+    SaveDockLayout(saveState());
+    // The docks are hidden as the window goes: that is no change of layout to answer.
+    for (QDockWidget* dock : docks_) dock->disconnect(this);
+    session_.SetObserver(nullptr);
+}
+
+void BidirectionalAssociativeMemory::FitToDocks() {
+    bool docked = false;
+    for (QDockWidget* dock : docks_) docked = docked || (!dock->isHidden() && !dock->isFloating());
+    if (!docked) {
+        SSTab_->setMinimumSize(0, 0);
+        SSTab_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setFixedSize(kWidth, kHeight);
+        return;
+    }
+    // The tabs keep the size they have in the design's window, below the menu bar and the tool
+    // bar and above the status line; the docks take what the window has beyond it, within the
+    // screen.
+    SSTab_->setFixedSize(kWidth, kHeight - menuBar()->sizeHint().height() - toolBar_->sizeHint().height() -
+                                     statusBar()->sizeHint().height());
+    setMinimumSize(layout()->minimumSize());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QSize wanted = layout()->sizeHint().expandedTo(size()).expandedTo(minimumSize());
+    if (const QScreen* shown = screen()) wanted = wanted.boundedTo(shown->availableGeometry().size());
+    resize(wanted.expandedTo(minimumSize()));
+}
 
 void BidirectionalAssociativeMemory::ShowCentred() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -206,7 +242,8 @@ void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change)
         conceptGraphView_->Refresh();
     }
     // The energies follow every change of activities or weights while their tab shows.
-    if (tab == kRecallTab && (change.activities || change.activitiesAlways || change.weights || change.currentMemory)) {
+    if (recallView_->isVisible() &&
+        (change.activities || change.activitiesAlways || change.weights || change.currentMemory)) {
         recallView_->ShowEnergies(session_);
     }
 }
@@ -250,11 +287,7 @@ void BidirectionalAssociativeMemory::SSTab_Click() {
         SetStatusText(std::string(wm::kLabelCountBefore) +
                       std::to_string(session_.LoadedLabelCount()) + wm::kLabelCountAfter);
         break;
-    case kRecallTab:
-        recallView_->ShowEnergies(session_);  // no status message of its own
-        break;
     default:
-        if (SSTab_->currentWidget() == labelTableView_) labelTableView_->Refresh();
         break;
     }
 }
@@ -349,16 +382,6 @@ void BidirectionalAssociativeMemory::MenuInferenceColToRow_Click() {
 
 void BidirectionalAssociativeMemory::MenuInferenceUntilStable_Click() { session_.RecallUntilStable(); }
 
-void BidirectionalAssociativeMemory::ApplyRecallSettings() {
-    RecallSettings recall = session_.Recall();
-    recall.pass = RecallPassComboBox_->currentIndex() == 1 ? RecallPass::Hopfield : RecallPass::Bidirectional;
-    recall.maxSteps = RecallMaxStepsSpinBox_->value();
-    const std::optional<double> epsilon = ParseSettingNumber(RecallEpsilonTextBox_->text().toStdString());
-    if (epsilon) recall.epsilon = *epsilon;
-    RecallEpsilonTextBox_->setText(QString::fromStdString(FormatShortest(recall.epsilon)));
-    session_.SetRecall(recall);
-}
-
 void BidirectionalAssociativeMemory::MenuClearIOMatrix_Click() { session_.ClearIOMatrix(); }
 
 void BidirectionalAssociativeMemory::MenuResetIOMatrix_Click() { session_.ResetIOMatrix(); }
@@ -369,6 +392,13 @@ void BidirectionalAssociativeMemory::MenuNormalization_Click() { session_.Normal
 
 void BidirectionalAssociativeMemory::MenuVersionInformation_Click() {
     SSTab_->setCurrentIndex(kVersionTab);
+}
+
+void BidirectionalAssociativeMemory::MenuSettings_Click() {
+    settingsDialog_->ShowSessionSettings();
+    settingsDialog_->show();
+    settingsDialog_->raise();
+    settingsDialog_->activateWindow();
 }
 
 // --- status line --------------------------------------------------------------------------------
@@ -430,7 +460,7 @@ void BidirectionalAssociativeMemory::FlushNetworkView() {
     if (pending.inputOutputView) inputOutputView_->ShowInputOutputMatrixValue();
     if (pending.inputOutputView) labelTableView_->Refresh();
     if (pending.inputOutputView) conceptGraphView_->Refresh();
-    if (SSTab_->currentIndex() == kRecallTab && pending.inputOutputView) recallView_->ShowEnergies(session_);
+    if (recallView_->isVisible() && pending.inputOutputView) recallView_->ShowEnergies(session_);
     lastNetworkRefreshCostMs_ = cost.elapsed();
     lastNetworkRefresh_.start();
 }

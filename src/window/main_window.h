@@ -1,10 +1,18 @@
 #pragma once
 // The main window BidirectionalAssociativeMemory: menu bar, tool bar, status line and the six
 // tabs (memory list, initial inputs and activities, association matrix, inference settings,
-// network settings, version information). It shows a Session and forwards the user's actions
-// to it; the session tells it what each command changed. It owns the network server's
-// sockets. The constructor builds the controls and does no input or output; Start switches
-// the server on and loads the start-up folder, while the window is still hidden.
+// network settings, version information), with three docks beside them for the program's own
+// views (推論の経過, ラベル一覧, 概念グラフ), which the 表示 menu and the tool bar show and
+// hide, and the 設定 dialog (ツール → 設定) for the settings the six tabs do not hold. It
+// shows a Session and forwards the user's actions to it; the session tells it what each
+// command changed. It owns the network server's sockets. The constructor builds the controls,
+// gives the session the kept settings of the dialog and restores the kept dock layout
+// (stored_settings.h), and does no other input or output; Start switches the server on and
+// loads the start-up folder, while the window is still hidden.
+//
+// Size: with every dock hidden or floating the window has the design's fixed size; a docked
+// dock widens it (or, below the tabs, heightens it) and the window may then be resized, the
+// tabs keeping their size.
 //
 // Naming in the window layer: methods in CamelCase, an accessor named after what it returns
 // (with Get in front where that is a class's name: GetMatrixView, GetSession); members end in
@@ -23,11 +31,11 @@
 
 class QAction;
 class QCheckBox;
-class QComboBox;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QSpinBox;
+class QMenu;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -41,6 +49,7 @@ class LabelTableView;
 class ConceptGraphView;
 class MatrixView;
 class RecallView;
+class SettingsDialog;
 class MemoryListModel;
 
 // Tab indices of SSTab.
@@ -51,9 +60,14 @@ enum WindowTab : int {
     kInferenceSettingsTab = 3,
     kNetworkTab = 4,
     kVersionTab = 5,
-    kRecallTab = 6,        // 推論の経過: the last recall run and the energies
-    kLabelTableTab = 7,    // ラベル一覧: every label place
-    kConceptGraphTab = 8,  // 概念グラフ: the activated network as a picture
+};
+
+// The docks of the program's own views, in the order of the 表示 menu.
+enum WindowDock : int {
+    kRecallDock = 0,        // 推論の経過: the last recall run and the energies
+    kLabelTableDock = 1,    // ラベル一覧: every label place
+    kConceptGraphDock = 2,  // 概念グラフ: the activated network as a picture
+    kDockCount = 3,
 };
 
 struct WindowSettings {
@@ -74,6 +88,9 @@ class BidirectionalAssociativeMemory : public QMainWindow,
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 601;
+    // The least room a dock's view takes.
+    static constexpr int kDockMinimumWidth = 320;
+    static constexpr int kDockMinimumHeight = 140;
 
     // Builds the controls and shows the session; nothing is opened or loaded until Start.
     BidirectionalAssociativeMemory(Session& session, Dialogs& dialogs, WindowSettings settings = {},
@@ -103,6 +120,8 @@ public:
     void MenuAddNoise_Click();
     void MenuNormalization_Click();
     void MenuVersionInformation_Click();
+    // ツール → 設定: shows the settings dialog (not modal) with the session's settings.
+    void MenuSettings_Click();
 
     // Runs the command of tool bar button `index` (1 to 9); 4, 8 and any other index do nothing.
     // The recall button beside the passes runs MenuInferenceUntilStable_Click itself.
@@ -143,6 +162,8 @@ public:
     ConceptGraphView* GetConceptGraphView() const { return conceptGraphView_; }
     NetworkServer& Server() { return server_; }
     QToolBar* ToolBar() const { return toolBar_; }
+    QDockWidget* Dock(WindowDock dock) const { return docks_[dock]; }
+    SettingsDialog* GetSettingsDialog() const { return settingsDialog_; }
     Session& GetSession() { return session_; }
 
     // --- SessionObserver -----------------------------------------------------------------
@@ -173,18 +194,17 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void BuildTabs();
+    void BuildDocks();
     QWidget* BuildMemoryListTab();
     QWidget* BuildInferenceSettingsTab();
-    QWidget* BuildRecallSettings(QWidget* page);
     QWidget* BuildNetworkTab();
     QWidget* BuildVersionTab();
 
     // The start-up's set-up of the controls, in its order (no input or output).
     void Form_Load();
 
-    // The recall settings of the inference settings tab, given to the session; an epsilon
-    // that is not a number of 0 or more goes back to the session's.
-    void ApplyRecallSettings();
+    // The window's size for the docks shown (see Size above).
+    void FitToDocks();
 
     // The network tab's display of requests (see ShowRequest).
     void ScheduleNetworkRefresh();
@@ -211,16 +231,13 @@ private:
     QCheckBox* UseRandomTermCheckBox_ = nullptr;
     QCheckBox* HoldInitialInputValue_ = nullptr;
     QCheckBox* DoubledLabelIdentify_ = nullptr;
-    QCheckBox* ShowLargeMemoriesCheckBox_ = nullptr;
-    QComboBox* RecallPassComboBox_ = nullptr;
-    QLineEdit* RecallEpsilonTextBox_ = nullptr;
-    QSpinBox* RecallMaxStepsSpinBox_ = nullptr;
     QLineEdit* ServerPort_ = nullptr;
     QCheckBox* EnableNetworkServer_ = nullptr;
     QPlainTextEdit* ReceivedStringTextBox_ = nullptr;
     QPlainTextEdit* SendStringTextBox_ = nullptr;
-    QComboBox* ReplyEncodingComboBox_ = nullptr;
-    QCheckBox* NetworkUntilStableCheckBox_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QDockWidget* docks_[kDockCount] = {};
+    SettingsDialog* settingsDialog_ = nullptr;
 
     // The list's current row (the light blue row is the session's SelectedListRow).
     int16_t ListGridRow_ = 0;

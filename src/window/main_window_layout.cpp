@@ -1,9 +1,9 @@
-// The controls of the main window: menus, tool bar, status line and the six tabs.
-// Places follow the window's design in twips (15 to a pixel); the long texts of tabs 3 to 5
-// sit in layouts so that they are never clipped whatever the font's line height.
+// The controls of the main window: menus, tool bar, status line, the six tabs and the docks.
+// Places follow the window's design in twips (15 to a pixel); a long text of tabs 3 and 4
+// grows below its place when the font needs more lines (designed_page.h).
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -20,10 +19,9 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "core/numbers.h"
 #include "core/version.h"
-#include "network/reply_encoding.h"
 #include "window/concept_graph_view.h"
+#include "window/designed_page.h"
 #include "window/grid_setup.h"
 #include "window/input_output_view.h"
 #include "window/label_table_view.h"
@@ -42,9 +40,8 @@ namespace {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The tab control's pages start below its tab row, which the design puts at 353 twips.
-constexpr int kTabRowTwips = 353;
-constexpr int PageTop(int twips) { return TwipsToPixels(twips - kTabRowTwips); }
+// The tab control's pages start below its tab row.
+constexpr int PageTop(int twips) { return TwipsToPixels(twips - kDesignTabRowTwips); }
 
 QAction* AddMenuItem(QMenu* menu, const char* objectName, const char* caption) {
     QAction* action = menu->addAction(Utf8(caption));
@@ -82,8 +79,9 @@ QPlainTextEdit* DataTextBox(const char* objectName, QWidget* parent) {
 }
 
 // A frame holding one text box, with the design's margins.
-QGroupBox* TextBoxFrame(const char* caption, QPlainTextEdit* box, QWidget* parent) {
+QGroupBox* TextBoxFrame(const char* objectName, const char* caption, QPlainTextEdit* box, QWidget* parent) {
     auto* frame = new QGroupBox(Utf8(caption), parent);
+    frame->setObjectName(objectName);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
                                TwipsToPixels(240));
@@ -153,6 +151,14 @@ void BidirectionalAssociativeMemory::BuildMenus() {
     connect(AddMenuItem(matrix, "MenuNormalization", wm::kMenuNormalization), &QAction::triggered,
             this, [this] { MenuNormalization_Click(); });
 
+    viewMenu_ = bar->addMenu(Utf8(wm::kMenuView));
+    viewMenu_->setObjectName("MenuView");  // its items come with the docks (BuildDocks)
+
+    QMenu* tools = bar->addMenu(Utf8(wm::kMenuTools));
+    tools->setObjectName("MenuTools");
+    connect(AddMenuItem(tools, "MenuSettings", wm::kMenuSettings), &QAction::triggered, this,
+            [this] { MenuSettings_Click(); });
+
     QMenu* help = bar->addMenu(Utf8(wm::kMenuHelp));
     help->setObjectName("MenuHelp");
     connect(AddMenuItem(help, "MenuVersionInformation", wm::kMenuVersionInformation),
@@ -213,9 +219,6 @@ void BidirectionalAssociativeMemory::BuildStatusBar() {
 void BidirectionalAssociativeMemory::BuildTabs() {
     SSTab_ = new QTabWidget(this);
     SSTab_->setObjectName("SSTab");
-    // The six tabs of the design fit the row; the program's own tabs after them are reached with
-    // the row's scroll buttons when they do not.
-    SSTab_->setUsesScrollButtons(true);
     setCentralWidget(SSTab_);
 
     SSTab_->addTab(BuildMemoryListTab(), Utf8(wm::kTabMemoryList));
@@ -230,13 +233,65 @@ void BidirectionalAssociativeMemory::BuildTabs() {
     SSTab_->addTab(BuildNetworkTab(), Utf8(wm::kTabNetwork));
     SSTab_->addTab(BuildVersionTab(), Utf8(wm::kTabVersion));
 
-    // The program's own tabs follow the six.
+}
+
+void BidirectionalAssociativeMemory::BuildDocks() {
+    // The program's own views, beside the six tabs: hidden at first, docked on the right one
+    // behind the other, movable below or left of the tabs, or floating.
     recallView_ = new RecallView;
-    SSTab_->addTab(recallView_, Utf8(wm::kTabRecall));
     labelTableView_ = new LabelTableView(session_);
-    SSTab_->addTab(labelTableView_, Utf8(wm::kTabLabelTable));
     conceptGraphView_ = new ConceptGraphView(session_);
-    SSTab_->addTab(conceptGraphView_, Utf8(wm::kTabConceptGraph));
+    const struct {
+        QWidget* view;
+        const char* name;
+        const char* caption;
+    } views[] = {{recallView_, "RecallDock", wm::kTabRecall},
+                 {labelTableView_, "LabelTableDock", wm::kTabLabelTable},
+                 {conceptGraphView_, "ConceptGraphDock", wm::kTabConceptGraph}};
+    QDockWidget* first = nullptr;
+    int i = 0;
+    for (const auto& v : views) {
+        auto* dock = new QDockWidget(Utf8(v.caption), this);
+        dock->setObjectName(v.name);
+        dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+        dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                          QDockWidget::DockWidgetFloatable);
+        v.view->setMinimumSize(kDockMinimumWidth, kDockMinimumHeight);
+        dock->setWidget(v.view);
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+        if (first == nullptr) {
+            first = dock;
+        } else {
+            tabifyDockWidget(first, dock);
+        }
+        dock->hide();
+        docks_[i++] = dock;
+    }
+    // Docking, undocking, showing or hiding a dock gives the window its size again.
+    for (QDockWidget* dock : docks_) {
+        connect(dock, &QDockWidget::visibilityChanged, this, [this] { FitToDocks(); });
+        connect(dock, &QDockWidget::topLevelChanged, this, [this] { FitToDocks(); });
+        connect(dock, &QDockWidget::dockLocationChanged, this, [this] { FitToDocks(); });
+    }
+    // The energies are drawn when their dock comes into view (they follow changes only while
+    // it shows).
+    connect(docks_[0], &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) recallView_->ShowEnergies(session_);
+    });
+    connect(docks_[1], &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) labelTableView_->Refresh();
+    });
+
+    // 表示: one item a dock, checked while it shows; the tool bar has the same three after the
+    // numbered buttons.
+    toolBar_->addSeparator()->setObjectName("ToolBarSeparatorDocks");
+    for (QDockWidget* dock : docks_) {
+        QAction* toggle = dock->toggleViewAction();
+        toggle->setObjectName(QStringLiteral("MenuView") + dock->objectName());
+        toggle->setToolTip(Utf8(wm::kToggleDockBefore) + dock->windowTitle() + Utf8(wm::kToggleDockAfter));
+        viewMenu_->addAction(toggle);
+        toolBar_->addAction(toggle);
+    }
 }
 
 QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
@@ -275,7 +330,7 @@ QWidget* BidirectionalAssociativeMemory::BuildMemoryListTab() {
 }
 
 QWidget* BidirectionalAssociativeMemory::BuildInferenceSettingsTab() {
-    auto* page = new QWidget;
+    auto* page = new DesignedPage;
     // The boxes start as the session's options (by default: all set but the hold).
     const InferenceOptions& options = session_.Options();
     UseSigmoidCheckBox_ = CheckBox("UseSigmoidCheckBox", wm::kUseSigmoid, options.UseSigmoid, page);
@@ -286,150 +341,54 @@ QWidget* BidirectionalAssociativeMemory::BuildInferenceSettingsTab() {
         CheckBox("HoldInitialInputValue", wm::kHoldInitialInputValue, options.HoldInitialInputValue, page);
     DoubledLabelIdentify_ =
         CheckBox("DoubledLabelIdentify", wm::kDoubledLabelIdentify, options.DoubledLabelIdentify, page);
-    ShowLargeMemoriesCheckBox_ =
-        CheckBox("ShowLargeMemoriesCheckBox", wm::kShowLargeMemories, session_.ShowLargeMemories(), page);
 
-    struct Row {
+    // Check boxes at left 480, their explanations at left 3240 on the same line, 8175 wide.
+    // Each row reaches down to the next one; the last to the page's bottom.
+    const struct {
         QCheckBox* box;
+        int top;
+        int width;
         const char* labelName;
+        int labelHeight;
         const char* text;
-    };
-    const Row rows[] = {{UseSigmoidCheckBox_, "Label5", wm::kLabel5},
-                        {UseForceStabilityFilterCheckBox_, "Label6", wm::kLabel6},
-                        {UseRandomTermCheckBox_, "Label7", wm::kLabel7},
-                        {HoldInitialInputValue_, "Label11", wm::kLabel11},
-                        {DoubledLabelIdentify_, "Label8", wm::kLabel8},
-                        {ShowLargeMemoriesCheckBox_, "ShowLargeMemoriesLabel", wm::kShowLargeMemoriesLabel}};
-
-    // Check boxes at left 480, explanations at left 3240, 8175 wide.
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(TwipsToPixels(480), PageTop(840), TwipsToPixels(480), 0);
-    grid->setHorizontalSpacing(TwipsToPixels(3240 - 480 - 2415));
-    grid->setVerticalSpacing(TwipsToPixels(300));
-    grid->setColumnMinimumWidth(0, TwipsToPixels(2415));
-    grid->setColumnMinimumWidth(1, TwipsToPixels(8175));
-    int r = 0;
-    for (const Row& row : rows) {
-        grid->addWidget(row.box, r, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(WrappedLabel(row.labelName, row.text, page), r, 1, Qt::AlignTop);
-        ++r;
+        int bottom;
+    } rows[] = {{UseSigmoidCheckBox_, 840, 1935, "Label5", 375, wm::kLabel5, 1440},
+                {UseForceStabilityFilterCheckBox_, 1440, 2055, "Label6", 615, wm::kLabel6, 2280},
+                {UseRandomTermCheckBox_, 2280, 1575, "Label7", 615, wm::kLabel7, 3120},
+                {HoldInitialInputValue_, 3120, 2415, "Label11", 615, wm::kLabel11, 3960},
+                {DoubledLabelIdentify_, 3960, 2415, "Label8", 615, wm::kLabel8, -1}};
+    for (const auto& row : rows) {
+        page->Place(row.box, 480, row.top, row.width, 255, row.bottom, 3240);
+        page->Place(WrappedLabel(row.labelName, row.text, page), 3240, row.top, 8175, row.labelHeight, row.bottom);
     }
-    grid->addWidget(BuildRecallSettings(page), r, 0, 1, 2);
-    ++r;
-    grid->setRowStretch(r, 1);
-    grid->setColumnStretch(1, 1);
     return page;
 }
 
-QWidget* BidirectionalAssociativeMemory::BuildRecallSettings(QWidget* page) {
-    // One line under the option boxes: the pass, the largest change that counts as none and
-    // the step limit of 安定するまで推論.
-    auto* line = new QWidget(page);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(Utf8(wm::kRecallSettings), line);
-    title->setObjectName("RecallSettingsLabel");
-    title->setMinimumWidth(TwipsToPixels(2415) + TwipsToPixels(3240 - 480 - 2415));
-    layout->addWidget(title);
-
-    const RecallSettings& recall = session_.Recall();
-    RecallPassComboBox_ = new QComboBox(line);
-    RecallPassComboBox_->setObjectName("RecallPassComboBox");
-    RecallPassComboBox_->addItem(Utf8(wm::kRecallPassBidirectional));
-    RecallPassComboBox_->addItem(Utf8(wm::kRecallPassHopfield));
-    RecallPassComboBox_->setCurrentIndex(recall.pass == RecallPass::Hopfield ? 1 : 0);
-    RecallEpsilonTextBox_ = new QLineEdit(QString::fromStdString(FormatShortest(recall.epsilon)), line);
-    RecallEpsilonTextBox_->setObjectName("RecallEpsilonTextBox");
-    RecallEpsilonTextBox_->setFixedWidth(TwipsToPixels(1200));
-    RecallEpsilonTextBox_->setAlignment(Qt::AlignRight);
-    RecallMaxStepsSpinBox_ = new QSpinBox(line);
-    RecallMaxStepsSpinBox_->setObjectName("RecallMaxStepsSpinBox");
-    RecallMaxStepsSpinBox_->setRange(1, 32767);
-    RecallMaxStepsSpinBox_->setValue(recall.maxSteps);
-    for (auto [text, field] : {std::pair<const char*, QWidget*>{wm::kRecallPassLabel, RecallPassComboBox_},
-                               {wm::kRecallEpsilonLabel, RecallEpsilonTextBox_},
-                               {wm::kRecallMaxStepsLabel, RecallMaxStepsSpinBox_}}) {
-        auto* label = new QLabel(Utf8(text), line);
-        label->setBuddy(field);
-        layout->addWidget(label);
-        layout->addWidget(field);
-        layout->addSpacing(TwipsToPixels(240));
-    }
-    layout->addStretch(1);
-
-    connect(RecallPassComboBox_, &QComboBox::currentIndexChanged, this, [this] { ApplyRecallSettings(); });
-    connect(RecallMaxStepsSpinBox_, &QSpinBox::valueChanged, this, [this] { ApplyRecallSettings(); });
-    connect(RecallEpsilonTextBox_, &QLineEdit::editingFinished, this, [this] { ApplyRecallSettings(); });
-    return line;
-}
-
 QWidget* BidirectionalAssociativeMemory::BuildNetworkTab() {
-    auto* page = new QWidget;
+    auto* page = new DesignedPage;
 
     auto* settings = new QGroupBox(Utf8(wm::kNetworkFrame), page);
+    settings->setObjectName("NetworkSettingsFrame");
     auto* label4 = new QLabel(Utf8(wm::kLabel4), settings);
     label4->setObjectName("Label4");
     ServerPort_ = new QLineEdit(QString::fromStdString(settings_.serverPortText), settings);
     ServerPort_->setObjectName("ServerPort");
     ServerPort_->setAlignment(Qt::AlignCenter);
-    ServerPort_->setFixedWidth(TwipsToPixels(1455));
     EnableNetworkServer_ = CheckBox("EnableNetworkServer", wm::kEnableNetworkServer, false, settings);
-
-    // The reply's encoding, one row below the two settings of the design (its explanation is
-    // the tool tip, so that the data boxes keep their room); 自動 is the rule of
-    // ChooseReplyEncoding.
-    auto* encodingLabel = new QLabel(Utf8(wm::kReplyEncodingLabel), settings);
-    encodingLabel->setObjectName("ReplyEncodingLabel");
-    ReplyEncodingComboBox_ = new QComboBox(settings);
-    ReplyEncodingComboBox_->setObjectName("ReplyEncodingComboBox");
-    ReplyEncodingComboBox_->addItem(Utf8(wm::kReplyEncodingAuto), static_cast<int>(ReplyEncoding::Auto));
-    ReplyEncodingComboBox_->addItem(Utf8(wm::kReplyEncodingShiftJis),
-                                    static_cast<int>(ReplyEncoding::ShiftJis));
-    ReplyEncodingComboBox_->addItem(Utf8(wm::kReplyEncodingUtf8), static_cast<int>(ReplyEncoding::Utf8));
-    ReplyEncodingComboBox_->setFixedWidth(TwipsToPixels(1455));
-    ReplyEncodingComboBox_->setToolTip(Utf8(wm::kReplyEncodingNote));
-    ReplyEncodingComboBox_->setCurrentIndex(
-        ReplyEncodingComboBox_->findData(static_cast<int>(session_.Protocol().GetReplyEncoding())));
-    encodingLabel->setBuddy(ReplyEncodingComboBox_);
-    connect(ReplyEncodingComboBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        session_.Protocol().SetReplyEncoding(
-            static_cast<ReplyEncoding>(ReplyEncodingComboBox_->itemData(index).toInt()));
-    });
-
-    auto* grid = new QGridLayout(settings);
-    grid->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
-                             TwipsToPixels(180));
-    grid->setHorizontalSpacing(TwipsToPixels(225));
-    grid->setVerticalSpacing(TwipsToPixels(180));
-    grid->addWidget(label4, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(ServerPort_, 0, 1, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(WrappedLabel("Label9", wm::kLabel9, settings), 0, 2);
-    grid->addWidget(EnableNetworkServer_, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(WrappedLabel("Label10", wm::kLabel10, settings), 1, 2);
-    grid->addWidget(encodingLabel, 2, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(ReplyEncodingComboBox_, 2, 1, Qt::AlignLeft | Qt::AlignTop);
-    // Beside the encoding: requests recall until stable (the settings of the inference
-    // settings tab) instead of taking one step.
-    NetworkUntilStableCheckBox_ =
-        CheckBox("NetworkUntilStableCheckBox", wm::kNetworkUntilStable, session_.NetworkUntilStable(), settings);
-    connect(NetworkUntilStableCheckBox_, &QCheckBox::toggled, this,
-            [this](bool on) { session_.SetNetworkUntilStable(on); });
-    grid->addWidget(NetworkUntilStableCheckBox_, 2, 2, Qt::AlignLeft | Qt::AlignTop);
-    grid->setColumnStretch(2, 1);
+    // The first row reaches down to the second, the second to the frame's bottom.
+    PlaceDesigned(label4, QRect(240, 360, 2415, 255), 960, 0, 2880);
+    PlaceDesigned(ServerPort_, QRect(2880, 360, 1455, 270), 960, 0, 4920);
+    PlaceDesigned(WrappedLabel("Label9", wm::kLabel9, settings), QRect(4920, 360, 6375, 375), 960);
+    PlaceDesigned(EnableNetworkServer_, QRect(240, 960, 4455, 255), 1575, 0, 4920);
+    PlaceDesigned(WrappedLabel("Label10", wm::kLabel10, settings), QRect(4920, 960, 6375, 375), 1575);
+    page->Place(settings, 240, 600, 11535, 1575, 2280);
 
     ReceivedStringTextBox_ = DataTextBox("ReceivedStringTextBox", page);
     SendStringTextBox_ = DataTextBox("SendStringTextBox", page);
-    auto* data = new QHBoxLayout;
-    data->setSpacing(TwipsToPixels(6120 - 240 - 5655));
-    data->addWidget(TextBoxFrame(wm::kReceivedFrame, ReceivedStringTextBox_, page));
-    data->addWidget(TextBoxFrame(wm::kSentFrame, SendStringTextBox_, page));
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(TwipsToPixels(240), PageTop(600), TwipsToPixels(240),
-                               TwipsToPixels(240));
-    layout->setSpacing(TwipsToPixels(2280 - 600 - 1575));
-    layout->addWidget(settings);
-    layout->addLayout(data, 1);
+    page->Place(TextBoxFrame("ReceivedFrame", wm::kReceivedFrame, ReceivedStringTextBox_, page), 240, 2280,
+                5655, 5535, -1, -1, true);
+    page->Place(TextBoxFrame("SentFrame", wm::kSentFrame, SendStringTextBox_, page), 6120, 2280, 5655, 5535,
+                -1, -1, true);
     return page;
 }
 

@@ -66,7 +66,7 @@ inline constexpr const char* kLabel7 = "行列計算時に、ランダムに値�
 inline constexpr const char* kLabel11 = "連想マトリクスの与え方によっては、プラスの初期活性値を与えたラベルの活性値がマイナスになることがあります。この機能を有効にすると、ゼロでない初期活性値を与えたラベルの活性値を、いかなる連想マトリクスを与えたとしても、初期活性値に一致するように操作します。";
 inline constexpr const char* kLabel8 = "異なる連想メモリに存在する同じラベル名の活性値を一致させます。この処理には比較的計算時間がかかりますが、複数の連想メモリを読み込んで計算を行う概念ファジィ集合の場合には必須な処理となります。また、ホップフィールドネットワークを計算する場合にも、この機能を有効にする必要があります。";
 inline constexpr const char* kShowLargeMemories = "501 ラベルを超えても表示する";
-inline constexpr const char* kShowLargeMemoriesLabel = "ラベルが 501 個を超える連想メモリも、タブ 1 と 2 に表示します。";
+inline constexpr const char* kShowLargeMemoriesLabel = "ラベルが 501 個を超える連想メモリも、「初期入力値と活性値の状態」と「連想マトリクスの状態」のタブに表示します。";
 
 // The label list tab.
 inline constexpr const char* kTabLabelTable = "ラベル一覧";
@@ -76,13 +76,29 @@ inline constexpr const char* kLabelTableSideHeading = "行/列";
 inline constexpr const char* kLabelTableRowSide = "行";
 inline constexpr const char* kLabelTableColSide = "列";
 
-// Recall until stable, on the inference settings tab.
+// Recall until stable, in the settings dialog.
 inline constexpr const char* kRecallSettings = "安定するまで推論";
 inline constexpr const char* kRecallPassLabel = "推論:";
 inline constexpr const char* kRecallPassBidirectional = "両方向";
 inline constexpr const char* kRecallPassHopfield = "ホップフィールド";
 inline constexpr const char* kRecallEpsilonLabel = "安定とみなす変化:";
 inline constexpr const char* kRecallMaxStepsLabel = "最大回数:";
+// Beside the epsilon's box when its text is not a number of 0 or more, the box showing the
+// value kept: "「abc」は 0 以上の数ではないため、値を変えませんでした。"
+inline constexpr const char* kEpsilonInvalidBefore = "「";
+inline constexpr const char* kEpsilonInvalidAfter = "」は 0 以上の数ではないため、値を変えませんでした。";
+
+// The settings dialog (ツール → 設定) and the 表示 menu of the docks.
+inline constexpr const char* kMenuView = "表示(&V)";
+inline constexpr const char* kMenuTools = "ツール(&T)";
+inline constexpr const char* kMenuSettings = "設定(&S)...";
+inline constexpr const char* kSettingsCaption = "設定";
+inline constexpr const char* kSettingsDisplayGroup = "表示";
+inline constexpr const char* kSettingsNetworkGroup = "ネットワーク";
+inline constexpr const char* kSettingsClose = "閉じる";
+// The tool tip of a dock's button: "「推論の経過」を表示する／隠す".
+inline constexpr const char* kToggleDockBefore = "「";
+inline constexpr const char* kToggleDockAfter = "」を表示する／隠す";
 
 inline constexpr const char* kNetworkUntilStable = "ネットワーク要求も安定するまで推論";
 inline constexpr const char* kNetworkFrame = "ネットワーク設定";

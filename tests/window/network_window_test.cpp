@@ -27,6 +27,7 @@
 #include "network/qt/run_events.h"
 #include "network/qt/socket_peer.h"
 #include "window/input_output_view.h"
+#include "window/stored_settings.h"
 #include "window_fixture.h"
 
 namespace bam::testing {
@@ -82,6 +83,7 @@ protected:
     // Builds the window with the loading port, turns the random term off so that replies can
     // be compared, runs its start, then shows the window.
     void StartWindow() {
+        OpenStoredSettings()->clear();
         port_ = FreePortText();
         session = std::make_unique<Session>(loading);
         module = &session->Memories();
@@ -201,10 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the reply's encoding ----------------------------------------------------------------------
 
-TEST_F(NetworkWindowTest, TheNetworkTabOffersTheReplyEncodingBesideTheOtherSettings) {
+TEST_F(NetworkWindowTest, TheSettingsDialogOffersTheReplyEncoding) {
     StartWindow();
-    auto* combo = window->findChild<QComboBox*>("ReplyEncodingComboBox");
-    auto* label = window->findChild<QLabel*>("ReplyEncodingLabel");
+    auto* combo = SettingsControl<QComboBox>("ReplyEncodingComboBox");
+    auto* label = SettingsControl<QLabel>("ReplyEncodingLabel");
     ASSERT_NE(combo, nullptr);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text().toStdString(), "応答の文字コード");
@@ -214,33 +216,21 @@ TEST_F(NetworkWindowTest, TheNetworkTabOffersTheReplyEncodingBesideTheOtherSetti
     EXPECT_EQ(combo->itemText(2).toStdString(), "UTF-8");
     EXPECT_EQ(combo->currentIndex(), 0);
 
-    // In the settings frame with the port and the check box, overlapping none of the
-    // controls of the design, and the two data frames keep most of their height.
+    // The network tab holds the design's controls alone, and its data boxes keep room for a
+    // dozen lines.
     SelectTab(kNetworkTab);
     QTest::qWait(20);
-    auto* frame = qobject_cast<QGroupBox*>(combo->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame, window->findChild<QLineEdit*>("ServerPort")->parentWidget());
-    const QWidget* page = frame->parentWidget();
-    auto rectOf = [page](const QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
-    for (const char* name : {"Label4", "ServerPort", "Label9", "EnableNetworkServer", "Label10"}) {
-        const QWidget* other = window->findChild<QWidget*>(name);
-        ASSERT_NE(other, nullptr) << name;
-        EXPECT_FALSE(rectOf(combo).intersects(rectOf(other))) << name;
-        EXPECT_FALSE(rectOf(label).intersects(rectOf(other))) << name;
-    }
-    EXPECT_TRUE(frame->rect().contains(QRect(combo->pos(), combo->size())));
-    // The data boxes keep room for a dozen lines.
+    EXPECT_TRUE(window->Tabs()->widget(kNetworkTab)->findChildren<QComboBox*>().isEmpty());
     for (const char* name : {"ReceivedStringTextBox", "SendStringTextBox"}) {
         const auto* box = window->findChild<QPlainTextEdit*>(name);
         EXPECT_GE(box->height(), 12 * box->fontMetrics().lineSpacing()) << name;
     }
 }
 
-TEST_F(NetworkWindowTest, TheReplyEncodingFollowsTheChoiceOnTheNetworkTab) {
+TEST_F(NetworkWindowTest, TheReplyEncodingFollowsTheChoiceInTheSettingsDialog) {
     WriteStartupFile("animals.csv", kAnimals);
     StartWindow();
-    auto* combo = window->findChild<QComboBox*>("ReplyEncodingComboBox");
+    auto* combo = SettingsControl<QComboBox>("ReplyEncodingComboBox");
     SocketPeer peer;
     ASSERT_TRUE(peer.Connect(Port()));
 

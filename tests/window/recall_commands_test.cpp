@@ -1,8 +1,9 @@
 // Recall until stable from the window: the menu item and the tool bar button run it with
-// the options of the check boxes and the settings of the inference settings tab.
+// the options of the check boxes and the recall settings of the settings dialog.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -46,8 +47,8 @@ TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
         ASSERT_EQ(window->GetRecallView()->EnergySeries()->count(), 3);
         EXPECT_EQ(window->GetRecallView()->EnergySeries()->at(2).y(), -24.0);
     }
-    // Its tab shows the energy of the memory and the total.
-    SelectTab(kRecallTab);
+    // Its dock shows the energy of the memory and the total.
+    window->Dock(kRecallDock)->show();
     const QAbstractItemModel* table = window->GetRecallView()->EnergyTable()->model();
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->index(0, 0).data().toString(), "bam.csv");
@@ -59,14 +60,14 @@ TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
 
 TEST_F(RecallCommandsTest, TheSettingsReachTheSession) {
     Start();
-    auto* network = window->findChild<QCheckBox*>("NetworkUntilStableCheckBox");
+    auto* network = SettingsControl<QCheckBox>("NetworkUntilStableCheckBox");
     ASSERT_NE(network, nullptr);
     EXPECT_FALSE(network->isChecked());
     network->setChecked(true);
     EXPECT_TRUE(session->NetworkUntilStable());
-    auto* pass = window->findChild<QComboBox*>("RecallPassComboBox");
-    auto* epsilon = window->findChild<QLineEdit*>("RecallEpsilonTextBox");
-    auto* steps = window->findChild<QSpinBox*>("RecallMaxStepsSpinBox");
+    auto* pass = SettingsControl<QComboBox>("RecallPassComboBox");
+    auto* epsilon = SettingsControl<QLineEdit>("RecallEpsilonTextBox");
+    auto* steps = SettingsControl<QSpinBox>("RecallMaxStepsSpinBox");
     ASSERT_TRUE(pass && epsilon && steps);
     EXPECT_EQ(epsilon->text(), "1e-06");
     EXPECT_EQ(steps->value(), 100);
@@ -101,7 +102,7 @@ TEST_F(ConceptGraphTabTest, TheTabFollowsTheStateAndItsPictureIsSaved) {
     Start();
     module->Current().SetMatrixInitialInputRow(0, 1.0);
     Trigger("MenuInferenceBidirection");
-    window->Tabs()->setCurrentWidget(window->GetConceptGraphView());
+    window->Dock(kConceptGraphDock)->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->GetConceptGraphView()->Shown().nodes.empty(); }, 10000));
 
     const std::string path = StartupFolder() + "/graph.svg";

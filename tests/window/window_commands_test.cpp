@@ -1,5 +1,6 @@
 // Tab changes, the inference and matrix menus, the version and end commands, and the
 // network tab of the main window.
+#include <QDockWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -187,14 +188,14 @@ TEST_F(WindowCommandsTest, TheLargeMemoryBoxIsTheSessionSettingAndOpensTabsOneAn
     dialogs.answerYes();  // to the load's question about the size
     Start();
     ASSERT_EQ(module->LoadedMemoryCount(), 1);
-    QCheckBox* box = Box("ShowLargeMemoriesCheckBox");
+    auto* box = SettingsControl<QCheckBox>("ShowLargeMemoriesCheckBox");
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(session->ShowLargeMemories());
     // Off, a 600-label memory shows the notices; on, both views list it; off again, notices.
     for (const bool on : {false, true, false}) {
         SCOPED_TRACE(on);
-        SelectTab(kInferenceSettingsTab);
+        Trigger("MenuSettings");
         if (box->isChecked() != on) box->click();
         EXPECT_EQ(session->ShowLargeMemories(), on);
         SelectTab(kInputOutputTab);
@@ -217,7 +218,7 @@ TEST_F(WindowCommandsTest, TheLabelListShowsEveryPlaceAndFollowsInferenceAndLoad
     auto* labels = window->GetLabelTableView();
     ASSERT_NE(labels, nullptr);
     const QAbstractItemModel* model = labels->Grid()->model();
-    SelectTab(window->Tabs()->indexOf(labels));
+    window->Dock(kLabelTableDock)->show();
     EXPECT_EQ(model->rowCount(), (3 + 4) + (2 + 2));
     // b.csv's r1 comes right after the 3 + 4 places of a.csv.
     EXPECT_EQ(model->data(model->index(7, 2)).toString(), "r1");

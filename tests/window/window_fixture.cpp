@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QSettings>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include "window/memory_list_model.h"
+#include "window/stored_settings.h"
 #include "window/value_color.h"
 
 namespace bam::testing {
@@ -58,11 +60,20 @@ std::string WindowTest::WriteOtherFile(const std::string& name, const std::strin
 }
 
 void WindowTest::Start(std::string portText) {
+    OpenStoredSettings()->clear();
+    portText_ = std::move(portText);
+    Restart();
+}
+
+void WindowTest::Restart() {
+    window.reset();
+    module = nullptr;
+    session.reset();
     session = std::make_unique<Session>(dialogs);
     module = &session->Memories();
     WindowSettings settings;
     settings.startupFolder = StartupFolder();
-    settings.serverPortText = std::move(portText);
+    settings.serverPortText = portText_;
     window = std::make_unique<BidirectionalAssociativeMemory>(*session, dialogs, settings);
     window->Start();
     window->show();

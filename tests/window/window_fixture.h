@@ -13,6 +13,7 @@
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "window/main_window.h"
+#include "window/settings_dialog.h"
 
 namespace bam::testing {
 
@@ -32,8 +33,18 @@ protected:
     // Writes a file outside the start-up folder and returns its full path.
     std::string WriteOtherFile(const std::string& name, const std::string& content);
 
-    // Builds the session and the window, runs the window's start and shows the window.
+    // Builds the session and the window, runs the window's start and shows the window. The
+    // settings kept by an earlier test are forgotten first.
     void Start(std::string portText = FreePortText());
+    // Ends the window and its session as the program's end does, and starts a new one on the
+    // same folder with the settings the first one kept: the next run of the program.
+    void Restart();
+
+    // A control of the settings dialog (never of the window's tabs).
+    template <class Control>
+    Control* SettingsControl(const char* name) const {
+        return window->GetSettingsDialog()->findChild<Control*>(name);
+    }
 
     std::string StartupFolder() const;
     QString Status() const { return window->StatusText(); }
@@ -49,6 +60,7 @@ protected:
     void ClickListHeading(int col);
     void SelectTab(int index);
 
+    std::string portText_;
     QTemporaryDir dir_;
     ScriptedDialogs dialogs;
     std::unique_ptr<Session> session;
