@@ -83,7 +83,7 @@ private:
             }
         }
         if (scan == PassEnd::Cancelled) return false;
-        if (scan != PassEnd::Done) return FailGeneral();
+        if (scan != PassEnd::Done) return FailGeneral(file.ErrorNumber());
 
         // The header and its column labels.
         size_t headerLines = 1;
@@ -103,7 +103,7 @@ private:
             lines.lines.begin() + static_cast<std::ptrdiff_t>(headerLines), lines.lines.end());
 
         // The values, row by row, then the checks of every row in order.
-        if (!file.Open(openPath_)) return FailGeneral();
+        if (!file.Open(openPath_)) return FailGeneral(file.ErrorNumber());
         const files_detail::CsvRuns runs = files_detail::CutCsvRuns(rowLines, options_.threads);
         files_detail::WeightsAsRead weights(rows, columns, runs.Count(), options_.spreadBytes);
         std::vector<RowResult> results(rows);
@@ -119,7 +119,7 @@ private:
             dialogs_.ShowError(msg::NoMemoryToLoad(FormatBytes(weights.DenseBytes())));
             return FailGeneral();
         }
-        if (convert != PassEnd::Done) return FailGeneral();
+        if (convert != PassEnd::Done) return FailGeneral(file.ErrorNumber());
         const files_detail::CsvRows table{file, lines.lines, headerLines, columns, lines.encoding};
         if (!Shown(files_detail::CheckCsvRows(table, results, contents_.rowLabels))) return false;
         std::vector<RowResult>().swap(results);
@@ -138,8 +138,9 @@ private:
         return FailGeneral();
     }
 
-    bool FailGeneral() {
-        dialogs_.ShowError(std::string(msg::kReadFailedPrefix) + shownPath_);
+    // The general failure; `errorNumber` the system's reason when it gave one.
+    bool FailGeneral(int errorNumber = 0) {
+        dialogs_.ShowError(msg::ReadFailed(shownPath_, errorNumber));
         return false;
     }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/system_error_text.h"
+
 namespace bam::files_messages {
 // Open-file dialog filter: one entry, "description|pattern".
 inline constexpr const char* kCsvFilter = "連想メモリファイル(*.csv)|*.csv";
@@ -16,6 +18,13 @@ inline constexpr const char* kTooLarge =
     "連想メモリのサイズが大きすぎるかもしれません。\r\nこのまま読み込みを続けますか？";
 // Followed by the file's full path.
 inline constexpr const char* kReadFailedPrefix = "ファイルの読み込みに失敗しました。\r\n";
+// The general read failure: the prefix and the path, then, when the system gave the reason
+// (`errorNumber` not 0), CR LF and that reason in Japanese with the system's own text.
+inline std::string ReadFailed(std::string_view shownPath, int errorNumber) {
+    std::string text = std::string(kReadFailedPrefix).append(shownPath);
+    if (errorNumber != 0) text.append("\r\n").append(SystemErrorText(errorNumber));
+    return text;
+}
 // Before the general message, when the loaded memory would not fit in the free memory (the
 // size it needs, as FormatBytes writes it); nothing is allocated, and no other memory changes.
 inline std::string NoMemoryToLoad(std::string_view size) {

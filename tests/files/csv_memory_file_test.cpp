@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/system_error_text.h"
 #include "core/text.h"
 #include "files/csv_load.h"
 #include "files/messages.h"
@@ -376,11 +378,13 @@ TEST(CsvFile, ALineEndlessFileStopsBeingReadPastTheHeaderLimit) {
 TEST(CsvFile, MissingFileOrFolderShowsTheGeneralMessage) {
     TempFolder folder;
     folder.makeFolder("sub.csv");
-    for (const char* name : {"missing.csv", "sub.csv"}) {
+    for (const auto& [name, error] : {std::pair{"missing.csv", ENOENT}, std::pair{"sub.csv", EISDIR}}) {
         ScriptedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
         EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), name));
-        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kGeneral + folder.path() + "/" + name});
+        // After the path, the system's reason.
+        EXPECT_EQ(dialogs.texts(),
+                  std::vector<std::string>{kGeneral + folder.path() + "/" + name + "\r\n" + SystemErrorText(error)});
         EXPECT_EQ(dialogs.progressDoneCalls, dialogs.progressCalls > 0 ? 1 : 0);
     }
 }
@@ -483,7 +487,7 @@ TEST(CsvFile, ProgressEndsBeforeEveryMessage) {
         std::vector<std::string> events;
     };
     for (const Case& c : std::vector<Case>{
-             {"missing.csv", {"done", general + "missing.csv"}},
+             {"missing.csv", {"done", general + "missing.csv\r\n" + SystemErrorText(ENOENT)}},
              {"bad.csv", {"done", "done", msg::kDuplicateRowLabel, general + "bad.csv"}}}) {
         OrderedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
