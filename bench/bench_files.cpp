@@ -1,7 +1,7 @@
 // Speed of the memory files: the CSV load against a bare from_chars loop and a memchr line
-// count over the same bytes (measured in the same run), the save of the same table as a
-// memory file, and the load of a folder of word files. The generated inputs stay in the
-// system's temporary folder between runs.
+// count over the same bytes (measured in the same run), the load of a 32767 x 32767 table of
+// zeros against it, the save of the same table as a memory file, and the load of a folder of
+// word files. The generated inputs stay in the system's temporary folder between runs.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -70,6 +70,27 @@ const std::string& CsvPath(int size) {
     return path;
 }
 
+// A size x size table of zeros ("0" for every weight), labels r0.., c0..: its memory is
+// compressed, and holds nothing but its labels. One file per size.
+const std::string& ZeroCsvPath(int size) {
+    static std::map<int, std::string> paths;
+    if (const auto known = paths.find(size); known != paths.end()) return known->second;
+    std::string& path = paths[size];
+    path = (BenchFolder() / ("zeros_" + std::to_string(size) + ".csv")).string();
+    if (fs::exists(path)) return path;
+    std::ofstream out(path + ".part", std::ios::binary);
+    std::string line = "x";
+    for (int c = 0; c < size; ++c) line += ",c" + std::to_string(c);
+    out << line << "\r\n";
+    std::string zeros;
+    for (int c = 0; c < size; ++c) zeros += ",0";
+    zeros += "\r\n";
+    for (int r = 0; r < size; ++r) out << 'r' << r << zeros;
+    out.close();
+    fs::rename(path + ".part", path);
+    return path;
+}
+
 // The file's bytes, read once per size for the reference loops.
 const std::string& CsvBytes(int size) {
     static std::map<int, std::string> files;
@@ -92,6 +113,23 @@ void LoadCsv(benchmark::State& state, unsigned threads) {
         const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(),
                                                       path.filename().string(), {threads});
         if (!loaded || memory.GetMatrixSizeRow() != size - 1) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(path)));
+}
+
+// The table of zeros, loaded as LoadFile loads it (on as many threads as help), in real time:
+// against BM_LoadFileCsv/4096, a table 64 times its size that never exists as a dense matrix.
+void BM_LoadFileCsvZeros(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const fs::path path = ZeroCsvPath(size);
+    YesDialogs dialogs;
+    for (auto _ : state) {
+        bam::AssociativeMemoryClass memory;
+        memory.Init();
+        const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(),
+                                                      path.filename().string(), {});
+        if (!loaded || !memory.IsSparse() || memory.GetMatrixSizeRow() != size - 1) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(path)));
@@ -237,6 +275,7 @@ BENCHMARK(BM_CountLines)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsFloor)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFileCsv)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFileCsvThreads)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFileCsvZeros)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Real time: the sync waits for the disk, which the process's CPU time does not show.
 BENCHMARK(BM_SaveCsv)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveCsvReplacing)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -111,6 +111,14 @@ CsvRowValues ReadCsvRowValues(std::string_view rest, size_t columns, Put&& put) 
     // range, a piece too long, a wrong count) goes to the general reader from that piece on.
     size_t count = 0;
     while (count < columns) {
+        // A lone "0", the most common weight of a large table, is +0 without a conversion.
+        if (p != end && *p == '0' && (p + 1 == end || p[1] == ',')) {
+            put(count, 0.0);
+            ++count;
+            if (p + 1 == end) return count == columns ? CsvRowValues::Ok : CsvRowValues::WrongCount;
+            p += 2;
+            continue;
+        }
         const char* const digits = p != end && *p == '-' ? p + 1 : p;
         if (digits == end || !((*digits >= '0' && *digits <= '9') || *digits == '.')) break;
         double value = 0.0;

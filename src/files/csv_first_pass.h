@@ -22,7 +22,8 @@
 
 namespace bam::files_detail {
 
-constexpr size_t kChunkBytes = size_t{1} << 20;            // one read of the file
+constexpr size_t kReadBytes = size_t{256} << 10;           // one read of the file: it stays in the core's cache
+constexpr size_t kChunkBytes = size_t{1} << 20;            // the longest line a run reads through its buffer
 constexpr uint64_t kProgressBytes = uint64_t{16} << 20;    // progress report interval
 constexpr double kScanShare = 0.1;                         // this pass's share of the progress bar
 constexpr uint64_t kMaxHeaderBytes = uint64_t{64} << 20;   // line 1, with line 2 when it holds the labels

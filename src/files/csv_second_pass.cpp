@@ -92,8 +92,9 @@ private:
                 status = ConvertLongRow(run, r, values);
             } else {
                 if (span.begin < bufferStart || span.end > bufferStart + bufferLength) {
-                    // Refill from this line's start: a chunk, or what is left of the run.
-                    const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunkBytes, runEnd - span.begin));
+                    // Refill from this line's start: one read (the whole line at least), or what
+                    // is left of the run.
+                    const size_t want = std::max(length, static_cast<size_t>(std::min<uint64_t>(kReadBytes, runEnd - span.begin)));
                     if (buffer.size() < want) buffer.resize(want);
                     const int64_t n = file_.ReadAt(span.begin, buffer.data(), want);
                     if (n < static_cast<int64_t>(length)) {

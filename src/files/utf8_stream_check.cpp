@@ -1,6 +1,8 @@
 #include "files/utf8_stream_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace bam::files {
@@ -44,6 +46,17 @@ void Utf8StreamCheck::Feed(const char* data, size_t size) {
         }
         pending_.clear();
     }
+    // Most files are ASCII: skip it 32 bytes at a time, which is much faster than the byte
+    // rules, and check only from the first byte that is not ASCII on.
+    size_t ascii = 0;
+    while (ascii + 32 <= size) {
+        uint64_t words[4];
+        std::memcpy(words, data + ascii, sizeof words);
+        if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) != 0) break;
+        ascii += 32;
+    }
+    data += ascii;
+    size -= ascii;
     const size_t cut = SafeCut(reinterpret_cast<const unsigned char*>(data), size);
     if (!IsValidUtf8(std::string_view(data, cut))) {
         valid_ = false;
