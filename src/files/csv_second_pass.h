@@ -10,10 +10,11 @@
 // weights to the dense form once and goes on with the rows not yet kept. The results are the
 // same for every thread count.
 //
-// Memory: each run reads its rows through a buffer of at most kChunkBytes; a line longer than
-// that (at most kMaxDataLineBytes, which the first pass made sure of) is read whole into the
-// one buffer for long lines, which one run at a time may use. So the pass holds, beside the
-// weights, at most a chunk and a row of values per thread and one long line.
+// Memory: each run reads its rows through its own buffer, kReadBytes at a time and a whole line
+// at least, so at most kChunkBytes; a line longer than that (at most kMaxDataLineBytes, which
+// the first pass made sure of) is read whole into the one buffer for long lines, which one run
+// at a time may use. So the pass holds, beside the weights, at most a chunk and a row of values
+// per thread and one long line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
