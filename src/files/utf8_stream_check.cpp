@@ -49,10 +49,14 @@ void Utf8StreamCheck::Feed(const char* data, size_t size) {
     // Most files are ASCII: skip it 32 bytes at a time, which is much faster than the byte
     // rules, and check only from the first byte that is not ASCII on.
     size_t ascii = 0;
+    const auto word = [data](size_t at) {
+        uint64_t w;
+        std::memcpy(&w, data + at, sizeof w);
+        return w;
+    };
     while (ascii + 32 <= size) {
-        uint64_t words[4];
-        std::memcpy(words, data + ascii, sizeof words);
-        if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) != 0) break;
+        const uint64_t any = word(ascii) | word(ascii + 8) | word(ascii + 16) | word(ascii + 24);
+        if ((any & 0x8080808080808080ULL) != 0) break;
         ascii += 32;
     }
     data += ascii;
