@@ -188,6 +188,14 @@ ConceptGraphSettings ConceptGraphView::Settings() const {
     return settings;
 }
 
+QString ConceptGraphView::Caption() const { return QString::fromUtf8(wm::kTabConceptGraph); }
+
+void ConceptGraphView::ShowChange(const SessionChange& change) {
+    if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList || change.weights) {
+        Refresh();
+    }
+}
+
 void ConceptGraphView::Refresh() {
     stale_ = true;
     if (isVisible()) Rebuild();

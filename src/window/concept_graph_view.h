@@ -29,6 +29,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "window/window_view.h"
+
 #include "session/concept_graph.h"
 
 class QCheckBox;
@@ -44,7 +46,7 @@ class ConceptGraphScene;
 class GraphLayoutJob;
 class Session;
 
-class ConceptGraphView : public QWidget {
+class ConceptGraphView : public QWidget, public WindowView {
     Q_OBJECT
 public:
     explicit ConceptGraphView(Session& session, QWidget* parent = nullptr);
@@ -53,6 +55,11 @@ public:
     // Shows the session's present state: selects the nodes and edges again, and lays them out
     // again only if the shown labels changed. Deferred while the widget is hidden.
     void Refresh();
+
+    QString Caption() const override;
+    // Refreshes the picture when the memories, the activities or the weights changed.
+    void ShowChange(const SessionChange& change) override;
+    QWidget* Widget() override { return this; }
 
     // Writes the picture, brought up to date first: SVG for a name ending in .svg, PNG for
     // .png. On failure shows why through the dialog port and answers false.

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include "window/grid_setup.h"
 
@@ -48,6 +52,43 @@ QSize FittedSize(QWidget* control, QSize designed, int room, int across) {
 }
 
 }  // namespace
+
+QLabel* WrappedLabel(const char* objectName, const char* text, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QCheckBox* CheckBox(const char* objectName, const char* caption, bool checked, QWidget* parent) {
+    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(objectName);
+    box->setChecked(checked);
+    return box;
+}
+
+QPlainTextEdit* DataTextBox(const char* objectName, QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(objectName);
+    box->setReadOnly(true);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
+}
+
+// The design's margins around the box.
+QGroupBox* TextBoxFrame(const char* objectName, const char* caption, QPlainTextEdit* box, QWidget* parent) {
+    auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
+    frame->setObjectName(objectName);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
+                               TwipsToPixels(240));
+    layout->addWidget(box);
+    box->setParent(frame);
+    return frame;
+}
 
 void PlaceDesigned(QWidget* control, QRect twips, int bottomTwips, int offsetTwips, int rightTwips) {
     const QPoint corner(TwipsToPixels(twips.left()), TwipsToPixels(twips.top() - offsetTwips));

@@ -11,6 +11,11 @@
 #include <QRect>
 #include <QWidget>
 
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+
 namespace bam {
 
 // The design's tab row: a page starts this far below the tab control's top.
@@ -22,6 +27,14 @@ inline constexpr int kDesignTabRowTwips = 353;
 // the control beside it; -1: no limit). `offsetTwips` is taken off the top first (the tab row
 // for a page's controls, 0 inside a frame).
 void PlaceDesigned(QWidget* control, QRect twips, int bottomTwips, int offsetTwips = 0, int rightTwips = -1);
+
+// The design's kinds of control, named as the design names them: a label whose text wraps at
+// its width and stands at its top left, a check box, and a frame of one read-only text box
+// with both scroll bars (the network tab's data boxes).
+QLabel* WrappedLabel(const char* objectName, const char* text, QWidget* parent);
+QCheckBox* CheckBox(const char* objectName, const char* caption, bool checked, QWidget* parent);
+QPlainTextEdit* DataTextBox(const char* objectName, QWidget* parent);
+QGroupBox* TextBoxFrame(const char* objectName, const char* caption, QPlainTextEdit* box, QWidget* parent);
 
 class DesignedPage : public QWidget {
     Q_OBJECT

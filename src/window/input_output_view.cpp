@@ -21,6 +21,8 @@
 
 namespace bam {
 
+namespace wm = window_messages;
+
 namespace {
 
 // More row labels than this (counted as the highest index) show both notices.
@@ -96,6 +98,12 @@ InputOutputView::InputOutputView(Session& session, QWidget* parent)
             [this](int j) { MatrixOutputRowFlexGrid_Click(0, j); });
     connect(colGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int j) { MatrixOutputColFlexGrid_Click(0, j); });
+}
+
+QString InputOutputView::Caption() const { return QString::fromUtf8(wm::kTabInputOutput); }
+
+void InputOutputView::ShowChange(const SessionChange& change) {
+    if (change.activities || change.activitiesAlways || change.currentMemory) ShowInputOutputMatrixValue();
 }
 
 void InputOutputView::ShowInputOutputMatrixValue() {

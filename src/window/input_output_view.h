@@ -6,6 +6,8 @@
 // ShowLargeMemories lifts that limit. Clicks edit initial inputs.
 #include <QWidget>
 
+#include "window/window_view.h"
+
 class QLabel;
 class QTableView;
 
@@ -15,13 +17,18 @@ class Session;
 class LabelListModel;
 enum class LabelSide;
 
-class InputOutputView : public QWidget {
+class InputOutputView : public QWidget, public WindowView {
     Q_OBJECT
 public:
     explicit InputOutputView(Session& session, QWidget* parent = nullptr);
 
     // Rebuilds both grids from the session's current memory.
     void ShowInputOutputMatrixValue();
+
+    QString Caption() const override;
+    // Rebuilds the grids when the activities or the memory in use changed.
+    void ShowChange(const SessionChange& change) override;
+    QWidget* Widget() override { return this; }
 
     QTableView* RowGrid() const;     // object name "MatrixOutputRowFlexGrid"
     QTableView* ColGrid() const;     // object name "MatrixOutputColFlexGrid"

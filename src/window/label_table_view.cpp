@@ -67,6 +67,12 @@ LabelTableView::LabelTableView(Session& session, QWidget* parent)
 
 void LabelTableView::Refresh() { model_->Refresh(); }
 
+QString LabelTableView::Caption() const { return QString::fromUtf8(window_messages::kTabLabelTable); }
+
+void LabelTableView::ShowChange(const SessionChange& change) {
+    if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList) Refresh();
+}
+
 void LabelTableView::LabelTableFlexGrid_DoubleClick(int row) {
     const auto place = model_->PlaceOfRow(row);
     if (!place) return;

@@ -9,6 +9,8 @@
 // commands changed and costs next to nothing until the rows are drawn again.
 #include <QWidget>
 
+#include "window/window_view.h"
+
 class QLineEdit;
 class QTableView;
 
@@ -17,13 +19,18 @@ namespace bam {
 class LabelTableModel;
 class Session;
 
-class LabelTableView : public QWidget {
+class LabelTableView : public QWidget, public WindowView {
     Q_OBJECT
 public:
     explicit LabelTableView(Session& session, QWidget* parent = nullptr);
 
     // Shows the memory set as it is now (call it whenever tab 1 would be refreshed).
     void Refresh();
+
+    QString Caption() const override;
+    // Refreshes the rows when the memories or the activities changed.
+    void ShowChange(const SessionChange& change) override;
+    QWidget* Widget() override { return this; }
 
     // A double-click on grid row `row` (public so that tests and the grid share one path).
     void LabelTableFlexGrid_DoubleClick(int row);

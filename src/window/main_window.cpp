@@ -27,15 +27,19 @@
 #include "network/text_preview.h"
 #include "window/concept_graph_view.h"
 #include "window/grid_setup.h"
+#include "window/inference_settings_tab.h"
 #include "window/input_output_view.h"
 #include "window/label_table_view.h"
 #include "window/matrix_view.h"
 #include "window/memory_list_model.h"
+#include "window/memory_list_tab.h"
+#include "window/network_tab.h"
 #include "window/messages.h"
 #include "window/recall_view.h"
 #include "window/settings_dialog.h"
 #include "window/stored_settings.h"
 #include "window/toolbar_icons.h"
+#include "window/view_list.h"
 
 namespace bam {
 
@@ -103,23 +107,17 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
-    BuildTabs();
-    BuildDocks();
+    BuildViews();
     settingsDialog_ = new SettingsDialog(session_, this);
 
     restoreState(LoadDockLayout());
     FitToDocks();
 
     // Every change of the selected tab, by the user or by a command, runs its handling; every
-    // change of the network check box, also by the program, opens or closes the server; the
-    // option boxes are the session's options.
+    // change of the network check box, also by the program, opens or closes the server.
     connect(SSTab_, &QTabWidget::currentChanged, this, [this](int) { SSTab_Click(); });
-    connect(EnableNetworkServer_, &QCheckBox::toggled, this,
+    connect(Network()->ServerBox(), &QCheckBox::toggled, this,
             [this](bool checked) { server_.EnableNetworkServer_Click(checked); });
-    for (QCheckBox* box : {UseSigmoidCheckBox_, UseForceStabilityFilterCheckBox_, UseRandomTermCheckBox_,
-                           HoldInitialInputValue_, DoubledLabelIdentify_}) {
-        connect(box, &QCheckBox::toggled, this, [this] { session_.SetOptions(CurrentInferenceOptions()); });
-    }
 
     // The network tab's boxes, and what a request changes, are refreshed at most this often.
     networkRefreshTimer_ = new QTimer(this);
@@ -167,36 +165,16 @@ void BidirectionalAssociativeMemory::ShowCentred() {
 }
 
 void BidirectionalAssociativeMemory::Form_Load() {
-    // 1. The tool bar icons.
     for (int icon = 1; icon <= kToolBarIconCount; ++icon) {
         toolButtons_[kIconButtons[icon - 1] - 1]->setIcon(ToolBarIcon(icon));
     }
-
-    // 2. Tab 0 and its status message.
     SSTab_->setCurrentIndex(kMemoryListTab);
     SSTab_Click();
-
-    // 3. The input/output grids lay themselves out when their view is built.
-
-    // 4. The memory list: its column widths; the current row starts at the first list row.
-    QHeaderView* header = listGrid_->horizontalHeader();
-    header->resizeSection(MemoryListModel::kNumberColumn, TwipsToPixels(500));
-    header->resizeSection(MemoryListModel::kNameColumn, TwipsToPixels(2500));
-    // The size column holds the largest size a memory can have, whatever the font.
-    header->resizeSection(MemoryListModel::kSizeColumn,
-                          std::max(TwipsToPixels(1000),
-                                   CellWidthFor(listGrid_, QStringLiteral("32767×32767"))));
-    // The path column (7550 twips in the design) reaches to the grid's right edge.
-    SetListGridRow(1);
-
-    // 5. The matrix grid starts with no rows and no columns (its model is empty).
-    // 6. The session's list of loaded memories holds one entry per slot from the start.
-    // 7 and 8, the server and the start-up memories, are Start's.
 }
 
 void BidirectionalAssociativeMemory::Start() {
     // Switch the network server on: the change opens it on the port of ServerPort.
-    EnableNetworkServer_->setChecked(true);
+    Network()->ServerBox()->setChecked(true);
     // The memories of the start-up folder.
     session_.LoadStartupMemories(settings_.startupFolder);
 }
@@ -204,48 +182,23 @@ void BidirectionalAssociativeMemory::Start() {
 // --- what the session changed ---------------------------------------------------------------
 
 void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change) {
-    const int tab = SSTab_->currentIndex();
     if (networkRequestRunning_) {
-        // A network request's commands: its status text and the input/output view are shown
-        // with its boxes (FlushNetworkView).
+        // A network request's commands: its status text and the views are shown with its
+        // boxes (FlushNetworkView).
         if (change.status) {
             pendingNetwork_.status = true;
             pendingNetwork_.statusText = QString::fromStdString(session_.StatusText());
         }
-        pendingNetwork_.inputOutputView |=
-            change.activitiesAlways || (change.activities && tab == kInputOutputTab);
+        pendingNetwork_.views |= change;
         return;
     }
     if (change.status) {
         pendingNetwork_.status = false;  // a later status message supersedes a held-back one
         statusLabel_->setText(QString::fromStdString(session_.StatusText()));
     }
-    if (change.memoryList) {
-        // The texts and the light blue row, which the list model reads from the selection.
-        MakeAssociativeMemoryList();
-        const int selected = session_.SelectedListRow();
-        if (selected > 0) SetListGridRow(selected);
-    }
-    const bool activities = change.activitiesAlways || (change.activities && tab == kInputOutputTab) ||
-                            (change.currentMemory && tab == kInputOutputTab);
-    const bool weights = change.weights || (change.currentMemory && tab == kMatrixTab);
-    if (activities) inputOutputView_->ShowInputOutputMatrixValue();
-    if (weights) matrixView_->ShowAssociativeMemoryValue();
-    if (change.recall) recallView_->ShowRun(session_);
-    // The label list and the concept graph take in every change of activities, weights or of
-    // the memories (cheap while they are not shown: they are drawn when their tab is).
-    if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList) {
-        labelTableView_->Refresh();
-    }
-    if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList ||
-        change.weights) {
-        conceptGraphView_->Refresh();
-    }
-    // The energies follow every change of activities or weights while their tab shows.
-    if (recallView_->isVisible() &&
-        (change.activities || change.activitiesAlways || change.weights || change.currentMemory)) {
-        recallView_->ShowEnergies(session_);
-    }
+    // The list's current row is its state, kept up whether the list shows or not.
+    if (change.memoryList) MemoryList()->FollowSelection();
+    views_->Take(change);
 }
 
 // Requests wait while a load runs: they are served on the memory set the load leaves.
@@ -262,11 +215,9 @@ void BidirectionalAssociativeMemory::SSTab_Click() {
         SetStatusText(loaded ? wm::kTab0SelectMemory : wm::kTab0NoMemory);
         break;
     case kInputOutputTab:
-        inputOutputView_->ShowInputOutputMatrixValue();
         SetStatusText(loaded ? wm::kTab1ClickLabel : wm::kLoadMemory);
         break;
     case kMatrixTab:
-        matrixView_->ShowAssociativeMemoryValue();
         if (loaded) {
             const AssociativeMemoryClass& memory = session_.Current();
             SetStatusText(std::string(wm::kMatrixSizeBefore) +
@@ -280,7 +231,7 @@ void BidirectionalAssociativeMemory::SSTab_Click() {
         SetStatusText(wm::kTab3Settings);
         break;
     case kNetworkTab:
-        SetStatusText(EnableNetworkServer_->isChecked() ? wm::kServerRunning
+        SetStatusText(Network()->ServerBox()->isChecked() ? wm::kServerRunning
                                                         : wm::kServerNotRunning);
         break;
     case kVersionTab:
@@ -331,41 +282,39 @@ void BidirectionalAssociativeMemory::MenuSaveFile_Click() {
 void BidirectionalAssociativeMemory::MenuSaveConceptGraph_Click() {
     const std::optional<FileChoice> choice = dialogs_.ChooseSavePicture(wm::kConceptGraphDefaultName);
     if (!choice) return;
-    if (conceptGraphView_->SaveImage(QString::fromStdString(choice->path))) {
+    if (GetConceptGraphView()->SaveImage(QString::fromStdString(choice->path))) {
         SetStatusText(wm::kConceptGraphSaved);
     }
 }
 
 void BidirectionalAssociativeMemory::MenuEndApp_Click() { close(); }
 
-// --- memory list ----------------------------------------------------------------------------
+// --- views ----------------------------------------------------------------------------------
 
-void BidirectionalAssociativeMemory::MakeAssociativeMemoryList() { listModel_->Rebuild(); }
-
-void BidirectionalAssociativeMemory::SetListGridRow(int row) {
-    ListGridRow_ = static_cast<int16_t>(row);
-    // The view's own current cell follows, so that it marks the same row.
-    const QModelIndex current = listGrid_->selectionModel()->currentIndex();
-    const int col = current.isValid() && current.column() > 0 ? current.column()
-                                                              : MemoryListModel::kNameColumn;
-    listGrid_->selectionModel()->setCurrentIndex(listModel_->index(row, col),
-                                                 QItemSelectionModel::NoUpdate);
+MemoryListTab* BidirectionalAssociativeMemory::MemoryList() const { return views_->Find<MemoryListTab>(); }
+NetworkTab* BidirectionalAssociativeMemory::Network() const { return views_->Find<NetworkTab>(); }
+QTableView* BidirectionalAssociativeMemory::ListGrid() const { return MemoryList()->Grid(); }
+MemoryListModel* BidirectionalAssociativeMemory::ListModel() const { return MemoryList()->Model(); }
+MatrixView* BidirectionalAssociativeMemory::GetMatrixView() const { return views_->Find<MatrixView>(); }
+InputOutputView* BidirectionalAssociativeMemory::GetInputOutputView() const { return views_->Find<InputOutputView>(); }
+RecallView* BidirectionalAssociativeMemory::GetRecallView() const { return views_->Find<RecallView>(); }
+LabelTableView* BidirectionalAssociativeMemory::GetLabelTableView() const { return views_->Find<LabelTableView>(); }
+ConceptGraphView* BidirectionalAssociativeMemory::GetConceptGraphView() const {
+    return views_->Find<ConceptGraphView>();
 }
 
+int BidirectionalAssociativeMemory::ListGridRow() const { return MemoryList()->CurrentRow(); }
+
+void BidirectionalAssociativeMemory::SetListGridRow(int row) { MemoryList()->SetCurrentRow(row); }
+
 void BidirectionalAssociativeMemory::AssociativeMemoryListFlexGrid_Click() {
-    session_.SelectListRow(ListGridRow());
+    MemoryList()->AssociativeMemoryListFlexGrid_Click();
 }
 
 // --- inference and matrix commands ------------------------------------------------------------
 
 InferenceOptions BidirectionalAssociativeMemory::CurrentInferenceOptions() const {
-    InferenceOptions options;
-    options.UseSigmoid = UseSigmoidCheckBox_->isChecked();
-    options.UseForceStabilityFilter = UseForceStabilityFilterCheckBox_->isChecked();
-    options.UseRandomTerm = UseRandomTermCheckBox_->isChecked();
-    options.DoubledLabelIdentify = DoubledLabelIdentify_->isChecked();
-    options.HoldInitialInputValue = HoldInitialInputValue_->isChecked();
-    return options;
+    return views_->Find<InferenceSettingsTab>()->Options();
 }
 
 void BidirectionalAssociativeMemory::MenuInferenceRowToCol_Click() {
@@ -410,13 +359,13 @@ void BidirectionalAssociativeMemory::SetStatusText(const std::string& text) { se
 // --- network controls ---------------------------------------------------------------------------
 
 std::string BidirectionalAssociativeMemory::PortText() const {
-    return ServerPort_->text().toStdString();
+    return Network()->PortBox()->text().toStdString();
 }
 
-void BidirectionalAssociativeMemory::SetPortEnabled(bool enabled) { ServerPort_->setEnabled(enabled); }
+void BidirectionalAssociativeMemory::SetPortEnabled(bool enabled) { Network()->PortBox()->setEnabled(enabled); }
 
 void BidirectionalAssociativeMemory::SetServerChecked(bool checked) {
-    EnableNetworkServer_->setChecked(checked);  // a change raises its click handling
+    Network()->ServerBox()->setChecked(checked);  // a change raises its click handling
 }
 
 void BidirectionalAssociativeMemory::ShowRequest(std::string_view text) {
@@ -453,14 +402,12 @@ void BidirectionalAssociativeMemory::FlushNetworkView() {
     PendingNetworkView pending = std::move(pendingNetwork_);
     pendingNetwork_ = PendingNetworkView();
     if (pending.boxes) {
-        ReceivedStringTextBox_->setPlainText(pending.request);
-        SendStringTextBox_->setPlainText(pending.reply);
+        Network()->ReceivedBox()->setPlainText(pending.request);
+        Network()->SentBox()->setPlainText(pending.reply);
     }
     if (pending.status) statusLabel_->setText(pending.statusText);
-    if (pending.inputOutputView) inputOutputView_->ShowInputOutputMatrixValue();
-    if (pending.inputOutputView) labelTableView_->Refresh();
-    if (pending.inputOutputView) conceptGraphView_->Refresh();
-    if (recallView_->isVisible() && pending.inputOutputView) recallView_->ShowEnergies(session_);
+    if (pending.views.memoryList) MemoryList()->FollowSelection();
+    views_->Take(pending.views);
     lastNetworkRefreshCostMs_ = cost.elapsed();
     lastNetworkRefresh_.start();
 }

@@ -30,11 +30,8 @@
 #include "session/session.h"
 
 class QAction;
-class QCheckBox;
 class QDockWidget;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QMenu;
 class QTabWidget;
 class QTableView;
@@ -49,6 +46,9 @@ class LabelTableView;
 class ConceptGraphView;
 class MatrixView;
 class RecallView;
+class MemoryListTab;
+class NetworkTab;
+class ViewList;
 class SettingsDialog;
 class MemoryListModel;
 
@@ -130,16 +130,11 @@ public:
     // The tab-change handling: the work and the status message of the selected tab.
     void SSTab_Click();
 
-    // --- memory list -------------------------------------------------------------------
-    // Rewrites the texts of every list row from the loaded memories.
-    void MakeAssociativeMemoryList();
+    // --- memory list (memory_list_tab.h) -------------------------------------------------
     // Selects the memory of the list grid's current row (a click's handling).
     void AssociativeMemoryListFlexGrid_Click();
-    // The list grid's current row (its Row), and setting it as a command does. Only a click
-    // on a list cell (just before its click handling runs) and the commands change it; a
-    // click on a heading, or a press let go over another cell, leaves it where it was. So
-    // whenever it names a listed row, that row is SelectedListRow and holds CurrentMemory.
-    int ListGridRow() const { return ListGridRow_; }
+    // The list grid's current row (its Row), and setting it as a command does.
+    int ListGridRow() const;
     void SetListGridRow(int row);
     // The light blue row, whose memory is CurrentMemory; 0 until the first selection.
     int16_t SelectedListRow() const { return static_cast<int16_t>(session_.SelectedListRow()); }
@@ -151,15 +146,15 @@ public:
     // Shows a status message: the session's status text, replaced as a whole.
     void SetStatusText(const std::string& text);
 
-    // --- controls, for the program's tools and tests -------------------------------------
+    // --- controls and views, for the program's tools and tests ----------------------------
     QTabWidget* Tabs() const { return SSTab_; }
-    QTableView* ListGrid() const { return listGrid_; }
-    MemoryListModel* ListModel() const { return listModel_; }
-    MatrixView* GetMatrixView() const { return matrixView_; }
-    InputOutputView* GetInputOutputView() const { return inputOutputView_; }
-    RecallView* GetRecallView() const { return recallView_; }
-    LabelTableView* GetLabelTableView() const { return labelTableView_; }
-    ConceptGraphView* GetConceptGraphView() const { return conceptGraphView_; }
+    QTableView* ListGrid() const;
+    MemoryListModel* ListModel() const;
+    MatrixView* GetMatrixView() const;
+    InputOutputView* GetInputOutputView() const;
+    RecallView* GetRecallView() const;
+    LabelTableView* GetLabelTableView() const;
+    ConceptGraphView* GetConceptGraphView() const;
     NetworkServer& Server() { return server_; }
     QToolBar* ToolBar() const { return toolBar_; }
     QDockWidget* Dock(WindowDock dock) const { return docks_[dock]; }
@@ -167,7 +162,8 @@ public:
     Session& GetSession() { return session_; }
 
     // --- SessionObserver -----------------------------------------------------------------
-    // Shows what a command changed: the status line, the list, and the views it concerns.
+    // Shows what a command changed: the status line, and the change to the list of views,
+    // which the visible ones draw at once and the others when they are next shown.
     void SessionChanged(const SessionChange& change) override;
     void LoadStarted() override;
     void LoadEnded() override;
@@ -193,15 +189,15 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
-    void BuildTabs();
-    void BuildDocks();
-    QWidget* BuildMemoryListTab();
-    QWidget* BuildInferenceSettingsTab();
-    QWidget* BuildNetworkTab();
-    QWidget* BuildVersionTab();
+    void BuildViews();
 
-    // The start-up's set-up of the controls, in its order (no input or output).
+    // The start-up's set-up of the controls (no input or output): the tool bar's icons, and
+    // tab 0 selected with its status message.
     void Form_Load();
+
+    // The two tabs the window drives itself.
+    MemoryListTab* MemoryList() const;
+    NetworkTab* Network() const;
 
     // The window's size for the docks shown (see Size above).
     void FitToDocks();
@@ -219,28 +215,10 @@ private:
     QAction* toolButtons_[9] = {};
     QLabel* statusLabel_ = nullptr;
     QTabWidget* SSTab_ = nullptr;
-    MemoryListModel* listModel_ = nullptr;
-    QTableView* listGrid_ = nullptr;
-    InputOutputView* inputOutputView_ = nullptr;
-    MatrixView* matrixView_ = nullptr;
-    RecallView* recallView_ = nullptr;
-    LabelTableView* labelTableView_ = nullptr;
-    ConceptGraphView* conceptGraphView_ = nullptr;
-    QCheckBox* UseSigmoidCheckBox_ = nullptr;
-    QCheckBox* UseForceStabilityFilterCheckBox_ = nullptr;
-    QCheckBox* UseRandomTermCheckBox_ = nullptr;
-    QCheckBox* HoldInitialInputValue_ = nullptr;
-    QCheckBox* DoubledLabelIdentify_ = nullptr;
-    QLineEdit* ServerPort_ = nullptr;
-    QCheckBox* EnableNetworkServer_ = nullptr;
-    QPlainTextEdit* ReceivedStringTextBox_ = nullptr;
-    QPlainTextEdit* SendStringTextBox_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    ViewList* views_ = nullptr;  // the six tabs and the docks' views
     QDockWidget* docks_[kDockCount] = {};
     SettingsDialog* settingsDialog_ = nullptr;
-
-    // The list's current row (the light blue row is the session's SelectedListRow).
-    int16_t ListGridRow_ = 0;
 
     // What a network request changed and the window has not shown yet.
     struct PendingNetworkView {
@@ -249,7 +227,7 @@ private:
         QString reply;
         bool status = false;  // a status text of the request's commands, not yet superseded
         QString statusText;
-        bool inputOutputView = false;
+        SessionChange views;  // what the request's commands changed in the views
     };
     PendingNetworkView pendingNetwork_;
     bool networkRequestRunning_ = false;  // between ShowRequest and ShowReply

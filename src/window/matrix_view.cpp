@@ -41,6 +41,12 @@ MatrixView::MatrixView(Session& session, QWidget* parent) : MatrixView(session.M
     session_ = &session;
 }
 
+QString MatrixView::Caption() const { return QString::fromUtf8(window_messages::kTabMatrix); }
+
+void MatrixView::ShowChange(const SessionChange& change) {
+    if (change.weights || change.currentMemory) ShowAssociativeMemoryValue();
+}
+
 void MatrixView::ShowAssociativeMemoryValue() {
     const AssociativeMemoryClass& memory = module_.Current();
     if (!memory.IsMatrixLoaded()) {

@@ -7,6 +7,8 @@
 // only the cells that are drawn.
 #include <QWidget>
 
+#include "window/window_view.h"
+
 class QLabel;
 class QTableView;
 
@@ -16,7 +18,7 @@ class MainModule;
 class MatrixModel;
 class Session;
 
-class MatrixView : public QWidget {
+class MatrixView : public QWidget, public WindowView {
     Q_OBJECT
 public:
     // A view that always keeps to the size limit.
@@ -26,6 +28,11 @@ public:
 
     // Rebuilds the grid from the memory in slot CurrentMemory.
     void ShowAssociativeMemoryValue();
+
+    QString Caption() const override;
+    // Rebuilds the grid when the weights or the memory in use changed.
+    void ShowChange(const SessionChange& change) override;
+    QWidget* Widget() override { return this; }
 
     QTableView* Grid() const;   // object name "MatrixAssociativeMemoryFlexGrid"
     QLabel* Notice() const;     // object name "MatrixIsTooBig"

@@ -170,7 +170,7 @@ std::vector<std::string> LegendNames(const std::vector<PlaceName>& names) {
     return legend;
 }
 
-RecallView::RecallView(QWidget* parent) : QWidget(parent) {
+RecallView::RecallView(const Session* session, QWidget* parent) : QWidget(parent), session_(session) {
     setObjectName("RecallProgressView");
     const QFont textFont = font();
 
@@ -243,6 +243,16 @@ void RecallView::SetLineShown(QLineSeries* series, bool shown) {
     // Set every time: a marker reads as hidden while the legend is, and only one hidden on
     // its own stays hidden when the legend shows again.
     for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(shown);
+}
+
+QString RecallView::Caption() const { return QString::fromUtf8(window_messages::kTabRecall); }
+
+void RecallView::ShowChange(const SessionChange& change) {
+    if (session_ == nullptr) return;
+    if (change.recall) ShowRun(*session_);
+    if (change.recall || change.activities || change.activitiesAlways || change.weights || change.currentMemory) {
+        ShowEnergies(*session_);
+    }
 }
 
 void RecallView::ShowNoRun() {

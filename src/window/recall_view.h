@@ -22,6 +22,8 @@
 
 #include <QWidget>
 
+#include "window/window_view.h"
+
 class QChart;
 class QChartView;
 class QLineSeries;
@@ -46,13 +48,21 @@ std::vector<size_t> ChartedPlaces(const std::vector<std::vector<double>>& states
 // "<label> (<memory> 列)" for a label that is drawn more than once.
 std::vector<std::string> LegendNames(const std::vector<PlaceName>& names);
 
-class RecallView : public QWidget {
+class RecallView : public QWidget, public WindowView {
     Q_OBJECT
 public:
     // Lines of activity the chart draws at most.
     static constexpr size_t kShownPlaces = 10;
 
-    explicit RecallView(QWidget* parent = nullptr);
+    // `session`: the session whose changes ShowChange shows; none for a view that is only
+    // given runs and energies by ShowRun and ShowEnergies.
+    explicit RecallView(const Session* session = nullptr, QWidget* parent = nullptr);
+
+    QString Caption() const override;
+    // Redraws the chart after a recall run, and the energies after any change of the memories,
+    // the activities or the weights.
+    void ShowChange(const SessionChange& change) override;
+    QWidget* Widget() override { return this; }
 
     // Redraws the chart from the session's last run (LastRecall). The labels are named from
     // the memories as they are loaded now, so call it when the run has ended.
@@ -76,6 +86,7 @@ private:
     // Lays the chart out at once after a change.
     void LayOutChartNow();
 
+    const Session* session_;
     QChartView* chartView_;
     QChart* chart_;
     QValueAxis* stepAxis_;

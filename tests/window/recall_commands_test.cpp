@@ -30,6 +30,8 @@ constexpr const char* kTextbook =
 TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
     WriteStartupFile("bam.csv", kTextbook);
     Start();
+    // The run's picture is drawn while its dock shows (a hidden view never draws).
+    window->Dock(kRecallDock)->show();
     for (const char* box : {"UseSigmoidCheckBox", "UseForceStabilityFilterCheckBox", "UseRandomTermCheckBox"}) {
         window->findChild<QCheckBox*>(box)->setChecked(false);
     }
@@ -48,7 +50,6 @@ TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
         EXPECT_EQ(window->GetRecallView()->EnergySeries()->at(2).y(), -24.0);
     }
     // Its dock shows the energy of the memory and the total.
-    window->Dock(kRecallDock)->show();
     const QAbstractItemModel* table = window->GetRecallView()->EnergyTable()->model();
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->index(0, 0).data().toString(), "bam.csv");

@@ -152,13 +152,16 @@ TEST_F(WindowCommandsTest, InferenceRedrawsTheLabelViewOnlyWhenItShows) {
     Trigger("MenuInferenceBidirection");
     EXPECT_EQ(LabelViewRows(), 4);  // tab 1 not showing: not redrawn
     Trigger("MenuClearIOMatrix");
-    EXPECT_EQ(LabelViewRows(), 3);  // clear always redraws
+    EXPECT_EQ(LabelViewRows(), 4);  // nor by a clear: a hidden tab never draws
+    SelectTab(kInputOutputTab);
+    EXPECT_EQ(LabelViewRows(), 3);  // it draws what it missed when it is shown
+    SelectTab(kMemoryListTab);
 
     Select(1);
     Trigger("MenuResetIOMatrix");
-    EXPECT_EQ(LabelViewRows(), 4);  // reset always redraws
-
+    EXPECT_EQ(LabelViewRows(), 3);  // nor by a reset
     SelectTab(kInputOutputTab);
+    EXPECT_EQ(LabelViewRows(), 4);
     Select(2);
     Trigger("MenuInferenceRowToCol");
     EXPECT_EQ(LabelViewRows(), 3);  // tab 1 showing: redrawn
@@ -248,7 +251,7 @@ TEST_F(WindowCommandsTest, HoldingKeepsTheInitialInputThroughInference) {
     EXPECT_EQ(module->Memory(1).GetMatrixOutputRow(0), 0.75);
 }
 
-TEST_F(WindowCommandsTest, NormalisationChangesEveryMemoryAndRebuildsTheMatrixView) {
+TEST_F(WindowCommandsTest, NormalisationChangesEveryMemoryAndTheMatrixViewShowsItWhenShown) {
     WriteStartupFile("a.csv", "x,c1,c2\nr1,1,2\nr2,3,4\n");
     WriteStartupFile("b.csv", "x,d1,d2\ns1,1,2\ns2,3,4\n");
     WriteStartupFile("c.csv", CsvMemory(5, 1));
@@ -259,7 +262,9 @@ TEST_F(WindowCommandsTest, NormalisationChangesEveryMemoryAndRebuildsTheMatrixVi
     Select(3);
     ASSERT_EQ(MatrixViewRows(), 3);  // still a.csv
     Trigger("MenuNormalization");
-    EXPECT_EQ(MatrixViewRows(), 6);  // rebuilt from c.csv although tab 2 is not showing
+    EXPECT_EQ(MatrixViewRows(), 3);  // tab 2 not showing: not redrawn
+    SelectTab(kMatrixTab);
+    EXPECT_EQ(MatrixViewRows(), 6);  // drawn from c.csv when shown
     for (int slot : {0, 1}) {
         EXPECT_DOUBLE_EQ(module->Memory(slot).GetMatrixAssociativeMemory(0, 0), -4.5) << slot;
         EXPECT_DOUBLE_EQ(module->Memory(slot).GetMatrixAssociativeMemory(1, 1), 4.5) << slot;

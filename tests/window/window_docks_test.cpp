@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <QLineSeries>
+
+#include "window/concept_graph_view.h"
+#include "window/recall_view.h"
 #include "window_fixture.h"
 
 namespace bam::testing {
@@ -117,6 +121,25 @@ TEST_F(WindowDocksTest, TheDockLayoutIsKeptForTheNextRunAndTheTabsSettingsStartA
     EXPECT_TRUE(window->findChild<QCheckBox*>("UseSigmoidCheckBox")->isChecked());
     EXPECT_FALSE(window->findChild<QCheckBox*>("HoldInitialInputValue")->isChecked());
     EXPECT_TRUE(session->Options().UseSigmoid);
+}
+
+TEST_F(WindowDocksTest, AHiddenDockNeverDrawsAndShowsWhatItMissedWhenShown) {
+    WriteStartupFile("bam.csv", "x,c0,c1\nr0,1,-1\nr1,-1,1\n");
+    Start();
+    module->Current().SetMatrixInitialInputRow(0, 1.0);
+    Trigger("MenuInferenceUntilStable");
+    // Neither the run's chart nor the graph's layout was drawn while their docks were hidden.
+    EXPECT_EQ(window->GetRecallView()->EnergySeries()->count(), 0);
+    EXPECT_EQ(window->GetConceptGraphView()->LayoutCount(), 0);
+    const int steps = session->LastRecall().steps;
+    ASSERT_GT(steps, 0);
+
+    window->Dock(kRecallDock)->show();
+    EXPECT_EQ(window->GetRecallView()->EnergySeries()->count(), steps + 1);
+    window->Dock(kConceptGraphDock)->show();
+    window->Dock(kConceptGraphDock)->raise();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->GetConceptGraphView()->Shown().nodes.empty(); }, 10000));
+    EXPECT_EQ(window->GetConceptGraphView()->LayoutCount(), 1);
 }
 
 }  // namespace
