@@ -147,6 +147,14 @@ std::optional<LabelTablePlace> LabelTableModel::PlaceOfRow(int row) const {
     return PlaceOf(PlaceIdOfRow(row));
 }
 
+int LabelTableModel::RowOfPlace(const LabelTablePlace& place) const {
+    EnsureOrder();
+    for (int row = 0; row < rows_; ++row) {
+        if (PlaceOf(PlaceIdOfRow(row)) == place) return row;
+    }
+    return -1;
+}
+
 void LabelTableModel::EnsureOrder() const {
     if (!orderDue_) return;
     orderDue_ = false;

@@ -57,6 +57,8 @@ public:
 
     // The place shown in `row`, if there is one.
     std::optional<LabelTablePlace> PlaceOfRow(int row) const;
+    // The row that shows `place` now, or -1 when none does (filtered out or gone).
+    int RowOfPlace(const LabelTablePlace& place) const;
     // Every place of the loaded memories, filtered or not.
     int64_t PlaceCount() const { return placeCount_; }
 

@@ -33,6 +33,7 @@ LabelTableView::LabelTableView(Session& session, QWidget* parent)
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Values keep their colours: rows are not selected, only the current cell is marked.
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setWordWrap(false);
     grid_->setCornerButtonEnabled(false);
     grid_->verticalHeader()->hide();
@@ -76,8 +77,16 @@ void LabelTableView::ShowChange(const SessionChange& change) {
 void LabelTableView::LabelTableFlexGrid_DoubleClick(int row) {
     const auto place = model_->PlaceOfRow(row);
     if (!place) return;
+    const int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : LabelTableModel::kLabelColumn;
     session_.ToggleInitialInputOf(place->slot, place->side, place->index);
     Refresh();  // the window refreshes it too; a second refresh of the same places is cheap
+    // In a list sorted by value the label moves with its new value: its row stays the current
+    // one, in view.
+    const int moved = model_->RowOfPlace(*place);
+    if (moved < 0) return;
+    const QModelIndex cell = model_->index(moved, column);
+    grid_->setCurrentIndex(cell);
+    grid_->scrollTo(cell);
 }
 
 }  // namespace bam

@@ -148,6 +148,7 @@ inline constexpr const char* kLabelCountAfter = "個です。";
 inline constexpr const char* kDialogCaption = "双方向連想メモリ BAM";
 inline constexpr const char* kProgressLabel = "読み込んでいます...";
 inline constexpr const char* kProgressCancel = "キャンセル";
+inline constexpr const char* kFolderType = "フォルダー";  // the kind of a folder in the file dialogs
 
 // The tab of the recall run: its chart and the energy table.
 inline constexpr const char* kTabRecall = "推論の経過";

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -81,18 +83,39 @@ std::string QtDialogs::AskText(const std::string& prompt, const std::string& tit
     return ok ? text.toStdString() : std::string();
 }
 
+void UseJapaneseFileTypes(QFileDialog& dialog) {
+    // The kinds of file keep Qt's names (those of the system's file types).
+    class JapaneseFileTypes : public QFileIconProvider {
+    public:
+        QString type(const QFileInfo& info) const override {
+            if (info.isDir()) return QString::fromUtf8(window_messages::kFolderType);
+            return QFileIconProvider::type(info);
+        }
+    };
+    static JapaneseFileTypes types;
+    dialog.setIconProvider(&types);
+}
+
 std::optional<FileChoice> QtDialogs::ChooseFile(const std::string& filter) {
     // An open-file dialog only accepts files that exist.
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                                      QString(), QtFileDialogFilter(filter));
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QtFileDialogFilter(filter));
+    UseJapaneseFileTypes(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().front();
     if (path.isEmpty()) return std::nullopt;
     return FileChoice{ToLocalPath(path), ToLocalPath(QFileInfo(path).fileName())};
 }
 
 std::optional<FolderChoice> QtDialogs::ChooseFolder(const std::string& prompt) {
-    QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                                     FromUtf8(prompt), QString(),
-                                                     QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(QApplication::activeWindow(), FromUtf8(prompt));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    UseJapaneseFileTypes(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    QString path = dialog.selectedFiles().front();
     if (path.isEmpty()) return std::nullopt;
     // The port hands the folder over without a trailing separator (the root stays "/").
     while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
@@ -109,6 +132,7 @@ std::optional<SaveFileChoice> QtDialogs::ChooseSaveFile(const std::string& filte
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
+    UseJapaneseFileTypes(dialog);
     // A name typed without an extension gets the pattern's ("*.csv" gives "csv").
     const QString pattern = FromUtf8(filter).section(u'|', -1).section(u' ', 0, 0);
     if (pattern.startsWith(QStringLiteral("*.")) && pattern.indexOf(u'*', 1) < 0) {
@@ -130,6 +154,7 @@ std::optional<FileChoice> QtDialogs::ChooseSavePicture(const std::string& defaul
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("svg"));
+    UseJapaneseFileTypes(dialog);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& picked) {
         dialog.setDefaultSuffix(picked == filters.back() ? QStringLiteral("png") : QStringLiteral("svg"));
     });

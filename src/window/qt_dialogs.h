@@ -11,6 +11,7 @@
 
 #include "core/dialogs.h"
 
+class QFileDialog;
 class QProgressDialog;
 
 namespace bam {
@@ -23,6 +24,10 @@ QString QtFileDialogFilter(const std::string& filter);
 // The save-file dialog's two name filters for the port's one filter entry: the same entry
 // once for UTF-8 and once for Shift_JIS, in Qt's form "description encoding (pattern)".
 QStringList QtSaveFileDialogFilters(const std::string& filter);
+
+// Gives a file dialog the program's names for the kinds of entry it lists: a folder is
+// "フォルダー" (Qt's own name, "Folder", has no Japanese translation).
+void UseJapaneseFileTypes(QFileDialog& dialog);
 
 class QtDialogs : public Dialogs {
 public:

@@ -206,6 +206,31 @@ TEST_F(LabelTableViewTest, ADoubleClickTogglesThatLabelLikeAClickOnItsNameInTabO
     EXPECT_EQ(dialogs.log[0].text, "値を初期化しますか？");
 }
 
+TEST_F(LabelTableViewTest, ADoubleClickedLabelStaysTheCurrentRowAndInViewWhenItsValueMovesIt) {
+    // Many labels, sorted by initial input: the toggled label moves from the top to the end.
+    std::vector<std::string> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back("r" + std::to_string(1000 + i));
+    const int a = Load("a", rows, {"c"});
+    view.Refresh();
+    ClickHeading(LabelTableModel::kInitialInputColumn);  // ascending: a 1 goes below every 0
+    const int row = 0;
+    const QString label = Cell(row, LabelTableModel::kLabelColumn);
+    DoubleClickRow(row);
+    ASSERT_EQ(Memory(a).GetMatrixInitialInputRow(static_cast<int16_t>(label.mid(1).toInt() - 1000)), 1.0);
+    const QModelIndex current = view.Grid()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(Cell(current.row(), LabelTableModel::kLabelColumn), label);
+    EXPECT_EQ(Cell(current.row(), LabelTableModel::kInitialInputColumn), "1.0000000");
+    const QRect shown = view.Grid()->visualRect(current);
+    EXPECT_TRUE(view.Grid()->viewport()->rect().contains(shown)) << current.row();
+    // Toggled back, it moves again, and is still the current row in view.
+    DoubleClickRow(view.Grid()->currentIndex().row());
+    const QModelIndex back = view.Grid()->currentIndex();
+    EXPECT_EQ(Cell(back.row(), LabelTableModel::kLabelColumn), label);
+    EXPECT_EQ(Cell(back.row(), LabelTableModel::kInitialInputColumn), "0.0000000");
+    EXPECT_TRUE(view.Grid()->viewport()->rect().contains(view.Grid()->visualRect(back)));
+}
+
 TEST_F(LabelTableViewTest, RefreshTakesInNewValuesClosedAndReplacedMemories) {
     const int a = Load("a", {"p", "q"}, {"r"});
     Load("b", {"s"}, {"t"});

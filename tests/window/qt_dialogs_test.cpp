@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFileSystemModel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -51,6 +53,20 @@ TEST(QtFileDialogFilterInDialog, ShowsThePatternOnceAndFiltersByIt) {
     auto* files = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->nameFilters(), QStringList{QStringLiteral("*.csv")});
+}
+
+TEST(QtFileDialogTypes, AFolderIsListedInJapanese) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    UseJapaneseFileTypes(dialog);
+    dialog.setDirectory(dir.path());
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    const QString sub = QDir(dir.path()).filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->index(sub).isValid(); }, 5000));
+    EXPECT_EQ(files->type(files->index(sub)).toStdString(), "フォルダー");
 }
 
 // Installs Qt's Japanese texts for one test and takes them away again, so that the other
