@@ -6,8 +6,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QToolTip>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -94,6 +96,59 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Shows the whole text of a cell or a heading that its column or row cuts short as the tool
+// tip of the place under the pointer; a text shown whole has none.
+class CutTextTips : public QObject {
+public:
+    explicit CutTextTips(QTableView* grid) : QObject(grid), grid_(grid) {
+        for (QWidget* watched :
+             {grid->viewport(), grid->horizontalHeader()->viewport(), grid->verticalHeader()->viewport()}) {
+            watched->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString text = CutText(widget, help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), text, widget);
+        }
+        return true;
+    }
+
+private:
+    // The text at `pos` of `widget` when it is cut short, else the empty text.
+    QString CutText(const QWidget* widget, QPoint pos) const {
+        if (widget == grid_->viewport()) {
+            const QModelIndex index = grid_->indexAt(pos);
+            if (!index.isValid()) return {};
+            const QString text = index.data(Qt::DisplayRole).toString();
+            return CellWidthFor(grid_, text) > grid_->visualRect(index).width() ? text : QString();
+        }
+        for (const QHeaderView* header : {grid_->horizontalHeader(), grid_->verticalHeader()}) {
+            if (widget != header->viewport()) continue;
+            const int section = header->logicalIndexAt(pos);
+            if (section < 0) return {};
+            const QString text = header->model()->headerData(section, header->orientation()).toString();
+            const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+            const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(section) : header->width();
+            return header->fontMetrics().horizontalAdvance(text) + margin > room ? text : QString();
+        }
+        return {};
+    }
+
+    QTableView* grid_;
+};
+
+}  // namespace
+
 QTableView* MakeHeadedGrid(HeadedGridModel* model, const char* objectName, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(objectName);
@@ -124,6 +179,7 @@ QTableView* MakeHeadedGrid(HeadedGridModel* model, const char* objectName, QWidg
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, hideHeadings);
     hideHeadings();
+    new CutTextTips(grid);
     return grid;
 }
 

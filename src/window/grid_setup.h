@@ -16,7 +16,8 @@ constexpr int TwipsToPixels(int twips) { return (twips + 7) / 15; }
 
 // A read-only grid over `model` with its heading row and column shown as headers. Values
 // keep their colours: cells are not selected, only the current cell is marked. A heading
-// longer than its section shows its beginning and an ellipsis.
+// longer than its section shows its beginning and an ellipsis; a cell or heading cut short
+// shows its whole text as its tool tip.
 QTableView* MakeHeadedGrid(HeadedGridModel* model, const char* objectName, QWidget* parent);
 
 // The width a cell of `grid` needs to show `text` whole, grid line included, as the grid's

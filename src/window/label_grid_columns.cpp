@@ -69,6 +69,9 @@ void KeepLabelColumnsInFrame(QTableView* grid) {
     header->resizeSection(LabelListModel::kInitialInputColumn, kValueWidth);
     header->resizeSection(LabelListModel::kActivityColumn, kValueWidth);
     header->setMinimumSectionSize(1);
+    // The widths are the fit's alone: a dragged divider could push the value columns past
+    // the frame, with no sideways scroll to bring them back.
+    header->setSectionResizeMode(QHeaderView::Fixed);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     new LabelColumnFit(grid);
     // The columns fit, so there is nothing to scroll to; should a width ever be a pixel

@@ -14,6 +14,9 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "window/input_output_view.h"
@@ -235,6 +238,66 @@ TEST_F(GridGeometryTest, MatrixHeadingsShowTheirWholeLabelOrAnElidedOne) {
     EXPECT_TRUE(DrawsWholeOrElided(down, 1, longRow));
     EXPECT_TRUE(DrawsWholeOrElided(down, 2, "r2"));
     EXPECT_EQ(down.at(2).text.toStdString(), "r2");
+}
+
+// The tool tip `widget` shows for a pointer resting at `pos`, or "" for none.
+std::string ToolTipAt(QWidget* widget, QPoint pos) {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000)) return "(a tip stayed up)";
+    QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+TEST_F(GridGeometryTest, ALabelOrHeadingCutShortShowsItsWholeTextAsToolTip) {
+    const std::string longName = "とても長いラベルの名前で名前の列には収まらないもの";
+    const std::string longCol = "a_very_long_column_label_that_cannot_fit_its_column";
+    OpenFile(WriteOtherFile("long.csv", "x," + longCol + ",c2\n" + longName + ",1,2\nr2,3,4\n"));
+    SelectTab(kInputOutputTab);
+    QCoreApplication::processEvents();
+    QTableView* labels = window->GetInputOutputView()->RowGrid();
+    auto cellCentre = [](QTableView* grid, int row, int col) {
+        return grid->visualRect(grid->model()->index(row, col)).center();
+    };
+    EXPECT_EQ(ToolTipAt(labels->viewport(), cellCentre(labels, 1, LabelListModel::kNameColumn)), longName);
+    EXPECT_EQ(ToolTipAt(labels->viewport(), cellCentre(labels, 2, LabelListModel::kNameColumn)), "");
+    EXPECT_EQ(ToolTipAt(labels->viewport(), cellCentre(labels, 2, LabelListModel::kActivityColumn)), "");
+
+    SelectTab(kMatrixTab);
+    QCoreApplication::processEvents();
+    QTableView* matrix = window->GetMatrixView()->Grid();
+    QHeaderView* across = matrix->horizontalHeader();
+    auto sectionCentre = [](QHeaderView* header, int section) {
+        const int along = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+        return header->orientation() == Qt::Horizontal ? QPoint(along, header->height() / 2)
+                                                       : QPoint(header->width() / 2, along);
+    };
+    EXPECT_EQ(ToolTipAt(across->viewport(), sectionCentre(across, 1)), longCol);
+    EXPECT_EQ(ToolTipAt(across->viewport(), sectionCentre(across, 2)), "");
+    QHeaderView* down = matrix->verticalHeader();
+    EXPECT_EQ(ToolTipAt(down->viewport(), sectionCentre(down, 1)), longName);
+    EXPECT_EQ(ToolTipAt(down->viewport(), sectionCentre(down, 2)), "");
+}
+
+TEST_F(GridGeometryTest, DraggingAHeadingDividerNeverPushesTheValueColumnsOutOfTheFrame) {
+    ShowLabelsOf(1);
+    QTableView* grid = window->GetInputOutputView()->RowGrid();
+    QHeaderView* header = grid->horizontalHeader();
+    // The divider at the name column's right edge, dragged 300 pixels to the right.
+    const int divider = header->sectionViewportPosition(LabelListModel::kNameColumn) +
+                        header->sectionSize(LabelListModel::kNameColumn) - 1;
+    const QPoint from(divider, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) {
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(30 * step, 0), header->viewport()->mapToGlobal(from + QPoint(30 * step, 0)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+    }
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, from + QPoint(300, 0));
+    const int activityRight = header->sectionViewportPosition(LabelListModel::kActivityColumn) +
+                              header->sectionSize(LabelListModel::kActivityColumn);
+    EXPECT_LE(activityRight, grid->viewport()->width());
+    EXPECT_TRUE(ColumnsFit(grid));
 }
 
 }  // namespace
