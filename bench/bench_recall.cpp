@@ -7,6 +7,10 @@
 //                          counts as settled), energies kept per step as the window keeps them:
 //                          the target is at most 1.5 x 10 x one step
 //   BM_Energy/N            the energy of the state after a step: the target is at most half a step
+//
+// The /N/0 figures run with the program's default options; /N/1 without the stability
+// filter, where the step's own row sums give the energy, so that a recall costs no more
+// than its steps (the target: at most 1.05 x 10 x one step).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -29,7 +33,7 @@ std::vector<std::string> Labels(char side, int n) {
 
 // A session with one dense N x N memory of random weights and a few row labels lit.
 struct RecallSetup {
-    explicit RecallSetup(int n) {
+    RecallSetup(int n, bool noFilter) {
         bam::RandomGenerator random;
         random.Seed(7);
         std::vector<double> weights(static_cast<size_t>(n) * static_cast<size_t>(n));
@@ -41,26 +45,31 @@ struct RecallSetup {
         module.AddLoadedMemory(slot);
         for (int16_t i = 0; i < 16; ++i) module.Memory(slot).SetMatrixInitialInputRow(i, 1.0);
         session.SetRecall({.epsilon = 0.0, .maxSteps = 10});
+        bam::InferenceOptions options = session.Options();
+        options.UseForceStabilityFilter = !noFilter;
+        session.SetOptions(options);
     }
     bam::Session session{silent};
 };
 
-RecallSetup& Setup(int n) {
-    static RecallSetup* setups[2] = {nullptr, nullptr};
-    RecallSetup*& setup = setups[n > 4096 ? 1 : 0];
-    if (setup == nullptr) setup = new RecallSetup(n);
+RecallSetup& Setup(const benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool noFilter = state.range(1) != 0;
+    static RecallSetup* setups[2][2] = {};
+    RecallSetup*& setup = setups[n > 4096 ? 1 : 0][noFilter ? 1 : 0];
+    if (setup == nullptr) setup = new RecallSetup(n, noFilter);
     return *setup;
 }
 
 void BM_Bidirectional(benchmark::State& state) {
-    bam::Session& session = Setup(static_cast<int>(state.range(0))).session;
+    bam::Session& session = Setup(state).session;
     session.ResetIOMatrix();
     for (auto _ : state) session.RunInference(bam::InferenceDirection::Bidirection);
 }
-BENCHMARK(BM_Bidirectional)->Arg(4096)->Arg(8192)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bidirectional)->ArgsProduct({{4096, 8192}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RecallUntilStable(benchmark::State& state) {
-    bam::Session& session = Setup(static_cast<int>(state.range(0))).session;
+    bam::Session& session = Setup(state).session;
     int steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -71,14 +80,14 @@ void BM_RecallUntilStable(benchmark::State& state) {
     }
     state.counters["steps"] = steps;
 }
-BENCHMARK(BM_RecallUntilStable)->Arg(4096)->Arg(8192)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecallUntilStable)->ArgsProduct({{4096, 8192}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Energy(benchmark::State& state) {
-    bam::Session& session = Setup(static_cast<int>(state.range(0))).session;
+    bam::Session& session = Setup(state).session;
     session.RunInference(bam::InferenceDirection::Bidirection);
     for (auto _ : state) benchmark::DoNotOptimize(session.TotalEnergy());
 }
-BENCHMARK(BM_Energy)->Arg(4096)->Arg(8192)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Energy)->ArgsProduct({{4096, 8192}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -106,6 +106,7 @@ bool AssociativeMemoryClass::TakeSparseMatrix(MatrixContents&& contents, SparseW
 }
 
 void AssociativeMemoryClass::InstallDense(std::vector<double>&& weights) {
+    MatrixRowSumsKept = false;
     MatrixSparseWeights = SparseWeights{};
     std::vector<double>().swap(MatrixRowBuffer);
     MatrixAssociativeMemory = std::move(weights);
@@ -114,6 +115,7 @@ void AssociativeMemoryClass::InstallDense(std::vector<double>&& weights) {
 }
 
 void AssociativeMemoryClass::InstallSparse(SparseWeights&& weights) {
+    MatrixRowSumsKept = false;
     std::vector<double>().swap(MatrixAssociativeMemory);
     MatrixSparseWeights = std::move(weights);
     MatrixRowBuffer = std::vector<double>(MatrixSparseWeights.Cols(), 0.0);

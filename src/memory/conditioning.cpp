@@ -143,6 +143,7 @@ bool AssociativeMemoryClass::TurnDense(Dialogs& dialogs) {
 
 void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise(Dialogs& dialogs) {
     if (!MatrixLoaded || !TurnDense(dialogs)) return;
+    MatrixRowSumsKept = false;
     double* w = MatrixAssociativeMemory.data();
     const size_t n = MatrixAssociativeMemory.size();
     const int threads = ThreadsFor(n, kMinWeightsPerThread);
@@ -160,6 +161,7 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise(Dialogs& dialogs) {
 
 void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialogs) {
     if (!MatrixLoaded || !TurnDense(dialogs)) return;
+    MatrixRowSumsKept = false;
     auto fail = [&dialogs] { dialogs.ShowError(memory_messages::kTooLargeToNormalize); };
     double* w = MatrixAssociativeMemory.data();
     const size_t n = MatrixAssociativeMemory.size();

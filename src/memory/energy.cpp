@@ -7,6 +7,7 @@
 // A compressed memory reads only its stored weights, which gives the same row sums while every
 // column activity is finite; otherwise its rows are read whole.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "memory/associative_memory.h"
@@ -71,6 +72,17 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     if (!MatrixLoaded) return 0.0;
     const size_t rows = RowCount();
     const size_t cols = ColumnCount();
+    // The row sums of the last column-to-row pass, when they are still those of this state.
+    if (MatrixRowSumsKept && !MatrixSparse &&
+        MatrixRowSumsInput.size() == cols &&
+        std::memcmp(MatrixRowSumsInput.data(), MatrixOutputCol.data(), cols * sizeof(double)) == 0) {
+        double total = 0.0;
+        for (size_t i = 0; i < rows; ++i) {
+            const double a = MatrixOutputRow[i];
+            if (a != 0.0) total += a * MatrixRowSums[i];
+        }
+        return 0.0 - total;
+    }
     std::vector<double> terms(rows, 0.0);
     bool colsFinite = true;
     for (double b : MatrixOutputCol) colsFinite = colsFinite && std::isfinite(b);

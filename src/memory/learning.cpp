@@ -18,6 +18,7 @@ namespace bam {
 
 size_t AssociativeMemoryClass::MatrixLearnCurrentPair(bool zeroAsMinusOne) {
     if (!MatrixLoaded) return 0;
+    MatrixRowSumsKept = false;
     const std::vector<double> x = LearningInputs(MatrixInitialInputRow, zeroAsMinusOne);
     const std::vector<double> y = LearningInputs(MatrixInitialInputCol, zeroAsMinusOne);
     if (!MatrixSparse) {

@@ -33,6 +33,7 @@ struct PassJob {
     size_t work;             // weights the sums cost, counted as weights read in order
     double* output;          // the activities the pass writes
     const double* terms;     // one random term per output, or null
+    double* keptSums;        // null, or room for every output's sum before its random term
     bool useSigmoid;
     size_t chunkCount;
 };
@@ -61,6 +62,7 @@ void RunPassChunk(void* context, size_t chunk) {
     double* out = job.output;
     for (size_t i = begin; i < end; ++i) {
         double sum = out[i];
+        if (job.keptSums != nullptr) job.keptSums[i] = sum;
         if (job.terms != nullptr) sum = sum + job.terms[i];
         out[i] = job.useSigmoid ? AssociativeMemoryClass::Sigmoid(sum) : AssociativeMemoryClass::CutOff(sum);
     }
@@ -177,7 +179,7 @@ void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, 
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
                 listed * ColumnCount(), MatrixOutputCol.data(),
-                DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), UseSigmoid, 0};
+                DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), nullptr, UseSigmoid, 0};
     RunPass(job);
 }
 
@@ -196,10 +198,18 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
     const size_t listedCost =
         listed < ColumnCount() ? memory_detail::ListedColumnsCost(MatrixNonZeroInputs.data(), listed) : ColumnCount();
     const bool useList = listedCost < ColumnCount();
+    // Without the filter the working inputs are the column activities, so the row sums are
+    // those of the energy: they are kept for it (see MatrixRowSums).
+    MatrixRowSumsKept = !UseForceStabilityFilter;
+    if (MatrixRowSumsKept) {
+        MatrixRowSums.resize(RowCount());
+        MatrixRowSumsInput = MatrixInputCol;
+    }
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), false,
                 MatrixInputCol.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
                 RowCount() * (useList ? listedCost : ColumnCount()), MatrixOutputRow.data(),
-                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid, 0};
+                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm),
+                MatrixRowSumsKept ? MatrixRowSums.data() : nullptr, UseSigmoid, 0};
     RunPass(job);
 }
 
@@ -232,7 +242,7 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), RowCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
                 listed * RowCount(), MatrixOutputRow.data(),
-                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), UseSigmoid, 0};
+                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), nullptr, UseSigmoid, 0};
     RunPass(job);
 }
 

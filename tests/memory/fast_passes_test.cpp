@@ -377,6 +377,16 @@ double PlainEnergy(const testing::ReferenceMemory& m) {
     return 0.0 - total;
 }
 
+std::vector<double> Weights(const AssociativeMemoryClass& memory) {
+    std::vector<double> weights;
+    for (size_t r = 0; r < memory.RowCount(); ++r) {
+        for (size_t c = 0; c < memory.ColumnCount(); ++c) {
+            weights.push_back(memory.GetMatrixAssociativeMemory(int16_t(r), int16_t(c)));
+        }
+    }
+    return weights;
+}
+
 TEST_F(FastPasses, EnergyIsThePlainLoopsEnergyForEveryShareOfActiveRowsAndThreadCount) {
     // Few active rows take the row-by-row path, most or all of them the pass kernel over every
     // row; shapes below, at and above the size that spreads over threads, in and out of cache.
@@ -395,6 +405,55 @@ TEST_F(FastPasses, EnergyIsThePlainLoopsEnergyForEveryShareOfActiveRowsAndThread
             const double plain = PlainEnergy(*reference_);
             EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " vs " << plain;
         }
+    }
+}
+
+TEST_F(FastPasses, EnergyAfterAPassWithoutTheFilterIsThePlainLoopsEnergy) {
+    // Such a pass keeps its row sums for the energy; the energy must still follow every change
+    // of the state or the weights made after the pass.
+    RandomGenerator random(14);
+    testing::ScriptedDialogs dialogs;
+    auto expectPlain = [&](const char* after) {
+        SCOPED_TRACE(after);
+        reference_->outputRow = Activities(memory_, true);
+        reference_->outputCol = Activities(memory_, false);
+        const double fast = memory_.MatrixEnergy();
+        const double plain = PlainEnergy(*reference_);
+        EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " vs " << plain;
+    };
+    for (const Shape& shape : {Shape{37, 129, 0}, Shape{1030, 1030, 0}}) {
+        SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols);
+        ThreadLimit limit(shape.threads);
+        Load(shape.rows, shape.cols, MixedWeights(random, shape.rows * shape.cols));
+        ResetState();
+        memory_.MatrixCalculationBidirection(2, true, false, true);
+        expectPlain("a step without the filter");
+        memory_.MatrixCalculationColToRow(3, false, false, false);
+        memory_.SetMatrixOutputRow(1, 0.0);
+        expectPlain("a row activity changed");
+        memory_.SetMatrixOutputCol(2, 0.375);
+        expectPlain("a column activity changed");
+        memory_.MatrixCalculationColToRow(4, true, false, false);
+        memory_.MatrixAssociativeMemoryAddNoise(dialogs);
+        reference_->weights = Weights(memory_);
+        expectPlain("noise");
+        memory_.MatrixCalculationColToRow(5, true, false, false);
+        memory_.MatrixAssociativeMemoryNormalization(dialogs);
+        reference_->weights = Weights(memory_);
+        expectPlain("normalisation");
+        memory_.MatrixCalculationColToRow(6, true, false, false);
+        memory_.SetMatrixInitialInputRow(0, 1.0);
+        memory_.SetMatrixInitialInputCol(0, 1.0);
+        memory_.MatrixLearnCurrentPair(true);
+        reference_->weights = Weights(memory_);
+        expectPlain("learning");
+        memory_.MatrixCalculationColToRow(7, true, false, false);
+        memory_.MatrixCalculationRowToCol(8, true, true, false);
+        expectPlain("a row-to-column pass");
+        memory_.MatrixCalculationColToRow(9, true, false, false);
+        memory_.ClearIOMatrix();
+        memory_.SetMatrixOutputRow(0, 1.0);
+        expectPlain("clearing");
     }
 }
 
