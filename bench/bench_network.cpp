@@ -33,21 +33,20 @@
 #include "core/dialogs.h"
 #include "core/random.h"
 #include "memoryset/main_module.h"
-#include "network/memory_set_host.h"
-#include "network/network_module.h"
+#include "session/session.h"
 
 #include "loopback_round_trip.h"
 
 namespace {
 
-// A memory set, the headless host with the program's default options, and the protocol.
+// A session with the program's default options: requests take the program's own path.
 struct ProtocolSet {
     bam::SilentDialogs dialogs;
-    bam::MainModule module{dialogs};
-    bam::MemorySetCommandHost host{module};
-    bam::NetworkModule protocol{module, host};
+    bam::Session session{dialogs};
+    bam::MainModule& module = session.Memories();
 
-    ProtocolSet() { host.keepStatusTexts = false; }
+    // One request's reply text, as the peer would read it decoded.
+    std::string Ask(std::string_view request) { return session.ExecuteNetworkCommand(request).replyText; }
 
     void Load(std::vector<std::string> rows, std::vector<std::string> cols,
               std::vector<double> weights) {
@@ -108,7 +107,7 @@ std::string LargeRequest() {
 void BM_ExecuteNetworkCommand_worked(benchmark::State& state) {
     ProtocolSet set;
     set.LoadWorkedExample();
-    for (auto _ : state) benchmark::DoNotOptimize(set.protocol.ExecuteNetworkCommand(bench::kWorkedRequest));
+    for (auto _ : state) benchmark::DoNotOptimize(set.Ask(bench::kWorkedRequest));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ExecuteNetworkCommand_worked)->Name("BM_ExecuteNetworkCommand/worked");
@@ -119,7 +118,7 @@ void BM_ExecuteNetworkCommand_large(benchmark::State& state) {
     const std::string request = LargeRequest();
     size_t replySize = 0;
     for (auto _ : state) {
-        const std::string reply = set->protocol.ExecuteNetworkCommand(request);
+        const std::string reply = set->Ask(request);
         replySize = reply.size();
         benchmark::DoNotOptimize(reply.data());
     }
@@ -130,10 +129,10 @@ BENCHMARK(BM_ExecuteNetworkCommand_large)->Name("BM_ExecuteNetworkCommand/large"
 void BM_BidirectionalStep_large(benchmark::State& state) {
     auto set = std::make_unique<ProtocolSet>();
     LoadLargeSet(*set);
-    set->protocol.ExecuteNetworkCommand(LargeRequest());  // the same inputs as above
+    set->Ask(LargeRequest());  // the same inputs as above
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            set->module.RunInference(bam::InferenceDirection::Bidirection, set->host.options));
+            set->module.RunInference(bam::InferenceDirection::Bidirection, set->session.Options()));
     }
 }
 BENCHMARK(BM_BidirectionalStep_large)->Name("BM_BidirectionalStep/large")->Unit(benchmark::kMicrosecond);
@@ -142,7 +141,7 @@ void BM_EchoOnly(benchmark::State& state) {
     ProtocolSet set;
     std::string request;
     for (int64_t i = 0; i < state.range(0); ++i) request += Join({"l", std::to_string(i), "=0.5\r\n"});
-    for (auto _ : state) benchmark::DoNotOptimize(set.protocol.ExecuteNetworkCommand(request));
+    for (auto _ : state) benchmark::DoNotOptimize(set.Ask(request));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_EchoOnly)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -165,7 +164,7 @@ void BM_LongRequest(benchmark::State& state) {
     set.LoadWorkedExample();
     const std::string request = LongRequest(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(set.protocol.HandleRequestBytes(request).replyBytes.data());
+        benchmark::DoNotOptimize(set.session.ExecuteNetworkCommand(request).replyBytes.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * request.size()));
 }

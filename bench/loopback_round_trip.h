@@ -23,9 +23,8 @@
 
 #include "core/dialogs.h"
 #include "memoryset/main_module.h"
-#include "network/memory_set_host.h"
-#include "network/network_module.h"
 #include "network/qt/network_server.h"
+#include "session/session.h"
 
 namespace bench {
 
@@ -110,8 +109,7 @@ public:
         if (server) server->EnableNetworkServer_Click(value);
     }
     void ShowStatus(const std::string&) override {}
-    void ShowRequest(std::string_view) override {}
-    void ShowReply(std::string_view) override {}
+    void ShowExchange(const bam::NetworkExchange&) override {}
 
     bam::NetworkServer* server = nullptr;
     std::string port;
@@ -133,16 +131,14 @@ public:
 protected:
     void run() override {
         bam::SilentDialogs dialogs;
-        bam::MainModule module(dialogs);
-        bam::MemorySetCommandHost host(module);
-        host.keepStatusTexts = false;
-        bam::NetworkModule protocol(module, host);
+        bam::Session session(dialogs);
+        bam::MainModule& module = session.Memories();
         const int16_t slot = module.FindFreeMemorySlot();
         bam::MatrixContents contents{{"dog", "cat"}, {"bark", "meow"}, {0.46, 0.31, 0.0, 0.0}, "b", "b"};
         if (slot >= 0 && module.Memory(slot).TakeMatrix(std::move(contents))) module.AddLoadedMemory(slot);
 
         SilentControls controls;
-        bam::NetworkServer server(controls, dialogs, protocol);
+        bam::NetworkServer server(controls, dialogs, session);
         controls.server = &server;
         controls.port = std::to_string(FreeLoopbackPort());
         controls.SetServerChecked(true);

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the network protocol as one request, on a small memory set of
+// Feeds arbitrary bytes to the session as one network request, on a small memory set of
 // three memories that share some labels (one of them Japanese). Checks what every reply
 // must satisfy: it is whole CR LF lines, each with exactly one "=" (no label here holds one).
 #include <cstddef>
@@ -6,20 +6,16 @@
 #include <string_view>
 
 #include "core/dialogs.h"
-#include "memoryset/main_module.h"
-#include "network/memory_set_host.h"
-#include "network/network_module.h"
+#include "session/session.h"
 
 namespace {
 
 struct FuzzSet {
     bam::SilentDialogs dialogs;
-    bam::MainModule module{dialogs};
-    bam::MemorySetCommandHost host{module};
-    bam::NetworkModule protocol{module, host};
+    bam::Session session{dialogs};
+    bam::MainModule& module = session.Memories();
 
     FuzzSet() {
-        host.keepStatusTexts = false;
         Load({"dog", "cat", "犬"}, {"bark", "meow"}, {0.46, 0.31, -0.2, 0.8, 1.5, -1.0});
         Load({"meow", "bird"}, {"dog", "sing", "x"}, {0.1, 0.2, 0.3, -0.4, 0.5, 0.6});
         Load({"a"}, {"a"}, {2.0});
@@ -40,9 +36,11 @@ struct FuzzSet {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzSet set;
     // The hold option lets received values stay, so huge and odd values reach the reply.
-    set.host.options.HoldInitialInputValue = size > 0 && (data[0] & 1);
-    const bam::NetworkExchange exchange = set.protocol.HandleRequestBytes(
-        std::string_view(reinterpret_cast<const char*>(data), size));
+    bam::InferenceOptions options = set.session.Options();
+    options.HoldInitialInputValue = size > 0 && (data[0] & 1);
+    set.session.SetOptions(options);
+    const bam::NetworkExchange exchange =
+        set.session.ExecuteNetworkCommand(std::string_view(reinterpret_cast<const char*>(data), size));
 
     const std::string_view reply = exchange.replyText;
     size_t start = 0;

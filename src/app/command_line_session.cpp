@@ -30,7 +30,7 @@ void ApplyCommandLine(Session& session, const ProgramOptions& options) {
     session.SetOptions(options.inference);
     session.SetRecall(options.recall);
     session.SetNetworkUntilStable(options.untilStable);
-    session.Protocol().SetReplyEncoding(options.replyEncoding);
+    session.SetReplyEncoding(options.replyEncoding);
 }
 
 }  // namespace bam

@@ -41,8 +41,7 @@ public:
         session_.ShowStatus(text);
         log_.WriteLine(text);
     }
-    void ShowRequest(std::string_view) override {}
-    void ShowReply(std::string_view) override {}
+    void ShowExchange(const NetworkExchange&) override {}
 
 private:
     Session& session_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/name_table.h"
 #include "core/numbers.h"
 #include "memoryset/messages.h"
 
@@ -14,8 +15,8 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 // The set of labels already in a reply: the labels are views into texts that outlive the
-// set, looked up through a name table. Both work in storage that the module keeps from one
-// request to the next.
+// set, looked up through a name table. Both work in storage kept from one request to the
+// next (per thread), so that a large reply does not pay for fresh memory every time.
 class LabelSet {
 public:
     // Room for `expected` labels without growing.
@@ -49,98 +50,113 @@ void AppendLine(std::string& reply, std::string_view label, double value) {
     reply.append(kLineEnd);
 }
 
+// Gives the value to each of the places of one label.
+void SetPlacesInitialInput(MainModule& memories, std::span<const LabelOccurrence> places, double value) {
+    // A malformed place (both indices >= 0, or both negative) shows its message and is
+    // skipped; in particular a place with both at -1 never reaches row -1.
+    for (const LabelOccurrence& place : places) {
+        switch (SideOf(place)) {
+            case PlaceSide::Row: memories.Memory(place.slot).SetMatrixInitialInputRow(place.row, value); break;
+            case PlaceSide::Col: memories.Memory(place.slot).SetMatrixInitialInputCol(place.col, value); break;
+            case PlaceSide::Malformed: memories.dialogs().ShowError(memoryset_messages::kBadLabelData); break;
+        }
+    }
+}
+
+// Calls emit(label, value) for every reply line, in order.
+template <typename Emit>
+void BuildReply(const MainModule& memories, const ReceivedRequest& request, double threshold, Emit&& emit) {
+    thread_local NameTable table;
+    thread_local std::vector<std::string_view> labels;
+    // The labels already in the reply; the views point into the request and the memories,
+    // which do not change while the reply is built. Sized for the echo group, the table stays
+    // small; the few labels of the activity group make it grow when they must.
+    const std::vector<std::string>& received = request.ReceivedLabels;
+    LabelSet present(table, labels, received.size());
+
+    // Echo group: every piece but the last, the first line of a label wins.
+    for (size_t i = 0; i + 1 < received.size(); ++i) {
+        if (present.Insert(received[i])) emit(received[i], request.ReceivedValues[i]);
+    }
+
+    // Activity group: loaded memories in slot order, rows then columns.
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const AssociativeMemoryClass& memory = memories.Memory(slot);
+        if (!memory.IsMatrixLoaded()) continue;
+        for (int r = 0; r <= memory.GetMatrixSizeRow(); ++r) {
+            const double a = memory.GetMatrixOutputRow(r);
+            if (std::fabs(a) > threshold && present.Insert(memory.GetMatrixLabelRow(r))) {
+                emit(memory.GetMatrixLabelRow(r), a);
+            }
+        }
+        for (int c = 0; c <= memory.GetMatrixSizeCol(); ++c) {
+            const double a = memory.GetMatrixOutputCol(c);
+            if (std::fabs(a) > threshold && present.Insert(memory.GetMatrixLabelCol(c))) {
+                emit(memory.GetMatrixLabelCol(c), a);
+            }
+        }
+    }
+}
+
 }  // namespace
 
-NetworkModule::NetworkModule(MainModule& module, NetworkCommandHost& host)
-    : module_(module), host_(host) {}
-
-NetworkExchange NetworkModule::HandleRequestBytes(std::string_view bytes,
-                                                  const RequestShower& showRequest) {
-    const TextEncoding encoding = DetectEncoding(bytes);
-    // Valid UTF-8 is already the program's text; only CP932 needs a decoded copy.
+ReceivedRequest ParseReceivedString(std::string_view bytes, size_t previewBytes) {
+    ReceivedRequest request;
+    // The encoding is chosen once, from every byte of the request. Valid UTF-8 is already
+    // the program's text; only CP932 needs a decoded copy.
+    request.encoding = DetectEncoding(bytes);
+    request.asciiOnly = request.encoding == TextEncoding::Utf8 && IsAsciiOnly(bytes);
     std::string decoded;
     std::string_view text = bytes;
-    if (encoding == TextEncoding::Cp932) {
-        decoded = DecodeAs(bytes, encoding);
+    if (request.encoding == TextEncoding::Cp932) {
+        decoded = DecodeAs(bytes, request.encoding);
         text = decoded;
     }
-    if (showRequest) showRequest(text);
+    request.preview = KeepPreviewOf(text, previewBytes);
 
-    NetworkExchange exchange;
-    exchange.replyText = ExecuteNetworkCommand(text);
-    // Whether the request is ASCII only matters for valid UTF-8 under the automatic rule.
-    const bool ascii =
-        replyEncoding_ == ReplyEncoding::Auto && encoding == TextEncoding::Utf8 && IsAsciiOnly(bytes);
-    exchange.replyEncoding = ChooseReplyEncoding(replyEncoding_, encoding, ascii);
-    exchange.replyBytes = EncodeAs(exchange.replyText, exchange.replyEncoding);
-    return exchange;
-}
-
-std::string NetworkModule::ExecuteNetworkCommand(std::string_view request) {
-    host_.MenuClearIOMatrix_Click();
-    ParseReceivedString(request);
-    SetReceivedInitialInputs();
-    host_.MenuInferenceBidirection_Click();
-    SendThreshold_ = CalculateSendThreshold();
-    return MakeSendString();
-}
-
-void NetworkModule::ParseReceivedString(std::string_view request) {
     // Pieces are cut at CR LF only: k line ends make k + 1 pieces, the last one after the
     // last CR LF. A piece that is not a pair leaves the empty label and 0.
-    ReceivedLabels_.clear();
-    ReceivedValues_.clear();
     size_t start = 0;
     for (;;) {
-        const size_t end = request.find(kLineEnd, start);
+        const size_t end = text.find(kLineEnd, start);
         const std::string_view piece =
-            request.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 
         // A pair has exactly one "="; its label is kept exactly as sent.
         const size_t equals = piece.find('=');
         if (equals != std::string_view::npos && piece.find('=', equals + 1) == std::string_view::npos) {
-            ReceivedLabels_.emplace_back(piece.substr(0, equals));
-            ReceivedValues_.push_back(ParseLenientNumber(piece.substr(equals + 1)));
+            request.ReceivedLabels.emplace_back(piece.substr(0, equals));
+            request.ReceivedValues.push_back(ParseLenientNumber(piece.substr(equals + 1)));
         } else {
-            ReceivedLabels_.emplace_back();
-            ReceivedValues_.push_back(0.0);
+            request.ReceivedLabels.emplace_back();
+            request.ReceivedValues.push_back(0.0);
         }
 
         if (end == std::string_view::npos) break;
         start = end + kLineEnd.size();
     }
+    return request;
 }
 
-void NetworkModule::SetReceivedInitialInputs() {
+void SetReceivedInitialInputs(MainModule& memories, const ReceivedRequest& request) {
     // Every piece, the last included; a label sent twice is applied twice, the later wins.
     // A label the registry does not hold has no places, so one look-up serves both the test
     // and the input.
-    for (size_t i = 0; i < ReceivedLabels_.size(); ++i) {
-        SetPlacesInitialInput(module_.Registry().Occurrences(ReceivedLabels_[i]), ReceivedValues_[i]);
+    for (size_t i = 0; i < request.ReceivedLabels.size(); ++i) {
+        SetPlacesInitialInput(memories, memories.Registry().Occurrences(request.ReceivedLabels[i]),
+                              request.ReceivedValues[i]);
     }
 }
 
-void NetworkModule::SetLabelInitialInput(const std::string& label, double value) {
-    SetPlacesInitialInput(module_.Registry().Occurrences(label), value);
+void SetLabelInitialInput(MainModule& memories, std::string_view label, double value) {
+    SetPlacesInitialInput(memories, memories.Registry().Occurrences(label), value);
 }
 
-void NetworkModule::SetPlacesInitialInput(std::span<const LabelOccurrence> places, double value) {
-    // A malformed place (both indices >= 0, or both negative) shows its message and is
-    // skipped; in particular a place with both at -1 never reaches row -1.
-    for (const LabelOccurrence& place : places) {
-        switch (SideOf(place)) {
-            case PlaceSide::Row: module_.Memory(place.slot).SetMatrixInitialInputRow(place.row, value); break;
-            case PlaceSide::Col: module_.Memory(place.slot).SetMatrixInitialInputCol(place.col, value); break;
-            case PlaceSide::Malformed: module_.dialogs().ShowError(memoryset_messages::kBadLabelData); break;
-        }
-    }
-}
-
-double NetworkModule::CalculateSendThreshold() const {
+double CalculateSendThreshold(const MainModule& memories) {
     double largest = -65535.0;
     double smallest = 65535.0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const AssociativeMemoryClass& memory = module_.Memory(slot);
+        const AssociativeMemoryClass& memory = memories.Memory(slot);
         if (!memory.IsMatrixLoaded()) continue;
         for (int r = 0; r <= memory.GetMatrixSizeRow(); ++r) {
             const double a = memory.GetMatrixOutputRow(r);
@@ -158,47 +174,23 @@ double NetworkModule::CalculateSendThreshold() const {
     return threshold < 0.1 ? 0.1 : threshold;
 }
 
-template <typename Emit>
-void NetworkModule::BuildReply(Emit&& emit) const {
-    // The labels already in the reply; the views point into ReceivedLabels_ and the memories,
-    // which do not change while the reply is built. Sized for the echo group, the table stays
-    // small; the few labels of the activity group make it grow when they must.
-    LabelSet present(presentTable_, presentLabels_, ReceivedLabels_.size());
-
-    // Echo group: every piece but the last, the first line of a label wins.
-    for (size_t i = 0; i + 1 < ReceivedLabels_.size(); ++i) {
-        if (present.Insert(ReceivedLabels_[i])) emit(ReceivedLabels_[i], ReceivedValues_[i]);
-    }
-
-    // Activity group: loaded memories in slot order, rows then columns.
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const AssociativeMemoryClass& memory = module_.Memory(slot);
-        if (!memory.IsMatrixLoaded()) continue;
-        for (int r = 0; r <= memory.GetMatrixSizeRow(); ++r) {
-            const double a = memory.GetMatrixOutputRow(r);
-            if (std::fabs(a) > SendThreshold_ && present.Insert(memory.GetMatrixLabelRow(r))) {
-                emit(memory.GetMatrixLabelRow(r), a);
-            }
-        }
-        for (int c = 0; c <= memory.GetMatrixSizeCol(); ++c) {
-            const double a = memory.GetMatrixOutputCol(c);
-            if (std::fabs(a) > SendThreshold_ && present.Insert(memory.GetMatrixLabelCol(c))) {
-                emit(memory.GetMatrixLabelCol(c), a);
-            }
-        }
-    }
-}
-
-std::string NetworkModule::MakeSendString() const {
-    std::string reply;
-    reply.reserve(ReceivedLabels_.size() * 24);
-    BuildReply([&reply](std::string_view label, double value) { AppendLine(reply, label, value); });
+SentReply MakeSendString(const MainModule& memories, const ReceivedRequest& request, ReplyEncoding setting) {
+    SentReply reply;
+    reply.SendThreshold = CalculateSendThreshold(memories);
+    reply.text.reserve(request.ReceivedLabels.size() * 24);
+    BuildReply(memories, request, reply.SendThreshold,
+               [&reply](std::string_view label, double value) { AppendLine(reply.text, label, value); });
+    reply.encoding = ChooseReplyEncoding(setting, request.encoding, request.asciiOnly);
+    // A UTF-8 reply is its text; only CP932 needs the bytes encoded.
+    if (reply.encoding == TextEncoding::Cp932) reply.bytes = EncodeAs(reply.text, reply.encoding);
+    else reply.bytes = reply.text;
     return reply;
 }
 
-std::vector<NetworkModule::ReplyPair> NetworkModule::MakeSendPairs() const {
+std::vector<ReplyPair> MakeSendPairs(const MainModule& memories, const ReceivedRequest& request,
+                                     double sendThreshold) {
     std::vector<ReplyPair> pairs;
-    BuildReply([&pairs](std::string_view label, double value) {
+    BuildReply(memories, request, sendThreshold, [&pairs](std::string_view label, double value) {
         pairs.push_back({std::string(label), value});
     });
     return pairs;

@@ -1,102 +1,71 @@
 #pragma once
-// NetworkModule: the label=value protocol. For every request: clear every activity, give each
-// received value as initial input to every place of its label, run one bidirectional step,
-// and reply with the received pairs followed by every label whose activity stands out.
-// Plain C++; the window runs the two commands so that a request uses the options and the
-// status line that the window shows.
-#include <cstdint>
-#include <functional>
+// NetworkModule: the label=value protocol, as plain functions over the memory set. For every
+// request the session clears every activity, gives each received value as initial input to
+// every place of its label (SetReceivedInitialInputs), runs its step and replies with the
+// received pairs followed by every label whose activity stands out (MakeSendString). The
+// request is read once, before any of that (ParseReceivedString). Nothing here calls back
+// into the session: the clear and the step are the session's own commands, run between the
+// calls. Plain C++.
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/name_table.h"
 #include "core/text.h"
 #include "memoryset/main_module.h"
 #include "network/reply_encoding.h"
+#include "network/text_preview.h"
 
 namespace bam {
 
-// The two commands a request runs, as the window offers them.
-class NetworkCommandHost {
-public:
-    virtual ~NetworkCommandHost() = default;
-    virtual void MenuClearIOMatrix_Click() = 0;
-    virtual void MenuInferenceBidirection_Click() = 0;
+// One request as read from its bytes.
+struct ReceivedRequest {
+    // One entry per piece (pieces are cut at CR LF; the last follows the last CR LF); a piece
+    // that is not a label=value pair leaves the empty label and 0.
+    std::vector<std::string> ReceivedLabels;
+    std::vector<double> ReceivedValues;
+    // How the bytes were read, chosen once from all of them: UTF-8 when they are valid UTF-8,
+    // CP932 otherwise.
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool asciiOnly = true;  // every byte below 0x80
+    // The decoded request's first bytes, for the network tab.
+    KeptPreview preview;
 };
 
-// One handled request, as the socket layer sends and shows it.
-struct NetworkExchange {
-    std::string replyText;   // the reply in UTF-8, for the sent-data box
-    std::string replyBytes;  // the reply in the encoding chosen for it
-    TextEncoding replyEncoding = TextEncoding::Cp932;
+// Reads the request's bytes; `previewBytes` bounds the preview.
+ReceivedRequest ParseReceivedString(std::string_view bytes, size_t previewBytes);
+
+// Gives every received value, the last piece's included, to every place of its label; a
+// label sent twice is applied twice, so the later value stays. Labels that no loaded memory
+// holds are skipped. A malformed registry place shows "ラベルデータが異常です。" and is skipped.
+void SetReceivedInitialInputs(MainModule& memories, const ReceivedRequest& request);
+// The same for one label.
+void SetLabelInitialInput(MainModule& memories, std::string_view label, double value);
+
+// The absolute activity a label must exceed to be reported: a tenth of the largest absolute
+// activity of every loaded memory, never less than 0.1 (6553.5 with no memory loaded).
+double CalculateSendThreshold(const MainModule& memories);
+
+// A reply as built from the memories after the step.
+struct SentReply {
+    double SendThreshold = 0.0;
+    std::string text;   // UTF-8: the echo group, then the activity group, each line CR LF
+    std::string bytes;  // the text in `encoding`, as it is sent
+    TextEncoding encoding = TextEncoding::Cp932;  // as ChooseReplyEncoding gives for `setting`
 };
+// CalculateSendThreshold, then the reply's lines: the echo group (every piece but the last,
+// the first line of a label wins), then every loaded memory's rows and columns whose absolute
+// activity is above the threshold and whose label is not yet in the reply.
+SentReply MakeSendString(const MainModule& memories, const ReceivedRequest& request,
+                         ReplyEncoding setting);
 
-// Receives the decoded request (UTF-8) before the commands run. The view lives only for the
-// call: a request can be megabytes, and the protocol does not copy it for the view's sake.
-using RequestShower = std::function<void(std::string_view)>;
-
-// What serves one request's bytes: the protocol itself, or a program state that runs it as
-// one command of its own (the session).
-class RequestHandler {
-public:
-    virtual ~RequestHandler() = default;
-    virtual NetworkExchange HandleRequestBytes(std::string_view bytes,
-                                               const RequestShower& showRequest = nullptr) = 0;
+// The lines of the reply as labels and unrounded values, in reply order.
+struct ReplyPair {
+    std::string label;
+    double value;
 };
-
-class NetworkModule : public RequestHandler {
-public:
-    NetworkModule(MainModule& module, NetworkCommandHost& host);
-
-    // Decodes the request bytes (UTF-8 when valid, CP932 otherwise), hands the text to
-    // `showRequest` (when given) so that it is on view while the commands run, runs the
-    // protocol and encodes the reply as ChooseReplyEncoding says for the current setting.
-    // Bytes that are valid UTF-8 are worked on where they lie, without a copy.
-    NetworkExchange HandleRequestBytes(std::string_view bytes,
-                                       const RequestShower& showRequest = nullptr) override;
-
-    // The reply encoding setting of the network tab (Auto at start).
-    void SetReplyEncoding(ReplyEncoding setting) { replyEncoding_ = setting; }
-    ReplyEncoding GetReplyEncoding() const { return replyEncoding_; }
-
-    // The whole protocol for one request text (UTF-8); returns the reply text (UTF-8).
-    std::string ExecuteNetworkCommand(std::string_view request);
-
-    void ParseReceivedString(std::string_view request);
-    void SetReceivedInitialInputs();
-    void SetLabelInitialInput(const std::string& label, double value);
-    double CalculateSendThreshold() const;
-    std::string MakeSendString() const;
-    // The lines MakeSendString writes, as labels and unrounded values, in reply order.
-    struct ReplyPair {
-        std::string label;
-        double value;
-    };
-    std::vector<ReplyPair> MakeSendPairs() const;
-
-    const std::vector<std::string>& ReceivedLabels() const { return ReceivedLabels_; }
-    const std::vector<double>& ReceivedValues() const { return ReceivedValues_; }
-    double SendThreshold() const { return SendThreshold_; }
-
-private:
-    // Calls emit(label, value) for every reply line, in order.
-    template <typename Emit>
-    void BuildReply(Emit&& emit) const;
-    // Gives the value to each of the places of one label.
-    void SetPlacesInitialInput(std::span<const LabelOccurrence> places, double value);
-
-    MainModule& module_;
-    NetworkCommandHost& host_;
-    std::vector<std::string> ReceivedLabels_;
-    std::vector<double> ReceivedValues_;
-    double SendThreshold_ = 0.0;
-    ReplyEncoding replyEncoding_ = ReplyEncoding::Auto;
-    // Storage of the set of labels already in a reply, kept from one request to the next so
-    // that a large reply does not pay for fresh memory every time.
-    mutable NameTable presentTable_;
-    mutable std::vector<std::string_view> presentLabels_;
-};
+std::vector<ReplyPair> MakeSendPairs(const MainModule& memories, const ReceivedRequest& request,
+                                     double sendThreshold);
 
 }  // namespace bam

@@ -12,3 +12,12 @@ TextPreview PreviewOf(std::string_view text, size_t limitBytes) {
 }
 
 }  // namespace bam
+
+namespace bam {
+
+KeptPreview KeepPreviewOf(std::string_view text, size_t limitBytes) {
+    const TextPreview preview = PreviewOf(text, limitBytes);
+    return {std::string(preview.shown), preview.leftOutBytes};
+}
+
+}  // namespace bam

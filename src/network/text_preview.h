@@ -2,6 +2,7 @@
 // The start of a text that may be very long, for a view that must cost the same whatever the
 // size of a request or a reply: the first bytes up to a limit, cut between two characters.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace bam {
@@ -14,5 +15,12 @@ struct TextPreview {
 // The first at most `limitBytes` bytes of the UTF-8 `text`; a character that would cross the
 // limit is left out whole. A text within the limit is shown whole, with nothing left out.
 TextPreview PreviewOf(std::string_view text, size_t limitBytes);
+
+// A preview that outlives its text: what PreviewOf shows, copied.
+struct KeptPreview {
+    std::string shown;
+    size_t leftOutBytes = 0;
+};
+KeptPreview KeepPreviewOf(std::string_view text, size_t limitBytes);
 
 }  // namespace bam

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/numbers.h"
-#include "core/text.h"
 
 namespace bam {
 
@@ -16,11 +15,10 @@ std::string JoinQueryPieces(const std::vector<std::string>& pieces) {
 QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces) {
     QueryOutcome outcome;
     session.DescribeRequestRuns(true);
-    NetworkModule& protocol = session.Protocol();
-    // The pieces are bytes as the command line gave them, read as a request is: UTF-8 when
-    // they are valid UTF-8, Shift_JIS (CP932) otherwise.
-    outcome.replyText = protocol.ExecuteNetworkCommand(DecodeText(JoinQueryPieces(pieces)));
-    outcome.pairs = protocol.MakeSendPairs();
+    // The pieces are bytes as the command line gave them, read as a request's bytes are:
+    // UTF-8 when they are valid UTF-8, Shift_JIS (CP932) otherwise.
+    outcome.replyText = session.ExecuteNetworkCommand(JoinQueryPieces(pieces)).replyText;
+    outcome.pairs = MakeSendPairs(session.Memories(), session.LastRequest(), session.SendThreshold());
     outcome.run = session.LastRequestRun();
     for (const auto& [slot, energy] : session.MemoryEnergies()) {
         outcome.energies.emplace_back(session.Memories().Memory(slot).GetMatrixName(), energy);

@@ -10,7 +10,7 @@
 namespace bam {
 
 struct QueryOutcome {
-    std::vector<NetworkModule::ReplyPair> pairs;  // the reply's lines, unrounded, in order
+    std::vector<ReplyPair> pairs;                 // the reply's lines, unrounded, in order
     std::string replyText;                        // the reply as the network peer gets it
     RecallRun run;                                // how the step or steps ended
     double energy = 0.0;                          // total energy of the end state

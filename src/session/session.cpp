@@ -27,10 +27,11 @@ SessionChange& SessionChange::operator|=(const SessionChange& other) {
     weights |= other.weights;
     currentMemory |= other.currentMemory;
     recall |= other.recall;
+    request |= other.request;
     return *this;
 }
 
-Session::Session(Dialogs& dialogs) : dialogs_(dialogs), module_(dialogs), protocol_(module_, *this) {}
+Session::Session(Dialogs& dialogs) : dialogs_(dialogs), module_(dialogs) {}
 
 void Session::Changed(const SessionChange& change) { pending_ |= change; }
 
@@ -325,10 +326,23 @@ void Session::TypeInitialInput(Side side, int index) {
 
 // --- network protocol ------------------------------------------------------------------------------
 
-NetworkExchange Session::HandleRequestBytes(std::string_view bytes,
-                                            const RequestShower& showRequest) {
+NetworkExchange Session::ExecuteNetworkCommand(std::string_view bytes) {
     CommandScope command(*this);
-    return protocol_.HandleRequestBytes(bytes, showRequest);
+    received_ = ParseReceivedString(bytes, kNetworkPreviewBytes);
+    ClearIOMatrix();
+    SetReceivedInitialInputs(module_, received_);
+    RunRequestStep();
+    SentReply reply = MakeSendString(module_, received_, replyEncoding_);
+    SendThreshold_ = reply.SendThreshold;
+    Changed({.request = true});
+
+    NetworkExchange exchange;
+    exchange.replyPreview = KeepPreviewOf(reply.text, kNetworkPreviewBytes);
+    exchange.requestPreview = std::move(received_.preview);
+    exchange.replyEncoding = reply.encoding;
+    exchange.replyBytes = std::move(reply.bytes);
+    exchange.replyText = std::move(reply.text);
+    return exchange;
 }
 
 }  // namespace bam

@@ -1,7 +1,7 @@
 #pragma once
 // Session: the program's whole state and every command, without any window. It owns the
-// memory set (MainModule), the inference options, the status text and the host side of the
-// network protocol. The window shows a session and forwards the user's actions to it; the
+// memory set (MainModule), the inference options, the status text and the state of the
+// network protocol (the last request and its reply's threshold). The window shows a session and forwards the user's actions to it; the
 // headless server and the one-shot command line drive the same object. Plain C++.
 //
 // Every command tells the observer what it changed (SessionChange), so that whoever shows
@@ -31,6 +31,7 @@ struct SessionChange {
     bool weights = false;           // weights changed: rebuild the matrix view whichever tab shows
     bool currentMemory = false;     // a memory was opened or closed: redraw the showing view
     bool recall = false;            // a recall run ended: its picture is new
+    bool request = false;           // a network request's command: shown with its texts
 
     SessionChange& operator|=(const SessionChange& other);
 };
@@ -48,7 +49,17 @@ public:
 // The side of a memory a label belongs to.
 enum class Side { Row, Col };
 
-class Session : public NetworkCommandHost, public RequestHandler, private StartupLoadTarget {
+// One network request as the session served it: what goes back to the peer, and what the
+// network tab shows of the request and the reply.
+struct NetworkExchange {
+    std::string replyBytes;  // the reply in its encoding, as it is sent
+    TextEncoding replyEncoding = TextEncoding::Cp932;
+    std::string replyText;   // the reply in UTF-8
+    KeptPreview requestPreview;  // the decoded request's first kNetworkPreviewBytes
+    KeptPreview replyPreview;    // the reply's
+};
+
+class Session : private StartupLoadTarget {
 public:
     explicit Session(Dialogs& dialogs);
     Session(const Session&) = delete;
@@ -120,9 +131,6 @@ public:
     void RunInference(InferenceDirection direction);
     void ClearIOMatrix();
     void ResetIOMatrix();
-    void MenuClearIOMatrix_Click() override { ClearIOMatrix(); }
-    // The network protocol's step: the recall pass, once or until stable (see above).
-    void MenuInferenceBidirection_Click() override;
 
     // --- recall until stable ---------------------------------------------------------------
     const RecallSettings& Recall() const { return recall_; }
@@ -182,12 +190,20 @@ public:
     void ShowStatus(const std::string& text) override;
 
     // --- network protocol --------------------------------------------------------------------
-    // One request of the protocol, told to the observer as one change: clear, inputs, one
-    // bidirectional step with the session's options, reply. `showRequest` gets the decoded
-    // request before the commands run.
-    NetworkExchange HandleRequestBytes(std::string_view bytes,
-                                       const RequestShower& showRequest = nullptr) override;
-    NetworkModule& Protocol() { return protocol_; }
+    // ExecuteNetworkCommand: one request of the protocol as one command, told to the observer
+    // as one change (with `request` set): the request's bytes are read (UTF-8 when valid,
+    // CP932 otherwise), every activity is cleared, the received values become initial inputs,
+    // the request's step runs (the recall pass once, or until stable; see NetworkUntilStable),
+    // and the reply is built in the encoding that ReplyEncodingSetting chooses.
+    NetworkExchange ExecuteNetworkCommand(std::string_view bytes);
+    // The network tab's bound on what it shows of a request and of a reply.
+    static constexpr size_t kNetworkPreviewBytes = size_t{64} << 10;
+    // The last request as read, and the threshold of its reply.
+    const ReceivedRequest& LastRequest() const { return received_; }
+    double SendThreshold() const { return SendThreshold_; }
+    // The reply encoding setting of the network tab (Auto at start).
+    ReplyEncoding ReplyEncodingSetting() const { return replyEncoding_; }
+    void SetReplyEncoding(ReplyEncoding setting) { replyEncoding_ = setting; }
 
 private:
     // What the start-up load needs.
@@ -214,10 +230,14 @@ private:
         bool recallStatus = false;  // the run's own status text; else the last step's
     };
     RecallRun RunRecall(const RecallSettings& settings, const RecallMode& mode);
+    // A network request's step: the recall pass, once or until stable.
+    void RunRequestStep();
 
     Dialogs& dialogs_;
     MainModule module_;
-    NetworkModule protocol_;
+    ReceivedRequest received_;
+    double SendThreshold_ = 0.0;
+    ReplyEncoding replyEncoding_ = ReplyEncoding::Auto;
     InferenceOptions options_;
     std::string status_;
     RecallSettings recall_;

@@ -100,8 +100,7 @@ void Session::RecallUntilStable() {
     Changed({.recall = true});
 }
 
-void Session::MenuInferenceBidirection_Click() {
-    CommandScope command(*this);
+void Session::RunRequestStep() {
     if (!networkUntilStable_ && !describeRequestRuns_ && recall_.pass == RecallPass::Bidirectional) {
         // The protocol's one step, as fast as it can be: nothing compared or kept.
         RunInference(InferenceDirection::Bidirection);

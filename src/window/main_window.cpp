@@ -65,9 +65,7 @@ std::string SignedPlace(int value) {
 // Network text as the text boxes show it: CR LF and a lone CR break the line. A long text
 // shows its first kNetworkPreviewBytes, then one line saying how much was left out, so that
 // a request of any size costs the box the same.
-QString AsDisplayedLines(std::string_view text) {
-    const TextPreview preview =
-        PreviewOf(text, BidirectionalAssociativeMemory::kNetworkPreviewBytes);
+QString AsDisplayedLines(const KeptPreview& preview) {
     QString lines = QString::fromUtf8(preview.shown.data(), static_cast<qsizetype>(preview.shown.size()));
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(u'\r', u'\n');
@@ -182,8 +180,8 @@ void BidirectionalAssociativeMemory::Start() {
 // --- what the session changed ---------------------------------------------------------------
 
 void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change) {
-    if (networkRequestRunning_) {
-        // A network request's commands: its status text and the views are shown with its
+    if (change.request) {
+        // A network request's command: its status text and the views are shown with its
         // boxes (FlushNetworkView).
         if (change.status) {
             pendingNetwork_.status = true;
@@ -368,14 +366,9 @@ void BidirectionalAssociativeMemory::SetServerChecked(bool checked) {
     Network()->ServerBox()->setChecked(checked);  // a change raises its click handling
 }
 
-void BidirectionalAssociativeMemory::ShowRequest(std::string_view text) {
-    networkRequestRunning_ = true;
-    pendingNetwork_.request = AsDisplayedLines(text);
-}
-
-void BidirectionalAssociativeMemory::ShowReply(std::string_view text) {
-    networkRequestRunning_ = false;
-    pendingNetwork_.reply = AsDisplayedLines(text);
+void BidirectionalAssociativeMemory::ShowExchange(const NetworkExchange& exchange) {
+    pendingNetwork_.request = AsDisplayedLines(exchange.requestPreview);
+    pendingNetwork_.reply = AsDisplayedLines(exchange.replyPreview);
     pendingNetwork_.boxes = true;
     ScheduleNetworkRefresh();
 }
@@ -395,8 +388,6 @@ void BidirectionalAssociativeMemory::ScheduleNetworkRefresh() {
 }
 
 void BidirectionalAssociativeMemory::FlushNetworkView() {
-    // A request under way (in a message box of its own) is shown once it has its reply.
-    if (networkRequestRunning_) return;
     QElapsedTimer cost;
     cost.start();
     PendingNetworkView pending = std::move(pendingNetwork_);

@@ -173,15 +173,13 @@ public:
     void SetPortEnabled(bool enabled) override;
     void SetServerChecked(bool checked) override;
     void ShowStatus(const std::string& text) override { SetStatusText(text); }
-    // A request and its reply are shown as a bounded preview (kNetworkPreviewBytes, then a
-    // line saying how much was left out). While a request runs, the status text and the
-    // input/output view it changes are held back with the boxes; all of them are shown at
-    // once for a single request and at most every kNetworkRefreshMs while requests stream
-    // in (less often when a refresh itself is slow), the last request's state always shown
-    // in the end.
-    void ShowRequest(std::string_view text) override;
-    void ShowReply(std::string_view text) override;
-    static constexpr size_t kNetworkPreviewBytes = size_t{64} << 10;
+    // A request and its reply are shown as the session's bounded previews (kNetworkPreviewBytes,
+    // then a line saying how much was left out). The status text and the input/output view a
+    // request changes are held back with the boxes; all of them are shown at once for a
+    // single request and at most every kNetworkRefreshMs while requests stream in (less often
+    // when a refresh itself is slow), the last request's state always shown in the end.
+    void ShowExchange(const NetworkExchange& exchange) override;
+    static constexpr size_t kNetworkPreviewBytes = Session::kNetworkPreviewBytes;
     static constexpr int kNetworkRefreshMs = 50;
 
 private:
@@ -202,7 +200,7 @@ private:
     // The window's size for the docks shown (see Size above).
     void FitToDocks();
 
-    // The network tab's display of requests (see ShowRequest).
+    // The network tab's display of requests (see ShowExchange).
     void ScheduleNetworkRefresh();
     void FlushNetworkView();
 
@@ -230,7 +228,6 @@ private:
         SessionChange views;  // what the request's commands changed in the views
     };
     PendingNetworkView pendingNetwork_;
-    bool networkRequestRunning_ = false;  // between ShowRequest and ShowReply
     QTimer* networkRefreshTimer_ = nullptr;
     QElapsedTimer lastNetworkRefresh_;    // since the end of the last refresh
     qint64 lastNetworkRefreshCostMs_ = 0;  // what it took

@@ -122,7 +122,7 @@ SettingsDialog::SettingsDialog(Session& session, QWidget* parent) : QDialog(pare
         Keep();
     });
     connect(replyEncoding_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        session_.Protocol().SetReplyEncoding(static_cast<ReplyEncoding>(replyEncoding_->itemData(index).toInt()));
+        session_.SetReplyEncoding(static_cast<ReplyEncoding>(replyEncoding_->itemData(index).toInt()));
         Keep();
     });
     connect(networkUntilStable_, &QCheckBox::toggled, this, [this](bool on) {
@@ -142,7 +142,7 @@ void SettingsDialog::ShowSessionSettings() {
     maxSteps_->setValue(recall.maxSteps);
     showLarge_->setChecked(session_.ShowLargeMemories());
     replyEncoding_->setCurrentIndex(
-        replyEncoding_->findData(static_cast<int>(session_.Protocol().GetReplyEncoding())));
+        replyEncoding_->findData(static_cast<int>(session_.ReplyEncodingSetting())));
     networkUntilStable_->setChecked(session_.NetworkUntilStable());
 }
 

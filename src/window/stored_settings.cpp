@@ -66,7 +66,7 @@ void LoadDialogSettings(Session& session) {
     }
     const QString encoding = stored->value(kReplyEncoding).toString();
     for (ReplyEncoding e : {ReplyEncoding::Auto, ReplyEncoding::ShiftJis, ReplyEncoding::Utf8}) {
-        if (encoding == QLatin1String(EncodingName(e))) session.Protocol().SetReplyEncoding(e);
+        if (encoding == QLatin1String(EncodingName(e))) session.SetReplyEncoding(e);
     }
 }
 
@@ -78,7 +78,7 @@ void SaveDialogSettings(Session& session) {
     stored->setValue(kRecallMaxSteps, recall.maxSteps);
     stored->setValue(kShowLargeMemories, session.ShowLargeMemories());
     stored->setValue(kNetworkUntilStable, session.NetworkUntilStable());
-    stored->setValue(kReplyEncoding, QLatin1String(EncodingName(session.Protocol().GetReplyEncoding())));
+    stored->setValue(kReplyEncoding, QLatin1String(EncodingName(session.ReplyEncodingSetting())));
 }
 
 QByteArray LoadDockLayout() { return OpenStoredSettings()->value(kDockLayout).toByteArray(); }

@@ -1,14 +1,14 @@
 #pragma once
-// A memory set with the protocol on top, for the network tests: memories are built from
-// label lists and weights, and the commands run with options that make every activity easy
-// to work out by hand (cut-off, no filter, no random term, no linking, no hold), so a reply
-// can be compared byte for byte.
+// A session for the network tests: memories are built from label lists and weights, and
+// requests take the program's own path (Session::ExecuteNetworkCommand) with options that
+// make every activity easy to work out by hand (cut-off, no filter, no random term, no
+// linking, no hold), so a reply can be compared byte for byte.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "memoryset/main_module.h"
-#include "network/memory_set_host.h"
-#include "network/network_module.h"
+#include "session/session.h"
 #include "support/scripted_dialogs.h"
 
 namespace bam::testing {
@@ -23,20 +23,30 @@ inline InferenceOptions HandWorkedOptions() {
     return options;
 }
 
+// Loads a memory into the lowest free slot of `module` and registers it; returns the slot.
+inline int16_t LoadMemory(MainModule& module, std::vector<std::string> rows, std::vector<std::string> cols,
+                          std::vector<double> weights) {
+    const int16_t slot = module.FindFreeMemorySlot();
+    MatrixContents contents{std::move(rows), std::move(cols), std::move(weights), "m", "m"};
+    if (slot < 0 || !module.Memory(slot).TakeMatrix(std::move(contents))) return -1;
+    module.AddLoadedMemory(slot);
+    return slot;
+}
+
 struct ProtocolSetup {
     ScriptedDialogs dialogs;
-    MainModule module{dialogs};
-    MemorySetCommandHost host{module, HandWorkedOptions()};
-    NetworkModule protocol{module, host};
+    Session session{dialogs};
+    MainModule& module = session.Memories();
 
-    // Loads a memory into the lowest free slot and registers it; returns the slot.
-    int16_t Load(std::vector<std::string> rows, std::vector<std::string> cols,
-                 std::vector<double> weights) {
-        const int16_t slot = module.FindFreeMemorySlot();
-        MatrixContents contents{std::move(rows), std::move(cols), std::move(weights), "m", "m"};
-        if (slot < 0 || !module.Memory(slot).TakeMatrix(std::move(contents))) return -1;
-        module.AddLoadedMemory(slot);
-        return slot;
+    ProtocolSetup() { session.SetOptions(HandWorkedOptions()); }
+
+    // One request's bytes served as the program serves them; the reply in UTF-8.
+    std::string Ask(std::string_view request) { return session.ExecuteNetworkCommand(request).replyText; }
+    const std::vector<std::string>& ReceivedLabels() const { return session.LastRequest().ReceivedLabels; }
+    const std::vector<double>& ReceivedValues() const { return session.LastRequest().ReceivedValues; }
+
+    int16_t Load(std::vector<std::string> rows, std::vector<std::string> cols, std::vector<double> weights) {
+        return LoadMemory(module, std::move(rows), std::move(cols), std::move(weights));
     }
 
     // The memory of the worked example: rows dog and cat, columns bark and meow. With dog at 1

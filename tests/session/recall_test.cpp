@@ -131,7 +131,7 @@ TEST_F(RecallTest, LinkedMemoriesSettleAlikeWhicheverWasLoadedFirst) {
             quiet.chooseFileAnswer(FileChoice{folder.write(name, isFirst ? first : second), name});
             other.OpenFile();
         }
-        other.Protocol().SetLabelInitialInput("a", 1.0);
+        SetLabelInitialInput(other.Memories(), "a", 1.0);
         other.SetRecall({.epsilon = 1e-12, .maxSteps = 500});
         other.RecallUntilStable();
         EXPECT_EQ(other.LastRecall().end, RecallEnd::Stable);
@@ -189,13 +189,13 @@ TEST_F(RecallTest, TheStepLimitAndEpsilonAreHonouredAndCancelKeepsTheState) {
 TEST_F(RecallTest, NetworkRequestsTakeOneStepOrRecallUntilStable) {
     Open("bam.csv", Csv(kRows, kCols, kTextbook));
     const std::string request = "r0=1\r\nr1=-1\r\nr2=1\r\nr3=-1\r\nr4=1\r\nr5=-1\r\n";
-    session.HandleRequestBytes(request);
+    session.ExecuteNetworkCommand(request);
     EXPECT_EQ(session.LastRequestRun().steps, 1);
     EXPECT_EQ(session.LastRequestRun().end, RecallEnd::StepLimit);
     EXPECT_EQ(session.StatusText().rfind("計算時間: ", 0), 0u);  // one step keeps its own status
 
     session.SetNetworkUntilStable(true);
-    const NetworkExchange exchange = session.HandleRequestBytes(request);
+    const NetworkExchange exchange = session.ExecuteNetworkCommand(request);
     EXPECT_EQ(session.LastRequestRun().end, RecallEnd::Stable);
     EXPECT_EQ(session.LastRequestRun().steps, 2);
     EXPECT_NE(exchange.replyText.find("c2=-1\r\n"), std::string::npos) << exchange.replyText;

@@ -89,7 +89,7 @@ TEST_F(SettingsDialogTest, TheDialogsSettingsAreKeptForTheNextRun) {
     EXPECT_EQ(session->Recall().epsilon, 0.01);
     EXPECT_EQ(session->Recall().maxSteps, 7);
     EXPECT_TRUE(session->ShowLargeMemories());
-    EXPECT_EQ(session->Protocol().GetReplyEncoding(), ReplyEncoding::Utf8);
+    EXPECT_EQ(session->ReplyEncodingSetting(), ReplyEncoding::Utf8);
     EXPECT_TRUE(session->NetworkUntilStable());
     Trigger("MenuSettings");
     dialog = window->GetSettingsDialog();

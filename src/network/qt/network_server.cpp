@@ -35,12 +35,12 @@ protected:
 
 }  // namespace
 
-NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, RequestHandler& protocol,
+NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, Session& session,
                              QObject* parent)
     : QObject(parent),
       controls_(controls),
       dialogs_(dialogs),
-      protocol_(protocol),
+      session_(session),
       server_(new BoundedTcpServer(this)) {
     connect(server_, &QTcpServer::newConnection, this, &NetworkServer::OnNewConnection);
 }
@@ -188,11 +188,10 @@ void NetworkServer::ServeOneRequest() {
     if (bytes.isEmpty() || socket->state() != QAbstractSocket::ConnectedState) return;
 
     busy_ = true;
-    const NetworkExchange exchange = protocol_.HandleRequestBytes(
-        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-        [this](std::string_view text) { controls_.ShowRequest(text); });
+    const NetworkExchange exchange =
+        session_.ExecuteNetworkCommand(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     SendReply(socket, exchange.replyBytes);
-    controls_.ShowReply(exchange.replyText);
+    controls_.ShowExchange(exchange);
     busy_ = false;
 }
 

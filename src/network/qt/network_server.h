@@ -2,8 +2,9 @@
 // Naming as in the window layer: methods in CamelCase, members lowerCamel_ with an underscore;
 // Qt's own names stay as they are.
 // The server sockets: one listening socket on the port typed into the network tab, and one
-// connection carrying the current peer. Every arrival of data is one request of the protocol.
-// The window owns the server and gives it its controls through ServerControls.
+// connection carrying the current peer. Every arrival of data is one request of the protocol,
+// which the session serves as one command (Session::ExecuteNetworkCommand). The window owns
+// the server and gives it its controls through ServerControls.
 //
 // Requests are served one per pass of the event loop, so that nothing waits behind a peer's
 // backlog: a connection request that has come in is taken before the next request, and the
@@ -22,8 +23,8 @@
 #include <QPointer>
 
 #include "core/dialogs.h"
-#include "network/network_module.h"
 #include "network/request_hold.h"
+#include "session/session.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -40,18 +41,15 @@ public:
     // which calls NetworkServer::EnableNetworkServer_Click; no change raises nothing.
     virtual void SetServerChecked(bool checked) = 0;
     virtual void ShowStatus(const std::string& text) = 0;
-    // ReceivedStringTextBox: called with the decoded request before the request's commands
-    // run. The text may be megabytes and lives only for the call.
-    virtual void ShowRequest(std::string_view text) = 0;
-    // SendStringTextBox: called with the reply (UTF-8) once the request's commands have run
-    // and the reply has been sent. Lives only for the call.
-    virtual void ShowReply(std::string_view text) = 0;
+    // ReceivedStringTextBox and SendStringTextBox: called with a served request's previews
+    // once its reply has been sent.
+    virtual void ShowExchange(const NetworkExchange& exchange) = 0;
 };
 
 class NetworkServer : public QObject, public RequestGate {
     Q_OBJECT
 public:
-    NetworkServer(ServerControls& controls, Dialogs& dialogs, RequestHandler& protocol,
+    NetworkServer(ServerControls& controls, Dialogs& dialogs, Session& session,
                   QObject* parent = nullptr);
     ~NetworkServer() override;
 
@@ -110,7 +108,7 @@ private:
 
     ServerControls& controls_;
     Dialogs& dialogs_;
-    RequestHandler& protocol_;
+    Session& session_;
     QTcpServer* server_;
     QPointer<QTcpSocket> worker_;
     bool busy_ = false;

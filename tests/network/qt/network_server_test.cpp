@@ -65,14 +65,18 @@ public:
         if (server) server->EnableNetworkServer_Click(value);
     }
     void ShowStatus(const std::string& text) override { events_.push_back(Status(text)); }
-    void ShowRequest(std::string_view text) override { requests.emplace_back(text); }
-    void ShowReply(std::string_view text) override { replies.emplace_back(text); }
+    void ShowExchange(const NetworkExchange& exchange) override {
+        requests.push_back(exchange.requestPreview.shown);
+        requestSizes.push_back(exchange.requestPreview.shown.size() + exchange.requestPreview.leftOutBytes);
+        replies.push_back(exchange.replyText);
+    }
 
     NetworkServer* server = nullptr;
     std::string port = "8000";
     bool portEnabled = true;
     bool checked = false;
-    std::vector<std::string> requests;
+    std::vector<std::string> requests;  // what the network tab shows of each request
+    std::vector<size_t> requestSizes;   // and the size of each, as decoded
     std::vector<std::string> replies;
 
 private:
@@ -142,7 +146,7 @@ protected:
     RecordingDialogs dialogs{events};
     testing::ProtocolSetup set;
     FakeServerControls controls{events};
-    NetworkServer server{controls, dialogs, set.protocol};
+    NetworkServer server{controls, dialogs, set.session};
     uint16_t port = 0;
 };
 
@@ -391,9 +395,9 @@ TEST_F(NetworkServerTest, OneRequestHoldsAtMostTheReadBuffer) {
     writer.join();
     EXPECT_TRUE(all);
     size_t total = 0;
-    for (const std::string& request : controls.requests) {
-        EXPECT_LE(request.size(), static_cast<size_t>(NetworkServer::kReadBufferBytes));
-        total += request.size();
+    for (const size_t size : controls.requestSizes) {
+        EXPECT_LE(size, static_cast<size_t>(NetworkServer::kReadBufferBytes));
+        total += size;
     }
     EXPECT_EQ(total, block.size());
     EXPECT_GE(controls.requests.size(), 4u);
@@ -445,8 +449,11 @@ TEST_F(NetworkServerTest, ANewPeerIsTakenBetweenTwoRequestsOfAPeerThatNeverReads
         EXPECT_TRUE(RunEventsUntil([&] { return hoarder.sent() >= 50'000'000u; }, 120000));
         if (closeFirst) hoarder.FinishSending();  // its last requests still in the socket
 
-        const size_t served = controls.requests.size();
         ThreadedAsk next(port, kWorkedRequest);
+        // The bound is read once the new peer's connection waits in the listening socket, and
+        // no event runs in between: from here the server takes it before the next request.
+        while (!next.connected()) std::this_thread::yield();
+        const size_t served = controls.requests.size();
         EXPECT_TRUE(RunEventsUntil([&] { return next.done(); }, 70000));
         EXPECT_EQ(next.reply(), kWorkedReply);
         EXPECT_LT(next.milliseconds(), 200 * testing::kSlowBuildFactor) << "ms for the new peer's reply";

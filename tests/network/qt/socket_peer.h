@@ -122,7 +122,9 @@ public:
         : thread_([this, port, request = std::move(request), timeoutMs] {
               const auto start = std::chrono::steady_clock::now();
               SocketPeer peer;
-              if (peer.Connect(port) && peer.SendAll(request)) reply_ = peer.AwaitLineEnd(timeoutMs);
+              const bool connected = peer.Connect(port);
+              connected_ = true;
+              if (connected && peer.SendAll(request)) reply_ = peer.AwaitLineEnd(timeoutMs);
               milliseconds_ = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   std::chrono::steady_clock::now() - start)
                                   .count();
@@ -133,6 +135,9 @@ public:
     ThreadedAsk& operator=(const ThreadedAsk&) = delete;
 
     bool done() const { return done_; }
+    // True once the connect has returned: the connection waits in the listening socket's
+    // queue (or the connect failed).
+    bool connected() const { return connected_; }
     // Once done: the reply (empty when none came in time) and the time from the connect to
     // the reply's last line end.
     const std::string& reply() const { return reply_; }
@@ -142,6 +147,7 @@ private:
     std::string reply_;
     long long milliseconds_ = 0;
     std::atomic<bool> done_{false};
+    std::atomic<bool> connected_{false};
     std::thread thread_;
 };
 
