@@ -1,10 +1,7 @@
 // The headless server: the session and the network server under a QCoreApplication, with no
-// window and no display. Messages go to standard error; SIGINT and SIGTERM end it cleanly.
-#include <csignal>
+// window and no display. Messages go to standard error; SIGTERM, SIGINT and SIGHUP end it
+// with status 0 once the running work has stopped (app/stop_signals.h).
 #include <iostream>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -12,10 +9,12 @@
 #include "app/argument_memories.h"
 #include "app/messages.h"
 #include "app/run_modes.h"
+#include "app/stop_signals.h"
 #include "memoryset/messages.h"
 #include "network/qt/network_server.h"
 #include "session/answered_dialogs.h"
 #include "session/session.h"
+#include "session/stop_request.h"
 
 namespace bam {
 
@@ -51,51 +50,33 @@ private:
     bool checked_ = false;
 };
 
-// SIGINT and SIGTERM write a byte into this pair; the event loop reads it and quits.
-int signalPair[2] = {-1, -1};
-
-extern "C" void OnStopSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPair[1], &byte, 1);
-}
-
-bool CatchStopSignals() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPair) != 0) return false;
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
-}
-
 }  // namespace
 
 int RunHeadless(int argc, char** argv, const ProgramOptions& options) {
     QCoreApplication app(argc, argv);
-    AnsweredDialogs dialogs(options.answers, std::cerr);
-    ArgumentChooser chooser(dialogs);
-    Session session(chooser);
+    AnsweredDialogs answered(options.answers, std::cerr);
+    StopDialogs stoppable(answered);
+    ArgumentChooser dialogs(stoppable);
+    Session session(dialogs);
     ApplyCommandLine(session, options);
 
-    if (!CatchStopSignals()) {
-        dialogs.WriteLine(app_messages::kNoSignals);
-        return 1;
-    }
-    QSocketNotifier stop(signalPair[0], QSocketNotifier::Read);
+    // A stop signal quits the event loop once the work under way has returned to it.
+    QSocketNotifier stop(StopSignalDescriptor(), QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
 
     // As the window starts: the server first, then the start-up memories. Requests that come
     // in meanwhile wait in the socket until the loads have returned.
-    HeadlessControls controls(session, dialogs, options.portText);
+    HeadlessControls controls(session, answered, options.portText);
     NetworkServer server(controls, dialogs, session);
     controls.SetServer(server);
     controls.SetServerChecked(true);
     if (!server.IsListening()) return 1;  // the message is out already
 
     session.LoadStartupMemories(StartupFolderOf(options));
-    OpenArgumentMemories(session, chooser, options.openPaths);
-    dialogs.WriteLine(app_messages::kLoadedLabelsLead + std::to_string(session.LoadedLabelCount()) +
-                      app_messages::kLoadedLabelsTail);
+    OpenArgumentMemories(session, dialogs, options.openPaths);
+    if (StopRequested()) return 0;
+    answered.WriteLine(app_messages::kLoadedLabelsLead + std::to_string(session.LoadedLabelCount()) +
+                       app_messages::kLoadedLabelsTail);
     return app.exec() == 0 ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include "session/concept_graph.h"
 #include "session/query.h"
 #include "session/session.h"
+#include "session/stop_request.h"
 #include "window/concept_graph_layout.h"
 #include "window/concept_graph_scene.h"
 #include "window/japanese_font.h"
@@ -58,7 +59,10 @@ bool WriteConceptGraph(const Session& session, const std::string& path, Answered
 
 int RunQueryCommand(const ProgramOptions& options) {
     AnsweredDialogs dialogs(options.answers, std::cerr);
-    ArgumentChooser chooser(dialogs);
+    // A stop signal ends a load or the recall as a cancel does; the reply is then that of the
+    // state reached.
+    StopDialogs stoppable(dialogs);
+    ArgumentChooser chooser(stoppable);
     Session session(chooser);
     ApplyCommandLine(session, options);
     const std::string folder = StartupFolderOf(options);

@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSocketNotifier>
 
 #include "app/argument_memories.h"
 #include "app/messages.h"
 
 #include "app/run_modes.h"
+#include "app/stop_signals.h"
 #include "core/version.h"
 #include "session/session.h"
+#include "session/stop_request.h"
 #include "window/japanese_font.h"
 #include "window/japanese_translation.h"
 #include "window/main_window.h"
@@ -40,7 +43,9 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     UseJapaneseTranslation();
     UseJapaneseFont();
 
-    QtDialogs dialogs;
+    QtDialogs windowDialogs;
+    // A stop signal cancels the running work at its next progress report.
+    StopDialogs dialogs(windowDialogs);
     ArgumentChooser chooser(dialogs);
     Session session(chooser);  // every memory slot created and initialised
     ApplyCommandLine(session, options);
@@ -49,8 +54,16 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     settings.startupFolder = StartupFolderOf(options);
     settings.serverPortText = options.portText;
     BidirectionalAssociativeMemory window(session, dialogs, settings);
+    // A stop signal closes the window as its close command does, and ends every event loop,
+    // a message box's included: the work under way then returns and the program ends with 0.
+    QSocketNotifier stop(StopSignalDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, &window, [&window] {
+        window.MenuEndApp_Click();
+        QCoreApplication::exit(0);
+    });
     window.Start();  // the server, then the start-up memories, while the window is hidden
     OpenArgumentMemories(session, chooser, options.openPaths);
+    if (StopRequested()) return 0;
     window.ShowCentred();
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/session_scopes.h"
+#include "session/stop_request.h"
 
 namespace bam {
 
@@ -77,7 +78,10 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
         }
         if (run.end == RecallEnd::Cycle) break;
 
-        if (mode.showProgress && dialogs_.ProgressCancelled(static_cast<double>(step) / settings.maxSteps)) {
+        // A stop requested by a signal ends every run here, a network request's too, which
+        // reports no progress.
+        if (StopRequested() ||
+            (mode.showProgress && dialogs_.ProgressCancelled(static_cast<double>(step) / settings.maxSteps))) {
             run.end = RecallEnd::Cancelled;
             break;
         }

@@ -2,12 +2,14 @@
 // queries against the protocol's own results, and the headless server over a real socket.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QFile>
@@ -549,6 +552,91 @@ TEST_F(ProgramTest, TheHeadlessServerStopsWithStatusOneWhenThePortIsTaken) {
               std::string::npos)
         << second.StandardError();
     EXPECT_EQ(first.Stop(SIGTERM), 0);
+}
+
+// A memory whose Hopfield recall never settles: row i links to column i + 1 (mod n), so the
+// one active label walks round a cycle far longer than any the recall recognises.
+std::string CycleCsv(int n) {
+    std::string text = "x";
+    for (int c = 0; c < n; ++c) text.append(",c").append(std::to_string(c));
+    text.append("\r\n");
+    for (int r = 0; r < n; ++r) {
+        text.append("r").append(std::to_string(r));
+        for (int c = 0; c < n; ++c) text.append(c == (r + 1) % n ? ",1" : ",0");
+        text.append("\r\n");
+    }
+    return text;
+}
+
+TEST_F(ProgramTest, AStopSignalEndsALongRecallAndTheProgramWithStatusZeroWithinASecond) {
+    folder.write("cycle/cycle.csv", CycleCsv(2000));
+    const std::vector<std::string> recall = {"--words", folder.path() + "/cycle", "--answer", "yes", "--pass",
+                                             "hopfield", "--no-sigmoid", "--no-filter", "--no-random",
+                                             "--until-stable", "--epsilon", "0", "--max-steps", "32767"};
+    const auto stopWithinASecond = [](RunningProgram& program, int stopSignal) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(program.Stop(stopSignal), 0) << program.StandardError();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 1.0);
+    };
+    for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(stopSignal);
+        std::vector<std::string> query = recall;
+        query.insert(query.end(), {"--query", "r0=1"});
+        RunningProgram program(query);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // loaded and recalling
+        ASSERT_EQ(program.WaitForExit(0), -1) << "the recall ended before the signal";
+        stopWithinASecond(program, stopSignal);
+    }
+
+    // A request of the headless server, signalled while it recalls.
+    const int port = FreePort();
+    std::vector<std::string> headless = recall;
+    headless.insert(headless.end(), {"--headless", "--port", std::to_string(port)});
+    RunningProgram server(headless);
+    const int socket = ConnectWithin(port, 20);
+    ASSERT_GE(socket, 0) << server.StandardError();
+    ASSERT_EQ(::write(socket, "r0=1\r\n", 6), 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(server.WaitForExit(0), -1);
+    stopWithinASecond(server, SIGTERM);
+    ::close(socket);
+}
+
+TEST_F(ProgramTest, AStandardErrorWhoseReaderHasGoneDoesNotEndTheServer) {
+    // The server's standard error is a pipe whose read end is closed before it writes a line.
+    int errorPipe[2];
+    ASSERT_EQ(::pipe(errorPipe), 0);
+    const int port = FreePort();
+    const std::string program = BAM_EXECUTABLE;
+    const std::string words = Words();
+    const std::string portText = std::to_string(port);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(errorPipe[1], 2);
+        ::close(errorPipe[0]);
+        ::close(errorPipe[1]);
+        ::execl(program.c_str(), program.c_str(), "--headless", "--words", words.c_str(), "--port", portText.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(errorPipe[0]);
+    ::close(errorPipe[1]);
+    // Every connection and every request writes a status line to the closed pipe.
+    for (int round = 0; round < 2; ++round) {
+        const int socket = ConnectWithin(port, 20);
+        ASSERT_GE(socket, 0);
+        EXPECT_EQ(Exchange(socket, "dog=1\r\n", 1, 10).substr(0, 7), "dog=1\r\n");
+        ::close(socket);
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 // The texts of an SVG picture's <text> elements, or nothing when it does not parse.
