@@ -1,5 +1,6 @@
 #include "window/recall_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -7,7 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLegend>
 #include <QLegendMarker>
@@ -37,6 +38,11 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 constexpr std::array<QRgb, RecallView::kShownPlaces> kLineColours = {
     0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x17becf,
 };
+// The dash pattern of each activity line (in pen widths, dash then gap); the first is solid.
+const std::array<std::vector<qreal>, RecallView::kShownPlaces> kLineDashes = {{
+    {}, {6, 3}, {2, 2}, {8, 3, 2, 3}, {12, 4}, {1, 3}, {8, 2, 2, 2, 2, 2}, {4, 5}, {14, 3, 3, 3}, {3, 7},
+}};
+
 
 // The width of the energy table.
 constexpr int kTableWidth = TwipsToPixels(3450);
@@ -84,6 +90,8 @@ void SetValueRange(QValueAxis* axis, double lo, double hi) {
     const double first = std::floor(lo / step);
     const double last = std::ceil(hi / step);
     SetAxis(axis, first * step, last * step, static_cast<int>(last - first) + 1);
+    const QString format = TickLabelFormat(first * step, last * step, step);
+    if (axis->labelFormat() != format) axis->setLabelFormat(format);
 }
 
 // The step axis from the first state to `last`, with about ten labelled ticks at most, at 1, 2
@@ -113,6 +121,14 @@ QLineSeries* MakeSeries(const QPen& pen) {
 }
 
 }  // namespace
+
+QString TickLabelFormat(double lo, double hi, double step) {
+    const double largest = std::fmax(std::fabs(lo), std::fabs(hi));
+    if (!(step > 0.0) || !std::isfinite(step) || largest >= 1e15) return QStringLiteral("%.6g");
+    // Round steps are 1, 2 or 5 times a power of ten: the power's digits tell every tick apart.
+    const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 15);
+    return QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f");
+}
 
 std::vector<size_t> ChartedPlaces(const std::vector<std::vector<double>>& states,
                                   const std::function<std::string(size_t)>& labelOf, size_t count) {
@@ -201,7 +217,11 @@ RecallView::RecallView(const Session* session, QWidget* parent) : QWidget(parent
     for (size_t k = 0; k < kShownPlaces; ++k) {
         // Every line stays in the chart for good and is hidden while unused: adding and
         // removing lines would make and drop their legend entries on every run.
-        QLineSeries* series = MakeSeries(QPen(QColor(kLineColours[k]), 1.5));
+        // Each line has a dash pattern of its own besides its colour, so that lines lying on
+        // one another still show each one through the others' gaps.
+        QPen pen(QColor(kLineColours[k]), 1.5);
+        if (!kLineDashes[k].empty()) pen.setDashPattern(QList<qreal>(kLineDashes[k].begin(), kLineDashes[k].end()));
+        QLineSeries* series = MakeSeries(pen);
         activitySeries_[k] = series;
         chart_->addSeries(series);
         series->attachAxis(stepAxis_);
@@ -212,6 +232,7 @@ RecallView::RecallView(const Session* session, QWidget* parent) : QWidget(parent
     chartView_ = new QChartView(chart_, this);
     chartView_->setObjectName("RecallChartView");
     chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setMinimumSize(160, 100);  // a small dock can hold it
 
     energyModel_ = new QStandardItemModel(0, 2, this);
     energyModel_->setHorizontalHeaderLabels({Utf8(wm::kListNameHeading), Utf8(wm::kRecallEnergy)});
@@ -226,15 +247,36 @@ RecallView::RecallView(const Session* session, QWidget* parent) : QWidget(parent
     energyTable_->verticalHeader()->hide();
     energyTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     energyTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    energyTable_->setFixedWidth(kTableWidth);
-
-    auto* layout = new QHBoxLayout(this);
+    layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
     const int margin = TwipsToPixels(120);
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->addWidget(chartView_, 1);
-    layout->addWidget(energyTable_);
+    layout_->setContentsMargins(margin, margin, margin, margin);
+    layout_->addWidget(chartView_, 1);
+    layout_->addWidget(energyTable_);
+    ArrangeForShape();
 
     ShowNoRun();
+}
+
+void RecallView::ArrangeForShape() {
+    // Wide: the table beside the chart; narrow (a dock at the side): the table below it, so
+    // that the chart keeps the whole width.
+    const bool beside = width() >= 2 * kTableWidth + kTableWidth / 2 || width() >= height();
+    layout_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (beside) {
+        energyTable_->setMinimumHeight(0);
+        energyTable_->setMaximumHeight(QWIDGETSIZE_MAX);
+        energyTable_->setFixedWidth(kTableWidth);
+    } else {
+        energyTable_->setMinimumWidth(0);
+        energyTable_->setMaximumWidth(QWIDGETSIZE_MAX);
+        energyTable_->setMinimumHeight(1);  // set, so that the table's own least height is not asked
+        energyTable_->setMaximumHeight(std::max(height() / 4, energyTable_->fontMetrics().height() * 5));
+    }
+}
+
+void RecallView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ArrangeForShape();
 }
 
 void RecallView::SetLineShown(QLineSeries* series, bool shown) {

@@ -24,6 +24,7 @@
 
 #include "window/window_view.h"
 
+class QBoxLayout;
 class QChart;
 class QChartView;
 class QLineSeries;
@@ -43,6 +44,10 @@ struct PlaceName;
 // already chosen adds no line: linked labels move together, and one line shows them all.
 std::vector<size_t> ChartedPlaces(const std::vector<std::vector<double>>& states,
                                   const std::function<std::string(size_t)>& labelOf, size_t count);
+
+// The printf form of an axis's tick labels from `lo` to `hi` at round steps of `step`: as many
+// decimals as the step needs, so that no two ticks read alike ("-80645.80", "-80645.82").
+QString TickLabelFormat(double lo, double hi, double step);
 
 // The legend names of the places drawn: the label alone, or "<label> (<memory> 行)" /
 // "<label> (<memory> 列)" for a label that is drawn more than once.
@@ -85,6 +90,13 @@ private:
     void SetLineShown(QLineSeries* series, bool shown);
     // Lays the chart out at once after a change.
     void LayOutChartNow();
+    // Puts the table beside the chart when the view is wide, below it when it is narrow.
+    void ArrangeForShape();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
 
     const Session* session_;
     QChartView* chartView_;
@@ -96,6 +108,7 @@ private:
     std::array<QLineSeries*, kShownPlaces> activitySeries_{};
     size_t shownPlaces_ = 0;  // activity lines shown now, the first ones
     QTableView* energyTable_;
+    QBoxLayout* layout_;
     QStandardItemModel* energyModel_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,47 @@ TEST(RecallViewLegend, ALabelDrawnTwiceIsNamedWithItsMemoryAndSide) {
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(LegendNames(c.names), c.legend) << c.what;
+}
+
+}  // namespace
+}  // namespace bam
+
+namespace bam {
+namespace {
+
+// Every tick of an axis from lo to hi at `step` reads differently from every other.
+TEST(RecallViewTicks, EveryTickReadsDifferently) {
+    const struct {
+        double lo, hi, step;
+    } axes[] = {{-80645.9, -80645.7, 0.05}, {-80645.82, -80645.80, 0.005}, {0.0, 1.0, 0.25},
+                {-24.0, 0.0, 5.0}, {1e-7, 5e-7, 1e-7}, {-1e6, 1e6, 5e5}};
+    for (const auto& axis : axes) {
+        const QString format = TickLabelFormat(axis.lo, axis.hi, axis.step);
+        std::set<std::string> labels;
+        int ticks = 0;
+        for (double tick = axis.lo; tick <= axis.hi + axis.step / 2; tick += axis.step, ++ticks) {
+            labels.insert(QString::asprintf(format.toLatin1().constData(), tick).toStdString());
+        }
+        EXPECT_EQ(static_cast<int>(labels.size()), ticks) << format.toStdString() << " from " << axis.lo;
+    }
+}
+
+TEST(RecallViewLines, EveryActivityLineHasADashPatternOfItsOwn) {
+    RecallView view;
+    // Lines lying on one another are told apart by their dashes, not only their colours.
+    std::set<std::vector<double>> patterns;
+    QChart* chart = view.Chart();
+    int lines = 0;
+    for (QAbstractSeries* series : chart->series()) {
+        auto* line = qobject_cast<QLineSeries*>(series);
+        if (line == nullptr || line == view.EnergySeries()) continue;
+        const QPen pen = line->pen();
+        const QList<qreal> dashes = pen.style() == Qt::SolidLine ? QList<qreal>() : pen.dashPattern();
+        patterns.insert(std::vector<double>(dashes.begin(), dashes.end()));
+        ++lines;
+    }
+    EXPECT_EQ(lines, static_cast<int>(RecallView::kShownPlaces));
+    EXPECT_EQ(static_cast<int>(patterns.size()), lines);
 }
 
 }  // namespace
