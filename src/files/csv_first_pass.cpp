@@ -16,7 +16,8 @@ namespace {
 
 namespace msg = files_messages;
 
-// The most lines a file that loads can have: a header of two lines and 32767 rows.
+// The most lines a file that loads can have: a header of two lines and 32767 rows. Lines past
+// these are counted, not kept.
 constexpr size_t kMaxLines = static_cast<size_t>(kMaxLabelsPerSide) + 2;
 
 // Whether the header's corner field stands alone on line 1, so that line 2 holds the column
@@ -40,7 +41,8 @@ PassEnd ScanLines(const files::InputFile& file, files::ProgressPhase& progress, 
     uint64_t nextBound = kMaxHeaderBytes;
     auto onLine = [&](uint64_t begin, uint64_t end) {
         if (end - begin > nextBound) tooLong = true;
-        if (out.lines.size() <= kMaxLines) out.lines.push_back({begin, end});
+        if (out.lines.size() < kMaxLines) out.lines.push_back({begin, end});
+        ++out.lineCount;
         lastEnd = end;
         nextBound = files::kMaxDataLineBytes;
         if (out.lines.size() == 1 && CornerStandsAlone(file, out.lines[0])) {
@@ -59,8 +61,8 @@ PassEnd ScanLines(const files::InputFile& file, files::ProgressPhase& progress, 
         scanner.Feed(offset, buffer.data(), size, onLine);
         offset += size;
         // The line still open began after the last line end (CR LF at most): once it is past
-        // its bound, or there are more lines than a table can have, nothing more is needed.
-        if (tooLong || out.lines.size() > kMaxLines || offset - lastEnd > nextBound + 2) {
+        // its bound, nothing more is needed.
+        if (tooLong || offset - lastEnd > nextBound + 2) {
             return PassEnd::ReadError;
         }
         if (offset >= nextReport) {
@@ -71,7 +73,7 @@ PassEnd ScanLines(const files::InputFile& file, files::ProgressPhase& progress, 
         }
     }
     scanner.Finish(offset, onLine);
-    if (tooLong || out.lines.size() > kMaxLines) return PassEnd::ReadError;
+    if (tooLong) return PassEnd::ReadError;
     out.size = offset;
     out.encoding = utf8.Finish();
     return PassEnd::Done;

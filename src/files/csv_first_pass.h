@@ -8,9 +8,8 @@
 // most 32767 labels, and no header of real labels comes near 64 MiB (line 1, with line 2 when
 // the corner field stands alone on line 1), so a longer one fails like a read error. Every
 // other line is a data line of at most kMaxDataLineBytes (csv_fields.h). The pass stops, as a
-// read error, as soon as it knows the file cannot load: when a line has gone past the bound it
-// can have (a file with no line end, say), or when there are more lines than a header and
-// 32767 rows take.
+// read error, as soon as a line has gone past the bound it can have (a file with no line end,
+// say). Lines past the most a table can use are counted and not kept.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,7 +47,8 @@ struct LineSpan {
 
 // What the first pass learns.
 struct FileLines {
-    std::vector<LineSpan> lines;  // every line of the file (a loadable file has at most 32769)
+    std::vector<LineSpan> lines;  // the first lines of the file (as many as a table can use)
+    uint64_t lineCount = 0;       // every line of the file
     uint64_t size = 0;
     TextEncoding encoding = TextEncoding::Utf8;
 };

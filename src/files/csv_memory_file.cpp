@@ -93,8 +93,8 @@ private:
 
         // The rows: every line after the header. A table taller than the row index allows
         // fails before the size question, as a read error would; then the question.
+        if (lines.lineCount - headerLines > static_cast<uint64_t>(kMaxLabelsPerSide)) return FailGeneral();
         const size_t rows = lines.lines.size() - headerLines;
-        if (rows > static_cast<size_t>(kMaxLabelsPerSide)) return FailGeneral();
         if (rows > 101 || columns > 101) {
             if (!dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information)) return false;
         }

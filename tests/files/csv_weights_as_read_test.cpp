@@ -210,6 +210,23 @@ TEST(CsvLineBound, AValuePieceLongerThanTheBoundIsNotANumber) {
     }
 }
 
+// However many lines a file has past the most a table can take, the column checks still come
+// first (the first pass counts the lines it does not keep).
+TEST(CsvTallTables, TheColumnChecksComeFirstHoweverManyRows) {
+    std::vector<double> expected;
+    for (int rows : {32768, 40000}) {
+        SCOPED_TRACE(rows);
+        std::string text = Table(rows, 2, [](int, int) { return false; }, 0, expected);
+        text.replace(text.find("c1"), 2, "c0");
+        TempFolder folder;
+        const std::string path = folder.write("m.csv", text);
+        ScriptedDialogs dialogs;
+        AssociativeMemoryClass memory = FreeMemory();
+        EXPECT_FALSE(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {}));
+        EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kDuplicateColumnLabel, kGeneral + path}));
+    }
+}
+
 // Sets what the system is said to have free for one test, and the real figure back after it.
 class FreeMemoryOf {
 public:
