@@ -167,6 +167,40 @@ void ConceptGraphScene::StyleNode(Node& node, const ConceptNode& value) {
     const bool hasInput = value.initialInput != 0.0;
     node.circle->setPen(QPen(hasInput ? kInputOutline : kOutline, hasInput ? 2.5 : 1.0));
     node.circle->setToolTip(ToolTip(value));
+    node.activity = std::isfinite(value.activity) ? std::fabs(value.activity) : 0.0;
+}
+
+void ConceptGraphScene::ShowReadableLabels(double zoom, double pixelHeight) {
+    std::vector<std::pair<const std::string*, Node*>> order;
+    order.reserve(nodes_.size());
+    for (auto& [label, node] : nodes_) order.emplace_back(&label, &node);
+    // The most active first; equal ones by name, so that the same picture keeps the same labels.
+    std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
+        if (x.second->activity != y.second->activity) return x.second->activity > y.second->activity;
+        return *x.first < *y.first;
+    });
+    std::vector<QRectF> kept;
+    for (const auto& [label, node] : order) {
+        QGraphicsSimpleTextItem* text = node->text;
+        const double natural = text->boundingRect().height();
+        const double drawn = natural * zoom;
+        text->setTransformOriginPoint(text->boundingRect().center());
+        text->setScale(drawn > 0.0 && drawn < pixelHeight ? pixelHeight / drawn : 1.0);
+        const QRectF box = text->sceneBoundingRect();
+        const bool free = std::none_of(kept.begin(), kept.end(), [&](const QRectF& k) { return k.intersects(box); });
+        text->setVisible(free);
+        if (free) kept.push_back(box);
+    }
+}
+
+bool ConceptGraphScene::LabelShown(const std::string& label) const {
+    const auto found = nodes_.find(label);
+    return found != nodes_.end() && found->second.text->isVisible();
+}
+
+QRectF ConceptGraphScene::LabelBox(const std::string& label) const {
+    const auto found = nodes_.find(label);
+    return found == nodes_.end() ? QRectF() : found->second.text->sceneBoundingRect();
 }
 
 void ConceptGraphScene::DrawEdges(const ConceptGraph& graph) {

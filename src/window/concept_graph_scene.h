@@ -45,6 +45,14 @@ public:
     // outlines and edges follow the new values.
     void Recolour(const ConceptGraph& graph);
 
+    // Makes the labels readable at `zoom` (view pixels per scene unit): every label drawn at
+    // least `pixelHeight` pixels high, and, where labels at that size would cover one another,
+    // the less active one hidden (the most active first keep theirs).
+    void ShowReadableLabels(double zoom, double pixelHeight);
+    // Whether the label of `label` is drawn now, and its box in the scene.
+    bool LabelShown(const std::string& label) const;
+    QRectF LabelBox(const std::string& label) const;
+
     // Writes the picture (the scene rectangle, on white) to `path`: SVG for a name ending in
     // .svg, PNG for .png (either case). False when the name has neither ending or the file
     // cannot be written, with the reason in `reason` when one is given (empty when the
@@ -70,6 +78,7 @@ private:
         QGraphicsEllipseItem* circle;
         QGraphicsSimpleTextItem* text;
         QPointF centre;
+        double activity = 0.0;  // its |activity|, which decides whose label stays
     };
     // Every edge in one item, drawn by pen: a line item each would cost far more to draw.
     class EdgeLayer;

@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QSpinBox>
@@ -58,6 +59,14 @@ public:
         setBackgroundBrush(Qt::white);
     }
 
+    // The labels made readable at the zoom of now (the grids' font height at least).
+    void Relabel() { scene_->ShowReadableLabels(transform().m11(), fontMetrics().height()); }
+
+    // Fits the picture into the view now (全体表示).
+    void FitNow() {
+        if (viewport()->width() > 1 && viewport()->height() > 1) Fit();
+    }
+
     // Fits the next picture into the view as soon as the view has its size.
     void FitSoon() {
         fitPending_ = true;
@@ -71,6 +80,7 @@ protected:
         const double now = transform().m11();
         const double wanted = std::clamp(now * std::pow(kZoomPerWheelStep, steps), kSmallestZoom, kLargestZoom);
         scale(wanted / now, wanted / now);
+        Relabel();
         event->accept();
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -104,6 +114,7 @@ private:
             scale(kLargestFitScale, kLargestFitScale);
             centerOn(sceneRect().center());
         }
+        Relabel();
     }
 
     ConceptGraphView& owner_;
@@ -160,10 +171,23 @@ ConceptGraphView::ConceptGraphView(Session& session, QWidget* parent)
     controls->addWidget(threshold_);
     controls->addWidget(thresholdText_);
     controls->addStretch(1);
+    // Under the controls: what is shown and the button back to the whole picture; under the
+    // picture, what its colours and sizes mean.
+    fitButton_ = new QPushButton(Text(wm::kConceptGraphFit), this);
+    fitButton_->setObjectName("ConceptGraphFitButton");
+    connect(fitButton_, &QPushButton::clicked, this, [this] { canvas_->FitNow(); });
+    auto* summaryLine = new QHBoxLayout;
+    summaryLine->addWidget(summary_, 1);
+    summaryLine->addWidget(fitButton_);
+    legend_ = new QLabel(Text(wm::kConceptGraphLegend), this);
+    legend_->setObjectName("ConceptGraphLegend");
+    legend_->setWordWrap(true);
+    summary_->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
-    layout->addWidget(summary_);
+    layout->addLayout(summaryLine);
     layout->addWidget(canvas_, 1);
+    layout->addWidget(legend_);
     ShowThresholdText();
 
     connect(nodeCount_, &QSpinBox::valueChanged, this, [this] { Refresh(); });
@@ -249,6 +273,7 @@ void ConceptGraphView::RebuildOnce() {
     std::vector<std::string> names = ConceptNodeNames(graph_);
     if (names == shownNames_) {
         scene_->Recolour(graph_);
+        canvas_->Relabel();  // the most active labels may be others now
         ShowSummary();
         return;
     }

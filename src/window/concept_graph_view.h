@@ -5,8 +5,11 @@
 // number of labels (ConceptGraphNodeCountSpinBox), whether to add each label's strongest
 // neighbours (ConceptGraphNeighboursCheckBox) and the share of weights drawn as edges
 // (ConceptGraphThresholdSlider, in percent of the shown labels' weights, strongest first).
-// The wheel zooms, dragging pans, and a click on a node toggles that label's initial input
-// as a click on its name on tab 1 does (Session::ToggleInitialInputByName).
+// The wheel zooms, dragging pans, 全体表示 (ConceptGraphFitButton) fits the whole picture
+// again, and a click on a node toggles that label's initial input as a click on its name on
+// tab 1 does (Session::ToggleInitialInputByName). At every zoom the labels are drawn at least
+// as high as the grids' text, the least active ones left out where they would cover others;
+// a legend (ConceptGraphLegend) under the picture says what colours and sizes mean.
 //
 // The layout (Graphviz, concept_graph_layout.h) is made again only when the set of shown
 // labels changes; otherwise the picture is recoloured in place, so that a run that changes
@@ -36,6 +39,7 @@
 class QCheckBox;
 class QGraphicsView;
 class QLabel;
+class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTimer;
@@ -77,6 +81,8 @@ public:
     QCheckBox* NeighboursCheckBox() const { return neighbours_; }  // "ConceptGraphNeighboursCheckBox"
     QSlider* ThresholdSlider() const { return threshold_; }        // "ConceptGraphThresholdSlider"
     QLabel* SummaryLabel() const { return summary_; }              // "ConceptGraphSummaryLabel"
+    QPushButton* FitButton() const { return fitButton_; }          // "ConceptGraphFitButton": 全体表示
+    QLabel* Legend() const { return legend_; }                     // "ConceptGraphLegend"
     QGraphicsView* GetCanvas() const;                              // "ConceptGraphGraphicsView"
     ConceptGraphScene* Scene() const { return scene_; }
     // What the picture shows now (after the last refresh that was carried out).
@@ -109,6 +115,8 @@ private:
     QSlider* threshold_;
     QLabel* thresholdText_;
     QLabel* summary_;
+    QPushButton* fitButton_ = nullptr;
+    QLabel* legend_ = nullptr;
     ConceptGraphScene* scene_;
     Canvas* canvas_;
     QTimer* pendingTimer_;

@@ -186,5 +186,9 @@ inline constexpr const char* kConceptGraphProgress = "概念グラフを配置�
 inline constexpr const char* kConceptGraphSaveFailed = "概念グラフを保存できませんでした: ";
 inline constexpr const char* kConceptGraphBadFileType = "概念グラフは .svg か .png の名前で保存してください: ";
 inline constexpr const char* kConceptGraphTitle = "概念グラフ";
+inline constexpr const char* kConceptGraphFit = "全体表示";
+inline constexpr const char* kConceptGraphLegend =
+    "円: ラベル（赤は正、青は負の活性値、大きいほど |活性値| が大きい、黒い縁は初期入力あり）　"
+    "線: 重み（赤は正、青は負、太いほど |重み| が大きい）";
 
 }  // namespace bam::window_messages

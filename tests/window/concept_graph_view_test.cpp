@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPen>
+#include <QPushButton>
+#include <QApplication>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSvgRenderer>
@@ -266,6 +268,84 @@ TEST_F(ConceptGraphViewTest, SavingWritesSvgOrPngAndSaysWhyWhenItCannot) {
         EXPECT_EQ(dialogs.log[0].text, c.message + c.path.toStdString() + c.reason);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("graph.jpg")));
+}
+
+}  // namespace
+}  // namespace bam
+
+namespace bam {
+namespace {
+
+// A graph of many long labels in a small view: the fitted picture would draw them tiny.
+class CrowdedConceptGraphTest : public ::testing::Test {
+protected:
+    CrowdedConceptGraphTest() {
+        std::vector<std::string> rows, cols;
+        for (int i = 0; i < 30; ++i) rows.push_back("とても長い行のラベル" + std::to_string(i));
+        for (int i = 0; i < 30; ++i) cols.push_back("とても長い列のラベル" + std::to_string(i));
+        std::vector<double> weights(rows.size() * cols.size());
+        for (size_t i = 0; i < weights.size(); ++i) weights[i] = ((i * 7) % 11) / 10.0 - 0.5;
+        MainModule& module = session.Memories();
+        const int16_t slot = module.FindFreeMemorySlot();
+        EXPECT_TRUE(module.Memory(slot).TakeMatrix({rows, cols, weights, "m", "/m.csv"}));
+        module.AddLoadedMemory(slot);
+        // Activities falling from the first row label on.
+        for (int16_t r = 0; r < 30; ++r) module.Memory(slot).SetMatrixOutputRow(r, 1.0 - r / 40.0);
+        for (int16_t c = 0; c < 30; ++c) module.Memory(slot).SetMatrixOutputCol(c, 0.2 - c / 200.0);
+        view.NodeCountSpinBox()->setValue(60);
+        view.resize(420, 360);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.Refresh();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.Shown().nodes.empty() && !view.WaitingForLayout(); }, 10000));
+        QCoreApplication::processEvents();
+    }
+
+    // The labels drawn now, each with its box on the screen.
+    std::vector<std::pair<std::string, QRect>> ShownLabels() const {
+        std::vector<std::pair<std::string, QRect>> shown;
+        for (const ConceptNode& node : view.Shown().nodes) {
+            if (!view.Scene()->LabelShown(node.label)) continue;
+            shown.emplace_back(node.label, view.GetCanvas()->mapFromScene(view.Scene()->LabelBox(node.label)).boundingRect());
+        }
+        return shown;
+    }
+
+    testing::ScriptedDialogs dialogs;
+    Session session{dialogs};
+    ConceptGraphView view{session};
+};
+
+TEST_F(CrowdedConceptGraphTest, TheFittedPictureDrawsItsLabelsReadableAndDropsTheLeastActive) {
+    const int readable = view.GetCanvas()->fontMetrics().height();
+    const auto shown = ShownLabels();
+    ASSERT_FALSE(shown.empty());
+    // The most active label keeps its name.
+    EXPECT_TRUE(view.Scene()->LabelShown("とても長い行のラベル0"));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_GE(shown[i].second.height(), readable - 1) << shown[i].first;
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(shown[i].second.intersects(shown[j].second)) << shown[i].first << " / " << shown[j].first;
+        }
+    }
+    // Not every label fits at that size: the ones dropped are less active than the first kept.
+    EXPECT_LT(shown.size(), view.Shown().nodes.size());
+}
+
+TEST_F(CrowdedConceptGraphTest, TheFitButtonBringsTheWholePictureBackAfterAZoom) {
+    EXPECT_EQ(view.FitButton()->text().toStdString(), "全体表示");
+    EXPECT_FALSE(view.Legend()->text().isEmpty());
+    QGraphicsView* canvas = view.GetCanvas();
+    const QTransform fitted = canvas->transform();
+    const QPointF at(canvas->viewport()->width() / 2.0, canvas->viewport()->height() / 2.0);
+    QWheelEvent wheel(at, canvas->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas->viewport(), &wheel);
+    ASSERT_GT(canvas->transform().m11(), fitted.m11() * 1.5);
+    QTest::mouseClick(view.FitButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(canvas->transform().m11(), fitted.m11());
+    EXPECT_TRUE(canvas->mapToScene(canvas->viewport()->rect()).boundingRect().contains(
+        canvas->sceneRect().adjusted(1, 1, -1, -1)));
 }
 
 }  // namespace
