@@ -224,16 +224,22 @@ int main(int argc, char** argv) {
         shown->hide();
     }
     // The whole screen with the concept graph floating beside the window.
+    // The window at the screen's left edge, the dock in the room beside it.
     QDockWidget* floating = window.Dock(bam::kConceptGraphDock);
+    const QPoint windowPlace = window.pos();
+    window.move(0, window.y());
     floating->setFloating(true);
     floating->show();
-    floating->setGeometry(window.frameGeometry().right() + 8, window.geometry().top(), 540, 480);
+    const QRect screenArea = QGuiApplication::primaryScreen()->availableGeometry();
+    floating->setGeometry(window.frameGeometry().right() + 8, window.geometry().top(),
+                          screenArea.right() - window.frameGeometry().right() - 8, window.height());
     QTest::qWait(800);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         ok = SaveGrab(screen->grabWindow(0), QDir(output).filePath(QStringLiteral("screen_floating_dock.png"))) && ok;
     }
     floating->hide();
     floating->setFloating(false);
+    window.move(windowPlace);
     window.MenuSettings_Click();
     QTest::qWait(300);
     ok = SaveGrab(window.GetSettingsDialog()->grab(), QDir(output).filePath(QStringLiteral("settings_dialog.png"))) && ok;
