@@ -1,4 +1,6 @@
-# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+# The two set-up commands: `make run` and `make test`. Each installs what it is missing first:
+# `make run` only what building and running the program needs, and builds only the program;
+# `make test` everything else too, and builds everything.
 .PHONY: all deps build run test package bench fuzz fuzz-quick screenshot clean
 
 JOBS ?= $(shell nproc)
@@ -7,13 +9,16 @@ FUZZ_SECONDS ?= 30
 all: build
 
 deps:
-	scripts/install-deps
+	scripts/install-deps test
 
 build:
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
-run: deps build
+run:
+	scripts/install-deps run
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target bam-workbench
 	./build/src/bam-workbench
 
 # Every test: the release build's, the same suite under the address and undefined-behaviour
@@ -29,8 +34,12 @@ test: deps build
 	scripts/test-package
 	scripts/run-fuzz $(FUZZ_SECONDS)
 
-# The Debian package, build/bam-workbench_<version>_<arch>.deb (CPack).
-package: deps build
+# The Debian package, build/bam-workbench_<version>_<arch>.deb (CPack), with the time of the
+# last commit as its file times.
+package:
+	scripts/install-deps package
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
 	cmake --build --preset default --target package
 
 # Every benchmark program; ARGS go to each, e.g. make bench ARGS="--benchmark_filter=Registry".

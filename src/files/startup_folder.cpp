@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kWordsFolder = "words";
 constexpr std::string_view kProgramData = "bam-workbench/words";
+constexpr std::string_view kPrefixData = "share/bam-workbench/words";
 constexpr std::string_view kDefaultDataDirs = "/usr/local/share/:/usr/share/";
 
 bool IsAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
@@ -72,6 +73,8 @@ std::vector<std::string> StartupFolderCandidates(const std::string& executableFo
         if (colon == std::string_view::npos) break;
         rest.remove_prefix(colon + 1);
     }
+    const std::filesystem::path prefix = std::filesystem::path(Join(executableFolder, "")).parent_path().parent_path();
+    candidates.push_back(Join(prefix.empty() ? "/" : prefix.string(), kPrefixData));
     return candidates;
 }
 

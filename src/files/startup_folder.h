@@ -21,7 +21,9 @@ EnvironmentLookup ProcessEnvironment();
 //   2. $XDG_DATA_HOME/bam-workbench/words, or $HOME/.local/share/bam-workbench/words when XDG_DATA_HOME is unset,
 //      empty or not an absolute path (left out when HOME is not an absolute path either);
 //   3. bam-workbench/words in each entry of $XDG_DATA_DIRS, in their order, or of /usr/local/share/ and
-//      /usr/share/ when XDG_DATA_DIRS is unset or empty. Empty and relative entries are skipped.
+//      /usr/share/ when XDG_DATA_DIRS is unset or empty. Empty and relative entries are skipped;
+//   4. share/bam-workbench/words of the program's own prefix, the folder above `executableFolder`,
+//      so that a program installed into any prefix finds the samples installed with it.
 // Every path is written without a trailing "/".
 std::vector<std::string> StartupFolderCandidates(const std::string& executableFolder,
                                                  const EnvironmentLookup& environment);

@@ -1,5 +1,7 @@
 // Recall until stable from the window: the menu item and the tool bar button run it with
 // the options of the check boxes and the recall settings of the settings dialog.
+#include <cmath>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +89,18 @@ TEST_F(RecallCommandsTest, TheSettingsReachTheSession) {
         emit epsilon->editingFinished();
         EXPECT_EQ(session->Recall().epsilon, 0.001) << bad;
         EXPECT_EQ(epsilon->text(), "0.001") << bad;
+    }
+    // The reader of --epsilon: beyond the double range is infinity, too small for a double 0.
+    const struct {
+        const char* text;
+        double value;
+        const char* shown;
+    } accepted[] = {{"1e999", HUGE_VAL, "inf"}, {"inf", HUGE_VAL, "inf"}, {"1e-400", 0.0, "0"}};
+    for (const auto& c : accepted) {
+        epsilon->setText(c.text);
+        emit epsilon->editingFinished();
+        EXPECT_EQ(session->Recall().epsilon, c.value) << c.text;
+        EXPECT_EQ(epsilon->text(), c.shown) << c.text;
     }
 }
 
