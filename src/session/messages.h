@@ -24,4 +24,10 @@ inline constexpr const char* kRecallProgress = "推論しています...";
 // After the size question answered No on the command line when no answer was chosen.
 inline constexpr const char* kAnswerYesHint =
     "大きな連想メモリを読み込むには --answer yes を指定してください（サイズの確認に「はい」と答えます）。";
+inline constexpr const char* kMemoryAdded = "連想メモリを作成しました。";
+inline constexpr const char* kBadMemoryShape = "ラベルの数と重みの数が合いません。";
+// "行ラベル「犬」、列ラベル「毛」の重みが有限の数ではありません。"
+inline constexpr const char* kNotFiniteBefore = "行ラベル「";
+inline constexpr const char* kNotFiniteMiddle = "」、列ラベル「";
+inline constexpr const char* kNotFiniteAfter = "」の重みが有限の数ではありません。";
 }  // namespace bam::session_messages

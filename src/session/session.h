@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/dialogs.h"
 #include "memoryset/inference_options.h"
@@ -184,6 +186,23 @@ public:
     // loaded memory holds changes nothing and asks nothing; a malformed registry place shows
     // "ラベルデータが異常です。" and is skipped.
     void ToggleInitialInputByName(const std::string& name);
+
+    // --- direct commands: values given, nothing chosen (scripts, the Python module) -------------
+    // Takes a memory built elsewhere (labels, row-major weights, name; the path may be empty)
+    // into the lowest free slot, lists it last and selects it, as a load does. Its labels are
+    // checked as a CSV memory's (none blank, none twice on one side) and every weight must be
+    // finite: a refusal shows its message and loads nothing. Returns the slot, or -1.
+    int AddMemory(MatrixContents&& contents);
+    // Selects the listed row of the memory in `slot` (its memory becomes the current one), so
+    // that the commands on the current memory (close, save) act on it; false when the slot
+    // holds no listed memory.
+    bool SelectSlot(int slot);
+    // Gives `value` as the initial input, and with it the activity, of every place of `label`
+    // in every loaded memory, as a network request does; false when no loaded memory holds it.
+    bool SetLabelInitialInput(const std::string& label, double value);
+    // Every label name once, with the activity of its first place (loaded slots ascending,
+    // rows before columns, lowest index first), in the order of those first places.
+    std::vector<std::pair<std::string, double>> LabelActivities() const;
 
     // --- status line ---------------------------------------------------------------------------
     // Replaces the whole status text (the server's messages come this way too).

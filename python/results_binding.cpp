@@ -1,0 +1,90 @@
+// RecallResult and QueryResult: what recall() and query() return, read from the session's own
+// outcome types; a query's JSON and plain texts are the command line's own.
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include "py_results.h"
+#include "py_session.h"
+
+namespace py = pybind11;
+
+namespace bam::python {
+
+const char* EndName(RecallEnd end) {
+    switch (end) {
+        case RecallEnd::Stable: return "stable";
+        case RecallEnd::Cycle: return "cycle";
+        case RecallEnd::StepLimit: return "step_limit";
+        case RecallEnd::Cancelled: return "cancelled";
+        case RecallEnd::NotSquare: return "not_square";
+    }
+    return "";
+}
+
+namespace {
+
+py::list PairList(const std::vector<std::pair<std::string, double>>& pairs) {
+    py::list list;
+    for (const auto& [name, value] : pairs) list.append(py::make_tuple(name, value));
+    return list;
+}
+
+}  // namespace
+
+void BindResults(py::module_& m) {
+    py::class_<PyRecallResult>(m, "RecallResult", "How a recall() ended, with the energies on the way.")
+        .def_property_readonly("steps", [](const PyRecallResult& r) { return r.run.steps; },
+                               "The passes run.")
+        .def_property_readonly("stable", [](const PyRecallResult& r) { return r.run.end == RecallEnd::Stable; },
+                               "Whether the last pass changed no activity by more than epsilon.")
+        .def_property_readonly("cycle", [](const PyRecallResult& r) { return r.run.cycle; },
+                               "The period (2 to 8) of the cycle the state entered, else 0.")
+        .def_property_readonly("end", [](const PyRecallResult& r) { return EndName(r.run.end); },
+                               "'stable', 'cycle' or 'step_limit'.")
+        .def_property_readonly("energy", [](const PyRecallResult& r) { return r.energy; },
+                               "The total energy of the end state.")
+        .def_property_readonly("energies", [](const PyRecallResult& r) { return PairList(r.energies); },
+                               "[(memory name, energy), ...] of the end state, slots ascending.")
+        .def_property_readonly(
+            "step_energies",
+            [](const PyRecallResult& r) {
+                py::array_t<double> a(static_cast<py::ssize_t>(r.run.energies.size()));
+                std::copy(r.run.energies.begin(), r.run.energies.end(), a.mutable_data());
+                return a;
+            },
+            "The total energy before the first pass and after every pass (steps + 1 values).")
+        .def("__repr__", [](const PyRecallResult& r) {
+            return "<bam_workbench.RecallResult " + std::string(EndName(r.run.end)) + " after " +
+                   std::to_string(r.run.steps) + " steps>";
+        });
+
+    py::class_<PyQueryResult>(m, "QueryResult", R"(The reply of query(): what `bam-workbench --query ... --json` prints.)")
+        .def_property_readonly(
+            "pairs",
+            [](const PyQueryResult& r) {
+                py::list list;
+                for (const auto& pair : r.outcome.pairs) list.append(py::make_tuple(pair.label, pair.value));
+                return list;
+            },
+            "[(label, value), ...]: the received pairs, then every label whose activity stands out.")
+        .def_property_readonly("steps", [](const PyQueryResult& r) { return r.outcome.run.steps; },
+                               "The passes the request ran.")
+        .def_property_readonly("stable",
+                               [](const PyQueryResult& r) { return r.outcome.run.end == RecallEnd::Stable; },
+                               "Whether the last pass left the state unchanged.")
+        .def_property_readonly("cycle", [](const PyQueryResult& r) { return r.outcome.run.cycle; },
+                               "The period of the cycle the state entered, else 0.")
+        .def_property_readonly("energy", [](const PyQueryResult& r) { return r.outcome.energy; },
+                               "The total energy of the end state.")
+        .def_property_readonly("energies", [](const PyQueryResult& r) { return PairList(r.outcome.energies); },
+                               "[(memory name, energy), ...], slots ascending.")
+        .def_property_readonly("reply", [](const PyQueryResult& r) { return r.outcome.replyText; },
+                               "The reply text a network peer gets (lines ended by CR LF).")
+        .def("to_json", [](const PyQueryResult& r) { return FormatJsonReply(r.outcome); },
+             "The reply as `--query ... --json` prints it, final line end included.")
+        .def("__repr__", [](const PyQueryResult& r) {
+            return "<bam_workbench.QueryResult " + std::to_string(r.outcome.pairs.size()) + " pairs>";
+        });
+}
+
+}  // namespace bam::python
