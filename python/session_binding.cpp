@@ -7,6 +7,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#ifdef BAM_PYTHON_GRAPHVIZ
+#include "concept_graph_svg.h"
+#endif
 #include "core/numbers.h"
 #include "core/random.h"
 #include "files/messages.h"
@@ -518,6 +521,16 @@ the memory then carries the file's name and path.)");
             FinishCommand(report, report.messages.empty(), Failure::Value);
         },
         "Normalises the weights of every loaded memory as the window's 正規化 does.");
+
+#ifdef BAM_PYTHON_GRAPHVIZ
+    const auto svg = [](PySession& s) {
+        return s.Run([](Session& session) { return ConceptGraphSvg(session.Memories()); });
+    };
+    c.def("concept_graph_svg", svg,
+          R"(The concept graph of the current state as SVG text: the most active labels (one <text>
+per label) and the strongest weights between them, laid out by Graphviz.)");
+    c.def("_repr_svg_", svg, "The concept graph, for notebooks (IPython's rich display).");
+#endif
 }
 
 }  // namespace bam::python

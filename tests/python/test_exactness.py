@@ -106,3 +106,26 @@ def test_random_512_memory(tmp_path):
         for session in (added, loaded):
             module, text = module_reply(session, pairs, options, "--until-stable" in flags)
             assert_same(program, module, text)
+
+
+def svg_texts(svg: str) -> list[str]:
+    import xml.etree.ElementTree as ET
+
+    return [t.text or "" for t in ET.fromstring(svg).iter() if t.tag.endswith("text")]
+
+
+@pytest.mark.skipif(not hasattr(bw.Session, "concept_graph_svg"), reason="built without Graphviz")
+def test_concept_graph_shows_the_labels_the_program_draws(tmp_path):
+    picture = tmp_path / "graph.svg"
+    env = dict(os.environ, HOME=str(tmp_path), XDG_DATA_HOME=str(tmp_path / "data"), QT_QPA_PLATFORM="offscreen")
+    subprocess.run([PROGRAM, "--words", str(SAMPLES), "--no-random", "--query", "犬=1", "--graph", str(picture)],
+                   check=True, capture_output=True, env=env, timeout=120)
+    s = sample_session()
+    s.random_term = False
+    s.query({"犬": 1.0})
+    ours = svg_texts(s.concept_graph_svg())
+    assert s._repr_svg_() == s.concept_graph_svg()
+    assert len(ours) == len(set(ours)) >= 10  # one <text> per label
+    # The program's picture may split a label's text where its font changes; the characters
+    # drawn are the same.
+    assert sorted("".join(ours)) == sorted("".join(svg_texts(picture.read_text(encoding="utf-8"))))
