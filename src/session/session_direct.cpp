@@ -82,7 +82,7 @@ bool Session::SelectSlot(int slot) {
 bool Session::SetLabelInitialInput(const std::string& label, double value) {
     if (module_.Registry().Occurrences(label).empty()) return false;
     CommandScope command(*this);
-    protocol_.SetLabelInitialInput(label, value);
+    bam::SetLabelInitialInput(module_, label, value);
     Changed({.activitiesAlways = true});
     return true;
 }
