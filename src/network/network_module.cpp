@@ -100,15 +100,17 @@ void BuildReply(const MainModule& memories, const ReceivedRequest& request, doub
 
 }  // namespace
 
-ReceivedRequest ParseReceivedString(std::string_view bytes, size_t previewBytes) {
+ReceivedRequest ParseReceivedString(std::string_view bytes, size_t previewBytes,
+                                    std::optional<TextEncoding> encoding) {
     ReceivedRequest request;
-    // The encoding is chosen once, from every byte of the request. Valid UTF-8 is already
-    // the program's text; only CP932 needs a decoded copy.
-    request.encoding = DetectEncoding(bytes);
+    // The encoding is chosen once, from every byte of the request (or given). Valid UTF-8 is
+    // already the program's text; anything else needs a decoded copy.
+    const TextEncoding detected = DetectEncoding(bytes);
+    request.encoding = encoding.value_or(detected);
     request.asciiOnly = request.encoding == TextEncoding::Utf8 && IsAsciiOnly(bytes);
     std::string decoded;
     std::string_view text = bytes;
-    if (request.encoding == TextEncoding::Cp932) {
+    if (request.encoding == TextEncoding::Cp932 || detected != TextEncoding::Utf8) {
         decoded = DecodeAs(bytes, request.encoding);
         text = decoded;
     }

@@ -7,6 +7,7 @@
 // into the session: the clear and the step are the session's own commands, run between the
 // calls. Plain C++.
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,8 +34,11 @@ struct ReceivedRequest {
     KeptPreview preview;
 };
 
-// Reads the request's bytes; `previewBytes` bounds the preview.
-ReceivedRequest ParseReceivedString(std::string_view bytes, size_t previewBytes);
+// Reads the request's bytes; `previewBytes` bounds the preview. `encoding`, when given, is
+// the one to read them in (a part of a line longer than the read buffer is read in the
+// encoding of the whole line); otherwise the bytes choose it.
+ReceivedRequest ParseReceivedString(std::string_view bytes, size_t previewBytes,
+                                    std::optional<TextEncoding> encoding = std::nullopt);
 
 // Gives every received value, the last piece's included, to every place of its label; a
 // label sent twice is applied twice, so the later value stays. Labels that no loaded memory

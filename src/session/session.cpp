@@ -326,9 +326,9 @@ void Session::TypeInitialInput(Side side, int index) {
 
 // --- network protocol ------------------------------------------------------------------------------
 
-NetworkExchange Session::ExecuteNetworkCommand(std::string_view bytes) {
+NetworkExchange Session::ExecuteNetworkCommand(std::string_view bytes, std::optional<TextEncoding> encoding) {
     CommandScope command(*this);
-    received_ = ParseReceivedString(bytes, kNetworkPreviewBytes);
+    received_ = ParseReceivedString(bytes, kNetworkPreviewBytes, encoding);
     ClearIOMatrix();
     SetReceivedInitialInputs(module_, received_);
     RunRequestStep();

@@ -214,7 +214,9 @@ public:
     // CP932 otherwise), every activity is cleared, the received values become initial inputs,
     // the request's step runs (the recall pass once, or until stable; see NetworkUntilStable),
     // and the reply is built in the encoding that ReplyEncodingSetting chooses.
-    NetworkExchange ExecuteNetworkCommand(std::string_view bytes);
+    // `encoding`, when given, is the one the bytes are read in (see ParseReceivedString).
+    NetworkExchange ExecuteNetworkCommand(std::string_view bytes,
+                                          std::optional<TextEncoding> encoding = std::nullopt);
     // The network tab's bound on what it shows of a request and of a reply.
     static constexpr size_t kNetworkPreviewBytes = size_t{64} << 10;
     // The last request as read, and the threshold of its reply.

@@ -2,11 +2,15 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "network/messages.h"
+#include "network/request_cut.h"
 #include "network/server_port.h"
 
 namespace bam {
@@ -41,8 +45,14 @@ NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, Session
       controls_(controls),
       dialogs_(dialogs),
       session_(session),
-      server_(new BoundedTcpServer(this)) {
+      server_(new BoundedTcpServer(this)),
+      unfinishedLineTimer_(new QTimer(this)) {
     connect(server_, &QTcpServer::newConnection, this, &NetworkServer::OnNewConnection);
+    unfinishedLineTimer_->setSingleShot(true);
+    connect(unfinishedLineTimer_, &QTimer::timeout, this, [this] {
+        unfinishedLineDue_ = true;
+        if (!Blocked()) ScheduleServe();
+    });
 }
 
 NetworkServer::~NetworkServer() {
@@ -115,8 +125,21 @@ bool NetworkServer::ConnectionWaiting() const {
     return ::poll(&listening, 1, 0) > 0 && (listening.revents & POLLIN) != 0;
 }
 
+bool NetworkServer::RequestWaiting() const {
+    if (!worker_) return false;
+    const qint64 available = worker_->bytesAvailable();
+    return available > unfinishedLineBytes_ || (unfinishedLineDue_ && available > 0);
+}
+
 bool NetworkServer::WorkWaiting() const {
-    return closedStatusWaiting_ || ConnectionWaiting() || (worker_ && worker_->bytesAvailable() > 0);
+    return closedStatusWaiting_ || ConnectionWaiting() || RequestWaiting();
+}
+
+void NetworkServer::ForgetUnfinishedLine() {
+    unfinishedLineBytes_ = 0;
+    unfinishedLineDue_ = false;
+    longLineEncoding_.reset();
+    unfinishedLineTimer_->stop();
 }
 
 void NetworkServer::ServeWaiting() {
@@ -135,7 +158,7 @@ void NetworkServer::ServeWaiting() {
     }
     const bool took = worker_ != peerBefore;
     bool served = false;
-    if (worker_ && worker_->bytesAvailable() > 0) {
+    if (RequestWaiting()) {
         ServeOneRequest();
         served = true;
     }
@@ -182,14 +205,27 @@ void NetworkServer::OnReadyRead() {
 void NetworkServer::ServeOneRequest() {
     QPointer<QTcpSocket> socket = worker_;
     if (!socket) return;
-    // Whatever has arrived is one request; data that comes while it runs is the next one.
-    const QByteArray bytes = socket->readAll();
+    // What has arrived, up to the last line end, is one request; an unfinished last line
+    // waits for the rest, and data that comes while the request runs is the next one.
+    const qint64 available = socket->bytesAvailable();
+    const QByteArray buffered = socket->peek(std::min(available, kReadBufferBytes));
+    const RequestCut cut =
+        CutRequest(std::string_view(buffered.constData(), static_cast<size_t>(buffered.size())),
+                   available >= kReadBufferBytes, longLineEncoding_, unfinishedLineDue_);
+    if (cut.bytes == 0) {
+        unfinishedLineBytes_ = available;
+        if (!unfinishedLineTimer_->isActive()) unfinishedLineTimer_->start(kUnfinishedLineWaitMs);
+        return;
+    }
+    ForgetUnfinishedLine();
+    if (cut.lineContinues) longLineEncoding_ = cut.encoding;
+    const QByteArray bytes = socket->read(static_cast<qint64>(cut.bytes));
     bytesReceived_ += static_cast<uint64_t>(bytes.size());
     if (bytes.isEmpty() || socket->state() != QAbstractSocket::ConnectedState) return;
 
     busy_ = true;
-    const NetworkExchange exchange =
-        session_.ExecuteNetworkCommand(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    const NetworkExchange exchange = session_.ExecuteNetworkCommand(
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), cut.encoding);
     SendReply(socket, exchange.replyBytes);
     controls_.ShowExchange(exchange);
     busy_ = false;
@@ -215,6 +251,7 @@ void NetworkServer::OnPeerClosed(QTcpSocket* socket) {
     if (socket != worker_) return;
     bytesReceived_ += static_cast<uint64_t>(socket->bytesAvailable());
     socket->skip(socket->bytesAvailable());
+    ForgetUnfinishedLine();
     if (holds_ > 0) {
         closedStatusWaiting_ = true;  // shown when the hold ends, like any other socket event
         return;
@@ -224,6 +261,7 @@ void NetworkServer::OnPeerClosed(QTcpSocket* socket) {
 
 void NetworkServer::DropWorker() {
     if (!worker_) return;
+    ForgetUnfinishedLine();
     QTcpSocket* socket = worker_;
     worker_ = nullptr;
     socket->disconnect(this);

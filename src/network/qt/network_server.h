@@ -10,12 +10,14 @@
 // backlog: a connection request that has come in is taken before the next request, and the
 // peer it replaces loses its unread requests at once, as does a peer that has closed (no
 // reply is owed to either). What one request can hold is bounded by the connection's read
-// buffer (kReadBufferBytes); more bytes wait in the socket and arrive as the next request,
-// exactly as when the network delivers a request in parts.
+// buffer (kReadBufferBytes); more bytes wait in the socket. A request ends at the last line
+// end that has arrived (request_cut.h): an unfinished last line waits for the rest of its
+// bytes, and is served as it stands once no more have come for kUnfinishedLineWaitMs.
 //
 // The server is a RequestGate: while anyone holds it (a load runs), requests and connection
 // requests wait, and they are served from the event loop once the last hold is released.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace bam {
 
@@ -78,6 +81,9 @@ public:
     // A peer whose unsent replies pass this many bytes is dropped, so that a peer that
     // never reads cannot make the program grow without bound.
     static constexpr qint64 kMaxUnsentReplyBytes = qint64{64} << 20;
+    // How long an unfinished last line waits for the rest of its bytes.
+    static constexpr int kUnfinishedLineWaitMs = 500;
+
     // Changes that cap (the program keeps the default; tests use a small one).
     void SetMaxUnsentReplyBytes(qint64 bytes) { maxUnsentReplyBytes_ = bytes; }
 
@@ -100,6 +106,10 @@ private:
     // A connection request has come in (reported or not yet by the listening socket).
     bool ConnectionWaiting() const;
     bool WorkWaiting() const;
+    // The current peer has bytes to serve: more than an unfinished line that waits.
+    bool RequestWaiting() const;
+    // Forgets the state of the current peer's unfinished line.
+    void ForgetUnfinishedLine();
 
     // Closes the current connection at once, with no notice to the peer and no status.
     void DropWorker();
@@ -117,6 +127,13 @@ private:
     // The peer closed while requests were held: its status is shown once they flow again.
     bool closedStatusWaiting_ = false;
     uint64_t bytesReceived_ = 0;
+    // The current peer's unfinished line: how many bytes wait, whether they have waited long
+    // enough, and the encoding of a line longer than the read buffer whose first parts have
+    // been served.
+    qint64 unfinishedLineBytes_ = 0;
+    bool unfinishedLineDue_ = false;
+    std::optional<TextEncoding> longLineEncoding_;
+    QTimer* unfinishedLineTimer_;
     qint64 maxUnsentReplyBytes_ = kMaxUnsentReplyBytes;
 };
 

@@ -184,13 +184,63 @@ TEST_F(NetworkServerTest, RepliesInTheRequestsEncoding) {
 TEST_F(NetworkServerTest, RequestInTwoWritesIsAnsweredTwice) {
     Start();
     auto client = Connect();
-    // The first half is a request of its own; the second starts again from a cleared state,
-    // so dog's input of the first half no longer counts.
+    // The first write's whole lines are a request of their own; its unfinished last line
+    // waits for the rest, which the second write brings. The second request starts again
+    // from a cleared state, so dog's input of the first no longer counts.
     const std::string firstReply = "dog=1\r\nbark=0.46\r\nmeow=0.31\r\n";
-    const std::string secondReply = "ow=0.5\r\n";
+    const std::string secondReply = "meow=0.5\r\n";
     EXPECT_EQ(Ask(*client, "dog=1\r\nme", firstReply.size()), firstReply);
     EXPECT_EQ(Ask(*client, "ow=0.50\r\n", secondReply.size()), secondReply);
-    EXPECT_EQ(controls.requests, (std::vector<std::string>{"dog=1\r\nme", "ow=0.50\r\n"}));
+    EXPECT_EQ(controls.requests, (std::vector<std::string>{"dog=1\r\n", "meow=0.50\r\n"}));
+}
+
+TEST_F(NetworkServerTest, AnUnfinishedLastLineIsServedOnceNoMoreComes) {
+    Start();
+    auto client = Connect();
+    // dog is applied, not echoed; its activity stands out.
+    const std::string reply = "dog=0.3077\r\nbark=0.46\r\nmeow=0.31\r\n";
+    EXPECT_EQ(Ask(*client, "dog=1", reply.size()), reply);
+    EXPECT_EQ(controls.requests, (std::vector<std::string>{"dog=1"}));
+}
+
+// Lines of `label`<i>=1 until `bytes`, in one write; every line must come back echoed whole.
+TEST_F(NetworkServerTest, RequestsAreCutAtLineEndsAndLongLinesOnCharacterBoundaries) {
+    Start();
+    SocketPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.HasPeer(); }, kWaitMs));
+    // Japanese labels well past the read buffer: before, a cut inside a character made a
+    // whole part read as Shift_JIS and lost every label in it.
+    std::string block;
+    std::vector<std::string> lines;
+    for (int i = 0; block.size() < 3 * static_cast<size_t>(NetworkServer::kReadBufferBytes); ++i) {
+        lines.push_back("犬" + std::to_string(i) + "号=1\r\n");
+        block += lines.back();
+    }
+    // One line longer than the buffer, in UTF-8 and in Shift_JIS: its parts are each read in
+    // the line's encoding, so no part shows a replacement character.
+    std::string utf8Line;
+    while (utf8Line.size() < 2 * static_cast<size_t>(NetworkServer::kReadBufferBytes) + 1) utf8Line += "あ";
+    std::string sjisLine;
+    while (sjisLine.size() < 2 * static_cast<size_t>(NetworkServer::kReadBufferBytes) + 1) sjisLine += "\x82\xA0";
+    const std::string all = block + utf8Line + "=1\r\n" + sjisLine + "=1\r\n";
+    std::thread writer([&] { peer.SendAll(all); });
+    std::string replies;
+    const bool taken = QTest::qWaitFor(
+        [&] {
+            peer.ReadAvailable(replies);
+            return server.BytesReceived() >= all.size() && controls.requests.size() >= 5;
+        },
+        30000);
+    writer.join();
+    ASSERT_TRUE(taken);
+    std::string echoed;
+    for (const std::string& reply : controls.replies) echoed += reply;
+    for (const std::string& line : lines) EXPECT_NE(echoed.find(line), std::string::npos) << line;
+    for (const std::string& request : controls.requests) {
+        EXPECT_EQ(request.find("\xEF\xBF\xBD"), std::string::npos) << request.substr(0, 40);
+    }
+    EXPECT_GE(controls.requests.size(), 8u);  // the long lines came in parts
 }
 
 TEST_F(NetworkServerTest, SecondPeerReplacesTheFirstWithoutNotice) {
