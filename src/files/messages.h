@@ -1,6 +1,7 @@
 #pragma once
 // The texts this layer shows.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -106,11 +107,30 @@ inline constexpr const char* kPairNoSeparator =
     "対のファイルの 1 行目に、行ラベルと列ラベルを分ける空の欄がありません。";
 inline constexpr const char* kPairNoRowLabels = "対のファイルの 1 行目に行ラベルがありません。";
 inline constexpr const char* kPairNoColumnLabels = "対のファイルの 1 行目に列ラベルがありません。";
-inline constexpr const char* kPairNoSeparatorInLine =
-    "対の行に、行ラベルの値と列ラベルの値を分ける空の欄がありません。";
 inline constexpr const char* kPairWeightTooLarge = "対から求めた重みが実数の範囲を超えました。";
+// A bad pair line, by its number in the file (counted from 1, empty lines included).
+inline std::string PairLineWrongCount(uint64_t line) {
+    return "対のファイルの " + std::to_string(line) + " 行目の要素の個数が不正です。";
+}
+inline std::string PairLineNoSeparator(uint64_t line) {
+    return "対のファイルの " + std::to_string(line) + " 行目に、行ラベルの値と列ラベルの値を分ける空の欄がありません。";
+}
+inline std::string PairLineBadValue(uint64_t line) {
+    return "対のファイルの " + std::to_string(line) + " 行目に、数として読めない値があります。";
+}
 inline std::string PairCapacityWarning(size_t pairs, size_t smallerSide) {
     return "対の数 (" + std::to_string(pairs) + ") が、連想メモリの小さい側のラベル数 (" +
            std::to_string(smallerSide) + ") を超えています。\r\n記憶した対を想起できないことがあります。";
+}
+
+// --- labels beyond what a side can hold ---------------------------------------------------
+inline constexpr const char* kRowLabels = "行ラベル";
+inline constexpr const char* kColumnLabels = "列ラベル";
+inline constexpr const char* kLabels = "ラベル";  // the one side of a square memory
+// `what` is one of the three above; `place` the file's or the folder's path as shown.
+// "「/data/p.csv」の行ラベルが 40000 個あります。連想メモリの一方の側に置けるラベルは 32767 個までです。"
+inline std::string TooManyLabels(std::string_view what, size_t count, std::string_view place) {
+    return "「" + std::string(place) + "」の" + std::string(what) + "が " + std::to_string(count) +
+           " 個あります。連想メモリの一方の側に置けるラベルは 32767 個までです。";
 }
 }  // namespace bam::files_messages

@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EmptyLinesSkipped",
                  "x1,x2,x3,x4,x5,x6,,y1,y2,y3,y4\r\n\r\n1,-1,1,-1,1,-1,,1,1,-1,-1\r\n\r\n"
                  "1,1,1,-1,-1,-1,,1,-1,1,-1\r\n\r\n\r\n"},
+        // A byte-order mark is no part of the first label.
+        LoadCase{"ByteOrderMark",
+                 "\xEF\xBB\xBFx1,x2,x3,x4,x5,x6,,y1,y2,y3,y4\r\n1,-1,1,-1,1,-1,,1,1,-1,-1\r\n"
+                 "1,1,1,-1,-1,-1,,1,-1,1,-1\r\n"},
         LoadCase{"BlanksAroundValuesAndInTheSeparator",
                  "x1,x2,x3,x4,x5,x6,,y1,y2,y3,y4\r\n 1,-1 ,+1,-1.0,1e0,-1, ,1,1,-1,-1\r\n"
                  "1,1,1,-1,-1,-1,\t,1,-1,1,-1\r\n"}),
@@ -166,13 +170,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TwoTrailingCommas", "a,,b,,\r\n", {msg::kBlankColumnLabel}},
         FailureCase{"DuplicateRowLabel", "a,b,a,,c\r\n", {msg::kDuplicateRowLabel}},
         FailureCase{"DuplicateColumnLabel", "a,,c,C,c\r\n", {msg::kDuplicateColumnLabel}},
-        FailureCase{"TooFewValues", "a,b,,c\r\n1,,3\r\n", {msg::kWrongElementCount}},
-        FailureCase{"TooManyValues", "a,b,,c\r\n1,2,,3,4\r\n", {msg::kWrongElementCount}},
-        FailureCase{"NoSeparatorInAPair", "a,b,,c\r\n1,2,3,\r\n", {msg::kPairNoSeparatorInLine}},
-        FailureCase{"NotANumber", "a,b,,c\r\n1,x,,3\r\n", {}},
-        // An empty value is no number, as in a CSV memory: the general message only.
-        FailureCase{"EmptyRowValue", "a,b,,c\r\n1,,,3\r\n", {}},
-        FailureCase{"EmptyColumnValue", "a,b,,c\r\n1,2,,\r\n", {}},
+        // A bad pair line is named by its number; empty lines count, CR LF is one line end.
+        FailureCase{"TooFewValues", "a,b,,c\r\n1,,3\r\n", {msg::PairLineWrongCount(2)}},
+        FailureCase{"TooManyValues", "a,b,,c\r\n1,2,,3,4\r\n", {msg::PairLineWrongCount(2)}},
+        FailureCase{"WrongCountBeforeBadValue", "a,b,,c\r\nx,y\r\n", {msg::PairLineWrongCount(2)}},
+        FailureCase{"NoSeparatorInAPair", "a,b,,c\r\n1,2,3,\r\n", {msg::PairLineNoSeparator(2)}},
+        FailureCase{"NoSeparatorBeforeBadValue", "a,b,,c\r\nx,y,z,\r\n", {msg::PairLineNoSeparator(2)}},
+        FailureCase{"NotANumber", "a,b,,c\r\n1,x,,3\r\n", {msg::PairLineBadValue(2)}},
+        FailureCase{"EmptyRowValue", "a,b,,c\r\n1,,,3\r\n", {msg::PairLineBadValue(2)}},
+        FailureCase{"EmptyColumnValue", "a,b,,c\r\n1,2,,\r\n", {msg::PairLineBadValue(2)}},
+        FailureCase{"LineNumberCountsEveryLineEnd", "a,,b\r\n1,,1\n\n\r1,,x\r\n1,,1\r\n", {msg::PairLineBadValue(5)}},
+        FailureCase{"LineNumberAfterAByteOrderMark", "\xEF\xBB\xBF" "a,,b\n1,,1\n1,1\n", {msg::PairLineWrongCount(3)}},
+        FailureCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", {}},
         FailureCase{"WeightBeyondTheDoubleRange", "a,,b\r\n1e200,,1e200\r\n", {msg::kPairWeightTooLarge}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
@@ -180,6 +189,44 @@ std::string WideHeader(int rows) {
     std::string header;
     for (int i = 0; i < rows; ++i) header.append("r").append(std::to_string(i)).append(",");
     return header + ",c\r\n";
+}
+
+// More labels on a side than a memory holds: the count and the file are named, then the
+// general message; nothing is asked.
+TEST(PairFile, MoreLabelsThanASideHoldsAreNamedWithTheirCount) {
+    struct Case {
+        const char* what;
+        int rows;
+        int cols;
+        std::vector<std::string> (*messages)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"rows", 32768, 1, [](const std::string& p) { return std::vector<std::string>{msg::TooManyLabels(msg::kRowLabels, 32768, p), kGeneral + p}; }},
+        {"columns", 2, 40000, [](const std::string& p) { return std::vector<std::string>{msg::TooManyLabels(msg::kColumnLabels, 40000, p), kGeneral + p}; }},
+        {"both at the limit", 32767, 32767, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string header;
+        for (int i = 0; i < c.rows; ++i) header.append("r").append(std::to_string(i)).append(",");
+        for (int j = 0; j < c.cols; ++j) header.append(",c").append(std::to_string(j));
+        TempFolder folder;
+        const std::string path = folder.write("big.csv", header + "\r\n");
+        ScriptedDialogs dialogs;
+        dialogs.answerYes();
+        AssociativeMemoryClass memory = FreeMemory();
+        if (c.messages == nullptr) {
+            // The largest table of line 1 only loads, its weights all 0 and kept compressed.
+            ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "big.csv"));
+            EXPECT_EQ(memory.RowCount(), 32767u);
+            EXPECT_EQ(memory.ColumnCount(), 32767u);
+            EXPECT_EQ(memory.GetMatrixAssociativeMemory(32766, 32766), 0.0);
+            EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kTooLarge});
+            continue;
+        }
+        EXPECT_FALSE(LoadPairFile(memory, dialogs, folder.path(), "big.csv"));
+        EXPECT_EQ(dialogs.texts(), c.messages(path));
+    }
 }
 
 TEST(PairFile, ALargeTableAsksFirstAndNoStopsSilently) {
