@@ -84,7 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool loaded = bam::LoadDirectory(memory, dialogs, folder, false);
     Check(loaded == memory.IsMatrixLoaded(), "result and state agree");
     if (!loaded) {
-        Check(dialogs.errors.empty() || (dialogs.errors.size() == 1 && dialogs.errors[0] == msg::kNoWordFiles),
+        // A failed build shows no message of its own, but for too many labels on a side.
+        const bool tooMany = dialogs.errors.size() <= 2 &&
+                             std::all_of(dialogs.errors.begin(), dialogs.errors.end(), [&](const std::string& e) {
+                                 return e.find("個あります。連想メモリの一方の側に置けるラベルは 32767 個までです。") !=
+                                        std::string::npos;
+                             });
+        Check(dialogs.errors.empty() || (dialogs.errors.size() == 1 && dialogs.errors[0] == msg::kNoWordFiles) || tooMany,
               "a failed build shows no message of its own");
         return 0;
     }

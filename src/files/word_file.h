@@ -3,31 +3,59 @@
 // and its weight. A line is split at every ","; the first piece is the word exactly as read
 // (it may be empty), the second, if any, is the weight by the lenient number parse (1 when
 // there is no second piece); further pieces are ignored.
+//
+// A word file is read line by line (text_file_lines.h) and never held whole: a load holds at
+// most one chunk of the file and its longest line (once as read, once decoded). A UTF-8
+// byte-order mark at the start of the file is skipped.
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/numbers.h"
-#include "files/line_breaks.h"
+#include "core/text.h"
+#include "files/text_file_lines.h"
 
 namespace bam::files {
 
 // The head label of a word file: its name before the first ".", decoded.
 std::string WordFileHead(std::string_view rawName);
 
-// Calls onWord(word, weight) for every non-empty line of a word file's decoded text.
+// The weight of a line: the lenient number parse of its second piece (`text`, as read), in
+// the file's encoding.
+double WordWeight(std::string_view text, TextEncoding encoding);
+
+// Reads the word file at `path` and calls onWord(word, weight) for every non-empty line, the
+// word decoded in `encoding`. When `encoding` holds nothing it is first decided from all the
+// file's bytes (UTF-8 when every byte is valid UTF-8, CP932 otherwise) and kept there, so that
+// a second reading of the file decodes it alike. False when the file cannot be opened or read.
 template <class OnWord>
-void ForEachWordLine(std::string_view text, OnWord&& onWord) {
-    ForEachLine(text, [&](std::string_view line) {
-        if (line.empty()) return;
+bool ReadWordFile(const std::string& path, std::optional<TextEncoding>& encoding, OnWord&& onWord) {
+    if (!encoding) {
+        TextEncoding found = TextEncoding::Utf8;
+        if (!DetectFileEncoding(path, found)) return false;
+        encoding = found;
+    }
+    TextFileLines lines;
+    if (!lines.Open(path)) return false;
+    std::string decoded;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (line.empty()) continue;
         const size_t comma = line.find(',');
-        if (comma == std::string_view::npos) {
-            onWord(line, 1.0);
-            return;
+        std::string_view word = line.substr(0, comma);
+        double weight = 1.0;
+        if (comma != std::string_view::npos) {
+            std::string_view piece = line.substr(comma + 1);
+            weight = WordWeight(piece.substr(0, piece.find(',')), *encoding);
         }
-        std::string_view weight = line.substr(comma + 1);
-        weight = weight.substr(0, weight.find(','));
-        onWord(line.substr(0, comma), ParseLenientNumber(weight));
-    });
+        // A CP932 trail byte is never a comma, CR or LF, so the line and its pieces are cut
+        // alike before and after decoding; valid UTF-8 reads as it stands.
+        if (*encoding == TextEncoding::Cp932) {
+            decoded = DecodeAs(word, TextEncoding::Cp932);
+            word = decoded;
+        }
+        onWord(word, weight);
+    }
+    return !lines.ReadFailed();
 }
 
 }  // namespace bam::files

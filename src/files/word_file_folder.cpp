@@ -5,27 +5,36 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/name_table.h"
 #include "core/text.h"
 #include "files/folder_listing.h"
-#include "files/input_file.h"
 #include "files/messages.h"
 #include "files/progress_phase.h"
+#include "files/weight_array.h"
 #include "files/word_file.h"
 
 // A folder memory is built in two passes over its word files, in listing order: the first
 // collects the labels (each distinct label gets the next index on its side), the second,
-// after the size question, adds up every line's weight. Word memories are almost all zeros,
-// so the weights are never held dense: every line's weight is noted with its cell, the notes
-// are sorted by cell (keeping their order within a cell, so that each cell adds its weights
-// in the order of the files and lines, as a dense array would) and summed straight into the
-// compressed form. The memory then takes the form its share of non-zero weights calls for.
-// Every failure of the build returns false with no message of its own.
+// after the size question, adds up every line's weight. Each cell adds its weights in the
+// order of the files and lines, as the plain sum into a dense array does, so every form of
+// the build gives the same weights bit for bit.
+//
+// Neither pass holds a file whole (word_file.h), and the sums never take more room than the
+// finished memory: the first pass counts how many cells can hold a weight, and
+// - when more than a tenth of the cells can (the memory will be dense), the weights are
+//   summed straight into the dense array;
+// - otherwise they are summed file run by file run (consecutive files of one head): a run's
+//   cells are summed in one row of sums, carried on from the cell's value of an earlier run
+//   that touched it, and kept compressed; the compressed memory is made from them at the end.
+// Every failure of the build returns false; only a side with more than 32767 labels has a
+// message of its own.
 
 namespace bam {
 
@@ -35,18 +44,24 @@ namespace msg = files_messages;
 
 constexpr size_t kFilesPerProgress = 256;
 constexpr double kCollectShare = 0.5;
+// Labels past a full side are still counted for the message, up to this many (a hash each).
+constexpr size_t kCountedBeyond = size_t{1} << 20;
 
 // The labels of one side, each with its index in order of first appearance. The name table
 // keeps only hashes and indexes; the labels themselves are the list's, so a lookup takes the
 // label as read, with no string made for it.
 class LabelSide {
 public:
-    // The label's index, added when new; nothing when the side is full.
+    // The label's index, added when new; nothing when the side is full (the label is then
+    // only counted).
     std::optional<int32_t> Add(std::string_view label) {
         const uint32_t hash = NameTable::Hash(label);
         const uint32_t found = Lookup(label, hash);
         if (found != NameTable::kNone) return static_cast<int32_t>(found);
-        if (labels_.size() >= static_cast<size_t>(kMaxLabelsPerSide)) return std::nullopt;
+        if (labels_.size() >= static_cast<size_t>(kMaxLabelsPerSide)) {
+            if (beyond_.size() < kCountedBeyond) beyond_.insert(std::hash<std::string_view>{}(label));
+            return std::nullopt;
+        }
         const int32_t next = static_cast<int32_t>(labels_.size());
         labels_.emplace_back(label);
         index_.Insert(hash, static_cast<uint32_t>(next));
@@ -58,6 +73,10 @@ public:
         return static_cast<int32_t>(found);
     }
     size_t Size() const { return labels_.size(); }
+    bool Overflowed() const { return !beyond_.empty(); }
+    // Every distinct label met, those past the limit included (a lower bound once
+    // kCountedBeyond of them have been counted).
+    size_t CountMet() const { return labels_.size() + beyond_.size(); }
     std::vector<std::string> TakeLabels() { return std::move(labels_); }
     const std::vector<std::string>& Labels() const { return labels_; }
 
@@ -68,99 +87,112 @@ private:
 
     std::vector<std::string> labels_;
     NameTable index_;
+    std::unordered_set<size_t> beyond_;
 };
 
-// One line's weight for one cell, the cell as row * columns + column.
-struct CellWeight {
-    uint64_t cell;
-    double weight;
-};
+using Index = SparseWeights::Index;
 
-// Sums the notes cell by cell, in the order they were noted, into the compressed form; with
-// `diagonalOne` every diagonal cell is 1 instead. Nothing when a sum is not finite.
-std::optional<SparseWeights> SumCells(std::vector<CellWeight>& notes, size_t rows, size_t cols,
-                                      bool diagonalOne) {
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const CellWeight& a, const CellWeight& b) { return a.cell < b.cell; });
-    std::vector<uint64_t> rowStart(rows + 1, 0);
-    std::vector<SparseWeights::Index> columns;
+// The compressed sums of every run so far: run k's cells are [start[k], start[k + 1]),
+// columns ascending. A cell (in the square form a pair of labels, either way round) keeps its
+// sum in the last run that touched it; `superseded` marks the older entries.
+struct RunSums {
+    std::vector<uint64_t> start{0};
+    std::vector<Index> columns;
     std::vector<double> values;
-    size_t i = 0;
-    for (size_t r = 0; r < rows; ++r) {
-        const uint64_t rowEnd = (r + 1) * cols;
-        bool diagonalDone = !diagonalOne;
-        auto put = [&](size_t c, double value) {
-            if (!diagonalDone && c >= r) {
-                columns.push_back(static_cast<SparseWeights::Index>(r));
-                values.push_back(1.0);
-                diagonalDone = true;
-                if (c == r) return;  // the sum there is replaced by 1
-            }
-            if (!SparseWeights::Stored(value)) return;
-            columns.push_back(static_cast<SparseWeights::Index>(c));
-            values.push_back(value);
-        };
-        while (i < notes.size() && notes[i].cell < rowEnd) {
-            const uint64_t cell = notes[i].cell;
-            double sum = 0.0;
-            for (; i < notes.size() && notes[i].cell == cell; ++i) {
-                sum += notes[i].weight;
-                if (!std::isfinite(sum)) return std::nullopt;
-            }
-            put(static_cast<size_t>(cell - r * cols), sum);
-        }
-        if (!diagonalDone) put(r, 0.0);
-        rowStart[r + 1] = values.size();
+    std::vector<bool> superseded;
+    std::vector<int32_t> head;     // the run's head (its row)
+    std::vector<int32_t> earlier;  // the run before it with the same head, or -1
+
+    // The entry of `column` in run k, or nothing.
+    std::optional<size_t> Find(int32_t k, int32_t column) const {
+        const auto first = columns.begin() + static_cast<std::ptrdiff_t>(start[static_cast<size_t>(k)]);
+        const auto last = columns.begin() + static_cast<std::ptrdiff_t>(start[static_cast<size_t>(k) + 1]);
+        const auto at = std::lower_bound(first, last, static_cast<Index>(column));
+        if (at == last || *at != static_cast<Index>(column)) return std::nullopt;
+        return static_cast<size_t>(at - columns.begin());
     }
-    std::vector<CellWeight>().swap(notes);
-    return SparseWeights::FromRows(rows, cols, std::move(rowStart), std::move(columns), std::move(values));
-}
+};
 
 struct WordFile {
-    std::string rawName;  // as the file system holds it, to open the file
-    std::string head;     // its head label
+    std::string rawName;                   // as the file system holds it, to open the file
+    std::string head;                      // its head label
+    int32_t headIndex = -1;                // its row (the first pass sets it)
+    std::optional<TextEncoding> encoding;  // decided by the first pass, kept for the second
 };
 
 class WordFolderBuild {
 public:
-    WordFolderBuild(Dialogs& dialogs, std::string folder, std::vector<WordFile> files)
-        : dialogs_(dialogs), folder_(std::move(folder)), files_(std::move(files)) {}
+    WordFolderBuild(Dialogs& dialogs, std::string folder, std::string shownFolder, std::vector<WordFile> files)
+        : dialogs_(dialogs), folder_(std::move(folder)), shownFolder_(std::move(shownFolder)), files_(std::move(files)) {}
 
-    // The whole build: questions, labels, fill; fills `contents` and returns true on success.
-    bool Run(MatrixContents& contents, SparseWeights& weights) {
+    // The whole build: questions, labels, fill. Fills `contents` and either its weights (the
+    // dense form) or `sparse`, and returns true on success.
+    bool Run(MatrixContents& contents, std::optional<SparseWeights>& sparse) {
         square_ = dialogs_.AskYesNo(msg::kSquareQuestion, MessageIcon::Information);
         if (!CollectLabels()) return false;
-        return square_ ? FillSquare(contents, weights) : FillRectangular(contents, weights);
-    }
-
-private:
-    bool ReadDecoded(const WordFile& file, std::string& text) {
-        std::string bytes;
-        if (!files::ReadWholeFile(folder_ + file.rawName, bytes)) return false;
-        text = DecodeText(bytes);
+        if (!SidesFit()) return false;
+        const size_t rows = rows_.Size();
+        const size_t cols = square_ ? rows : cols_.Size();
+        if (!SizeAccepted(rows, cols)) return false;
+        if (rows == 0 || cols == 0) return false;  // a side with no label: nothing to allocate
+        const LabelSide& wordSide = square_ ? rows_ : cols_;
+        // At most this many cells hold a weight (each pair of the square form counts twice).
+        const uint64_t reachable = square_ ? 2 * touchedCells_ : touchedCells_;
+        if (SparseWeights::ShareIsSparse(reachable, rows, cols)) {
+            if (!SumByRuns(rows, cols, wordSide, sparse)) return false;
+        } else {
+            if (!SumDense(rows, cols, wordSide, contents.weights)) return false;
+        }
+        contents.colLabels = square_ ? rows_.Labels() : cols_.TakeLabels();
+        contents.rowLabels = rows_.TakeLabels();
         return true;
     }
 
-    // Each file in turn: its head, then its words line by line.
+private:
+    // Each file in turn: its head, then its words line by line. Also counts, run by run, the
+    // distinct cells that lines touch: no more cells than that can hold a weight.
     bool CollectLabels() {
         files::ProgressPhase progress(dialogs_);
         if (progress.Cancelled(0.0)) return false;
         LabelSide& wordSide = square_ ? rows_ : cols_;
-        std::string text;
+        std::vector<uint32_t> lastRunOfWord;  // per word: the last run (+ 1) that met it
+        uint32_t run = 0;
+        int32_t runHead = -2;
         for (size_t f = 0; f < files_.size(); ++f) {
             if (f > 0 && f % kFilesPerProgress == 0 &&
                 progress.Cancelled(kCollectShare * static_cast<double>(f) / files_.size())) {
                 return false;
             }
-            if (!rows_.Add(files_[f].head)) return false;
-            if (!ReadDecoded(files_[f], text)) return false;
-            bool full = false;
-            files::ForEachWordLine(text, [&](std::string_view word, double) {
-                if (!full && !wordSide.Add(word)) full = true;
+            WordFile& file = files_[f];
+            file.headIndex = rows_.Add(file.head).value_or(-1);
+            if (file.headIndex != runHead || file.headIndex < 0) ++run;
+            runHead = file.headIndex;
+            const bool read = files::ReadWordFile(folder_ + file.rawName, file.encoding, [&](std::string_view word, double) {
+                const std::optional<int32_t> w = wordSide.Add(word);
+                if (!w) return;
+                const size_t at = static_cast<size_t>(*w);
+                if (at >= lastRunOfWord.size()) lastRunOfWord.resize(at + 1, 0);
+                if (lastRunOfWord[at] != run) {
+                    lastRunOfWord[at] = run;
+                    ++touchedCells_;
+                }
             });
-            if (full) return false;
+            if (!read) return false;
         }
         return true;
+    }
+
+    // More labels than a side holds: said with their count and the folder.
+    bool SidesFit() {
+        bool fit = true;
+        const std::pair<const LabelSide*, const char*> sides[] = {
+            {&rows_, square_ ? msg::kLabels : msg::kRowLabels}, {&cols_, msg::kColumnLabels}};
+        for (const auto& [side, what] : sides) {
+            if (!side->Overflowed()) continue;
+            dialogs_.ShowError(msg::TooManyLabels(what, side->CountMet(), shownFolder_));
+            fit = false;
+        }
+        return fit;
     }
 
     // The size question, over 10000 for the product of the highest indices.
@@ -170,91 +202,190 @@ private:
         return dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information);
     }
 
-    // Adds every line's weight: at (head, word), and in the square form also at (word, head).
-    bool AddWeights(std::vector<CellWeight>& notes, size_t cols, const LabelSide& wordSide) {
+    // Reads every file again, in order, and calls addLine(fileIndex, head, word, weight) for
+    // every line; false after a cancel, a read error, an unknown word or a weight beyond the
+    // range (the lenient parse saturates at the largest double).
+    template <class AddLine>
+    bool ForEachLine(const LabelSide& wordSide, AddLine&& addLine) {
         files::ProgressPhase progress(dialogs_);
         if (progress.Cancelled(kCollectShare)) return false;
-        std::string text;
         for (size_t f = 0; f < files_.size(); ++f) {
             if (f > 0 && f % kFilesPerProgress == 0 &&
                 progress.Cancelled(kCollectShare + (1.0 - kCollectShare) * static_cast<double>(f) / files_.size())) {
                 return false;
             }
-            const std::optional<int32_t> head = rows_.Find(files_[f].head);
-            if (!head || !ReadDecoded(files_[f], text)) return false;
+            WordFile& file = files_[f];
+            if (file.headIndex < 0) return false;
             bool ok = true;
-            files::ForEachWordLine(text, [&](std::string_view word, double weight) {
+            const bool read = files::ReadWordFile(folder_ + file.rawName, file.encoding, [&](std::string_view word, double weight) {
                 if (!ok) return;
                 const std::optional<int32_t> w = wordSide.Find(word);
-                // The lenient parse saturates at the largest double: a weight beyond the range.
                 if (!w || std::fabs(weight) == DBL_MAX) {
                     ok = false;
                     return;
                 }
-                notes.push_back({static_cast<uint64_t>(*head) * cols + static_cast<uint64_t>(*w), weight});
-                if (square_) notes.push_back({static_cast<uint64_t>(*w) * cols + static_cast<uint64_t>(*head), weight});
+                addLine(f, file.headIndex, *w, weight);
             });
-            if (!ok) return false;
+            if (!read || !ok) return false;
         }
         return true;
     }
 
-    bool FillRectangular(MatrixContents& contents, SparseWeights& weights) {
-        const size_t rows = rows_.Size();
-        const size_t cols = cols_.Size();
-        if (!SizeAccepted(rows, cols)) return false;
-        if (rows == 0 || cols == 0) return false;  // a side with no label: nothing to allocate
-        std::vector<CellWeight> notes;
-        if (!AddWeights(notes, cols, cols_)) return false;
-        std::optional<SparseWeights> summed = SumCells(notes, rows, cols, false);
-        if (!summed) return false;
-        weights = std::move(*summed);
-        contents.rowLabels = rows_.TakeLabels();
-        contents.colLabels = cols_.TakeLabels();
-        return true;
-    }
-
-    bool FillSquare(MatrixContents& contents, SparseWeights& weights) {
-        const size_t size = rows_.Size();
-        if (!SizeAccepted(size, size)) return false;
-        if (size == 0) return false;
-        std::vector<CellWeight> notes;
-        if (!AddWeights(notes, size, rows_)) return false;
-        // A sum that is not finite fails the load before the diagonal question.
-        std::optional<SparseWeights> plain = SumCells(notes, size, size, false);
-        if (!plain) return false;
-        if (dialogs_.AskYesNo(msg::kDiagonalQuestion, MessageIcon::Information)) {
-            plain = WithDiagonalOne(*plain);
+    // The dense form: every line's weight added at (head, word), and in the square form also
+    // at (word, head).
+    bool SumDense(size_t rows, size_t cols, const LabelSide& wordSide, std::vector<double>& weights) {
+        weights = files::AllocateWeights(rows * cols);
+        const bool read = ForEachLine(wordSide, [&](size_t, int32_t head, int32_t word, double weight) {
+            const size_t h = static_cast<size_t>(head);
+            const size_t w = static_cast<size_t>(word);
+            weights[h * cols + w] += weight;
+            if (square_) weights[w * cols + h] += weight;
+        });
+        if (!read) return false;
+        // A sum that is not finite stays so: one look at the end finds it, before the
+        // diagonal question.
+        if (!std::all_of(weights.begin(), weights.end(), [](double x) { return std::isfinite(x); })) return false;
+        if (square_ && dialogs_.AskYesNo(msg::kDiagonalQuestion, MessageIcon::Information)) {
+            for (size_t i = 0; i < rows; ++i) weights[i * cols + i] = 1.0;
         }
-        weights = std::move(*plain);
-        contents.colLabels = rows_.Labels();
-        contents.rowLabels = rows_.TakeLabels();
         return true;
     }
 
-    // The same weights with every diagonal cell 1.
-    static SparseWeights WithDiagonalOne(const SparseWeights& w) {
-        std::vector<CellWeight> notes;
-        notes.reserve(w.StoredCount());
-        for (size_t r = 0; r < w.Rows(); ++r) {
-            for (uint64_t k = w.RowStart()[r]; k < w.RowStart()[r + 1]; ++k) {
-                notes.push_back({r * w.Cols() + w.RowColumns()[k], w.RowValues()[k]});
+    // The compressed form, summed run by run (see the top of the file).
+    bool SumByRuns(size_t rows, size_t cols, const LabelSide& wordSide, std::optional<SparseWeights>& sparse) {
+        RunSums runs;
+        std::vector<int32_t> lastRunOfHead(rows, -1);
+        std::vector<double> sums(cols, 0.0);
+        std::vector<uint8_t> touched(cols, 0);
+        std::vector<Index> touchedColumns;
+        size_t runFile = files_.size();  // the file that began the open run
+        bool finite = true;
+
+        auto closeRun = [&] {
+            if (runFile == files_.size()) return;
+            const int32_t head = files_[runFile].headIndex;
+            std::sort(touchedColumns.begin(), touchedColumns.end());
+            for (Index c : touchedColumns) {
+                runs.columns.push_back(c);
+                runs.values.push_back(sums[c]);
+                runs.superseded.push_back(false);
+                if (!std::isfinite(sums[c])) finite = false;
+                touched[c] = 0;
+            }
+            touchedColumns.clear();
+            runs.start.push_back(runs.columns.size());
+            runs.head.push_back(head);
+            runs.earlier.push_back(lastRunOfHead[static_cast<size_t>(head)]);
+            lastRunOfHead[static_cast<size_t>(head)] = static_cast<int32_t>(runs.head.size()) - 1;
+            runFile = files_.size();
+        };
+        // The sum a cell carries on from: its entry in the latest earlier run that touched it,
+        // a run of the same head, or in the square form a run headed by the word (whose entry
+        // is at the head's column). That entry is superseded by the open run's.
+        auto carried = [&](int32_t head, int32_t word) {
+            int32_t own = lastRunOfHead[static_cast<size_t>(head)];
+            int32_t other = square_ && word != head ? lastRunOfHead[static_cast<size_t>(word)] : -1;
+            while (own >= 0 || other >= 0) {
+                const bool takeOwn = own > other;
+                const int32_t k = takeOwn ? own : other;
+                if (const std::optional<size_t> at = runs.Find(k, takeOwn ? word : head)) {
+                    runs.superseded[*at] = true;
+                    return runs.values[*at];
+                }
+                (takeOwn ? own : other) = runs.earlier[static_cast<size_t>(k)];
+            }
+            return 0.0;
+        };
+
+        const bool read = ForEachLine(wordSide, [&](size_t f, int32_t head, int32_t word, double weight) {
+            if (runFile == files_.size() || files_[runFile].headIndex != head) {
+                closeRun();
+                runFile = f;
+            }
+            const size_t w = static_cast<size_t>(word);
+            if (!touched[w]) {
+                touched[w] = 1;
+                touchedColumns.push_back(static_cast<Index>(word));
+                sums[w] = carried(head, word);
+            }
+            sums[w] += weight;
+            if (square_ && word == head) sums[w] += weight;  // the diagonal takes both of the line's adds
+        });
+        if (!read) return false;
+        closeRun();
+        if (!finite) return false;
+        std::vector<double>().swap(sums);
+        const bool diagonalOne = square_ && dialogs_.AskYesNo(msg::kDiagonalQuestion, MessageIcon::Information);
+        sparse = Compress(runs, rows, cols, diagonalOne);
+        return true;
+    }
+
+    // The memory's rows from the entries that hold each cell's sum; in the square form each
+    // pair's sum goes to both of its cells, and with `diagonalOne` every diagonal cell is 1.
+    SparseWeights Compress(RunSums& runs, size_t rows, size_t cols, bool diagonalOne) const {
+        auto forEachCell = [&](auto&& put) {
+            for (size_t k = 0; k + 1 < runs.start.size(); ++k) {
+                const size_t head = static_cast<size_t>(runs.head[k]);
+                for (uint64_t e = runs.start[k]; e < runs.start[k + 1]; ++e) {
+                    if (runs.superseded[e] || !SparseWeights::Stored(runs.values[e])) continue;
+                    const size_t c = runs.columns[e];
+                    if (!square_) {
+                        put(head, c, runs.values[e]);
+                    } else if (c != head) {
+                        put(head, c, runs.values[e]);
+                        put(c, head, runs.values[e]);
+                    } else if (!diagonalOne) {
+                        put(head, head, runs.values[e]);
+                    }
+                }
+            }
+            if (diagonalOne) {
+                for (size_t r = 0; r < rows; ++r) put(r, r, 1.0);
+            }
+        };
+        std::vector<uint64_t> rowStart(rows + 1, 0);
+        forEachCell([&](size_t r, size_t, double) { ++rowStart[r + 1]; });
+        for (size_t r = 0; r < rows; ++r) rowStart[r + 1] += rowStart[r];
+        std::vector<uint64_t> next(rowStart.begin(), rowStart.end() - 1);
+        std::vector<Index> columns(rowStart[rows]);
+        std::vector<double> values(rowStart[rows]);
+        forEachCell([&](size_t r, size_t c, double value) {
+            columns[next[r]] = static_cast<Index>(c);
+            values[next[r]] = value;
+            ++next[r];
+        });
+        runs = RunSums{};
+        std::vector<uint64_t>().swap(next);
+        // Each row's columns ascending.
+        std::vector<std::pair<Index, double>> row;
+        for (size_t r = 0; r < rows; ++r) {
+            const size_t first = rowStart[r];
+            const size_t last = rowStart[r + 1];
+            if (std::is_sorted(columns.begin() + first, columns.begin() + last)) continue;
+            row.clear();
+            for (size_t e = first; e < last; ++e) row.emplace_back(columns[e], values[e]);
+            std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t e = first; e < last; ++e) {
+                columns[e] = row[e - first].first;
+                values[e] = row[e - first].second;
             }
         }
-        return *SumCells(notes, w.Rows(), w.Cols(), true);
+        return SparseWeights::FromRows(rows, cols, std::move(rowStart), std::move(columns), std::move(values));
     }
 
     Dialogs& dialogs_;
     const std::string folder_;
-    const std::vector<WordFile> files_;
+    const std::string shownFolder_;
+    std::vector<WordFile> files_;
     bool square_ = false;
+    uint64_t touchedCells_ = 0;  // distinct (run, word) cells the lines touch
     LabelSide rows_;  // heads; in the square form every label
     LabelSide cols_;  // words, in the rectangular form
 };
 
 // Lists the folder's word files and builds the memory from them.
 bool ListWordFiles(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& folder,
-                   bool noWarningMessage, MatrixContents& contents, SparseWeights& weights) {
+                   bool noWarningMessage, MatrixContents& contents, std::optional<SparseWeights>& sparse) {
     const std::vector<std::string> names = files::ListFolderFiles(folder, ".txt");
     if (names.empty()) {
         if (!noWarningMessage) dialogs.ShowError(msg::kNoWordFiles);
@@ -264,12 +395,12 @@ bool ListWordFiles(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::
     std::vector<WordFile> wordFiles;
     for (const std::string& name : names) {
         shownNames.push_back(files::DecodePath(name));
-        wordFiles.push_back({name, files::WordFileHead(name)});
+        wordFiles.push_back({name, files::WordFileHead(name), -1, std::nullopt});
     }
     memory.SetMatrixFileList(std::move(shownNames));
-    WordFolderBuild build(dialogs, folder, std::move(wordFiles));
+    WordFolderBuild build(dialogs, folder, contents.path, std::move(wordFiles));
     try {
-        return build.Run(contents, weights);
+        return build.Run(contents, sparse);
     } catch (const std::exception&) {
         return false;  // no memory for the labels or the weights
     }
@@ -295,9 +426,10 @@ bool LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs,
         contents.name = choice->displayName;
     }
     contents.path = files::DecodePath(folder);
-    SparseWeights weights;
-    if (!ListWordFiles(memory, dialogs, folder, noWarningMessage, contents, weights)) return false;
-    return memory.TakeSparseMatrix(std::move(contents), std::move(weights));
+    std::optional<SparseWeights> sparse;
+    if (!ListWordFiles(memory, dialogs, folder, noWarningMessage, contents, sparse)) return false;
+    return sparse ? memory.TakeSparseMatrix(std::move(contents), std::move(*sparse))
+                  : memory.TakeMatrix(std::move(contents));
 }
 
 }  // namespace bam

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "files/messages.h"
 #include "support/scripted_dialogs.h"
 #include "temp_folder.h"
@@ -114,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A file with no non-empty line still gives its head a row.
         BuildCase{"EmptyFileKeepsItsRow", {{"a.txt", ""}, {"b.txt", "p\r\n"}}, false, {}, {}, {"a", "b"}, {"p"},
                   {0, 1}},
+        // A byte-order mark is no part of the first word, in a UTF-8 or a CP932 file.
+        BuildCase{"ByteOrderMark", {{"a.txt", "\xEF\xBB\xBFred\r\nfruit,2\r\n"}}, false, {}, {}, {"a"},
+                  {"red", "fruit"}, {1, 2}},
+        BuildCase{"ByteOrderMarkInCp932", {{"a.txt", "\xEF\xBB\xBF\x94\x4C,2\r\n"}}, false, {}, {}, {"a"},
+                  {"猫"}, {2}},
         // Invalid bytes never fail: they read as U+FFFD.
         BuildCase{"InvalidBytes", {{"a.txt", "p\xFF\r\n"}}, false, {}, {}, {"a"}, {"p\xEF\xBF\xBD"}, {1}}),
     [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
@@ -201,9 +208,45 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"WeightBeyondTheRange", {{"a.txt", "p,1e400\r\n"}}, false},
         FailCase{"SumBeyondTheRange", {{"a.txt", "p,1e308\r\np,1e308\r\n"}}, false},
         FailCase{"SquareSumBeyondTheRange", {{"a.txt", "a,1e308\r\n"}}, true},
-        FailCase{"TooManyColumns", ManyWords(32768), false},
-        FailCase{"TooManySquareLabels", ManyWords(32767), true}),
+        // A file that cannot be read (a folder named like a word file is not listed).
+        FailCase{"SquareSumBeyondTheRangeInALaterRun", {{"a.txt", "b,1e308\r\n"}, {"b.txt", "a,1e308\r\n"}}, true}),
     [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+
+// More labels than a side holds: the count (every distinct label met) and the folder are
+// named, after the square question and before anything else is asked.
+TEST(WordFolder, MoreLabelsThanASideHoldsAreNamedWithTheirCount) {
+    Files manyHeads;
+    for (int f = 0; f < 32768; ++f) manyHeads[std::string("h").append(std::to_string(f)).append(".txt")] = "";
+    Files twoFiles = ManyWords(30000);
+    std::string more;
+    for (int i = 20000; i < 40000; ++i) more.append("w").append(std::to_string(i)).append("\r\n");
+    twoFiles["i.txt"] = more;  // 10000 of its words are in h.txt already
+    struct Case {
+        const char* name;
+        Files files;
+        bool square;
+        const char* what;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"TooManyColumns", ManyWords(32768), false, msg::kColumnLabels, 32768},
+        {"TooManySquareLabels", ManyWords(32767), true, msg::kLabels, 32768},
+        {"TooManyRows", manyHeads, false, msg::kRowLabels, 32768},
+        {"CountedAcrossFiles", twoFiles, false, msg::kColumnLabels, 40000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const std::string folder = MakeFolder(temp, c.files);
+        ScriptedDialogs dialogs;
+        c.square ? dialogs.answerYes() : dialogs.answerNo();
+        AssociativeMemoryClass memory = FreeMemory();
+        EXPECT_FALSE(LoadDirectory(memory, dialogs, folder, false));
+        EXPECT_EQ(dialogs.texts(),
+                  (std::vector<std::string>{msg::kSquareQuestion, msg::TooManyLabels(c.what, c.count, folder)}));
+        EXPECT_FALSE(memory.IsMatrixLoaded());
+    }
+}
 
 TEST(WordFolder, NoWordFileShowsItsMessageUnlessSilenced) {
     TempFolder temp;
@@ -364,6 +407,78 @@ TEST(WordFolder, AMostlyZeroFolderIsBuiltCompressedWithTheDenseSums) {
         if (square) diagonal ? dialogs.answerYes() : dialogs.answerNo();
         AssociativeMemoryClass memory = FreeMemory();
         ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false));
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        EXPECT_TRUE(memory.IsSparse());
+        EXPECT_EQ(RowLabels(memory), rows);
+        EXPECT_EQ(ColLabels(memory), cols);
+        const std::vector<double> got = Weights(memory);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)), 0);
+    }
+}
+
+// Heads that are also words of other heads, and one head whose files are not next to each
+// other in the listing (a CP932 and a UTF-8 name of the same head around another): every cell
+// of a compressed build still adds its weights in file and line order, as a dense array would.
+TEST(WordFolder, CellsLinkedFromSeveralFilesAddUpInFileOrder) {
+    // Each file's head as the loader decodes it; sorted below into the listing's (byte) order.
+    struct File {
+        std::string name;
+        std::string head;
+        std::vector<std::pair<std::string, double>> words;
+    };
+    std::vector<File> listing = {
+        {"a.txt", "a", {{"b", 0.1}, {"c", 0.2}, {"a", 0.3}}},
+        {"b.txt", "b", {{"a", 0.2}, {"a", 0.3}, {"x", 1e16}}},
+        {"c.txt", "c", {{"a", 1e-17}, {"b", -0.7}, {"x", 1.0}}},
+        {"\x82\xA0.txt", "あ", {{"b", 0.1}, {"x", 0.2}}},
+        {"\xB1.txt", "ｱ", {{"あ", 0.3}, {"x", 3.0}}},
+        {"\xE3\x81\x82.txt", "あ", {{"b", 0.2}, {"ｱ", 0.1}, {"x", 1.0}}},
+    };
+    for (int f = 0; f < 40; ++f) listing.push_back({"z" + std::to_string(f) + ".txt", "z" + std::to_string(f), {{"y" + std::to_string(f), 1.0}}});
+    std::sort(listing.begin(), listing.end(), [](const File& a, const File& b) { return a.name < b.name; });
+    Files files;
+    for (const File& file : listing) {
+        std::string text;
+        for (const auto& [word, weight] : file.words) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.17g", weight);
+            // The CP932 file holds its words in CP932.
+            const bool cp932 = file.name[0] == '\x82' || file.name[0] == '\xB1';
+            text += (cp932 ? EncodeAs(word, TextEncoding::Cp932) : word) + "," + number + "\r\n";
+        }
+        files[file.name] = text;
+    }
+    TempFolder temp;
+    const std::string folder = MakeFolder(temp, files);
+    for (const bool square : {false, true}) {
+        SCOPED_TRACE(square);
+        std::vector<std::string> rows, cols;
+        auto index = [](std::vector<std::string>& side, const std::string& label) {
+            const auto found = std::find(side.begin(), side.end(), label);
+            if (found != side.end()) return size_t(found - side.begin());
+            side.push_back(label);
+            return side.size() - 1;
+        };
+        for (const File& file : listing) {
+            index(rows, file.head);
+            for (const auto& word : file.words) index(square ? rows : cols, word.first);
+        }
+        if (square) cols = rows;
+        std::vector<double> expected(rows.size() * cols.size(), 0.0);
+        for (const File& file : listing) {
+            const size_t h = index(rows, file.head);
+            for (const auto& [word, weight] : file.words) {
+                const size_t w = index(square ? rows : cols, word);
+                expected[h * cols.size() + w] += weight;
+                if (square) expected[w * cols.size() + h] += weight;
+            }
+        }
+        ScriptedDialogs dialogs;
+        square ? dialogs.answerYes() : dialogs.answerNo();
+        if (square) dialogs.answerNo();  // the diagonal stays as summed
+        AssociativeMemoryClass memory = FreeMemory();
+        ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false)) << ::testing::PrintToString(dialogs.texts());
         EXPECT_TRUE(dialogs.allAnswersUsed());
         EXPECT_TRUE(memory.IsSparse());
         EXPECT_EQ(RowLabels(memory), rows);
