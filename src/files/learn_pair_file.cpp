@@ -1,7 +1,6 @@
 #include "files/learn_pair_file.h"
 
-#include "files/memory_file_save.h"
-#include "files/pair_file.h"
+#include "files/memory_format.h"
 #include "memory/associative_memory.h"
 
 namespace bam::files {
@@ -26,8 +25,8 @@ bool LearnPairFile(const std::string& pairsPath, const std::string& outputPath, 
     const std::string name = slash == std::string::npos ? pairsPath : pairsPath.substr(slash + 1);
     AssociativeMemoryClass memory;
     memory.Init();
-    if (!LoadPairFile(memory, dialogs, folder, name.empty() ? std::string(".") : name)) return false;
-    const SaveResult result = SaveMemoryCsv(memory, outputPath, encoding, {.progress = &dialogs});
+    if (!PairFileFormat().Load(memory, dialogs, {folder, name.empty() ? std::string(".") : name})) return false;
+    const SaveResult result = CsvMemoryFormat().Save(memory, outputPath, encoding, &dialogs);
     if (!result.saved && !result.message.empty()) dialogs.ShowError(result.message);
     return result.saved;
 }

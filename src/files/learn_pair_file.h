@@ -1,7 +1,8 @@
 #pragma once
 // The command line's learning: `bam-workbench --learn PAIRS.csv --output MEMORY.csv [--encoding
-// utf-8|shift_jis]` builds the memory of a pair file (pair_file.h) and saves it as a CSV
-// memory file (memory_file_save.h), so that a memory can be made in a script and loaded later.
+// utf-8|shift_jis]` builds the memory of a pair file and saves it as a CSV memory file, each
+// through its format (memory_format.h), so that a memory can be made in a script and loaded
+// later.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #pragma once
-// The start-up load: every CSV memory of the folder `words` beside the program, each into a
-// memory of its own, then the folder's word files as one more memory.
+// The start-up load: what each start-up format (memory_format.h) reads of the folder `words`
+// beside the program: every CSV memory there, each into a memory of its own, then the
+// folder's word files as one more memory.
 #include <cstdint>
 #include <string>
 

@@ -7,10 +7,8 @@
 
 #include "core/numbers.h"
 #include "files/activities_file.h"
-#include "files/csv_memory_file.h"
 #include "files/memory_file_save.h"
-#include "files/pair_file.h"
-#include "files/word_file_folder.h"
+#include "files/memory_format.h"
 #include "memoryset/messages.h"
 #include "session/messages.h"
 #include "session/session_scopes.h"
@@ -88,57 +86,37 @@ void Session::AddMemoryToList(int16_t slot) {
     SelectListRow(module_.LoadedMemoryCount());
 }
 
-void Session::OpenFile() {
-    CommandScope command(*this);
-    LoadScope load(*this);
-    const int16_t slot = module_.FindFreeMemorySlot();
-    if (slot < 0) return;
-    if (!LoadFile(module_.Memory(slot), dialogs_, std::string(), std::string())) return;
-    ShowStatus(sm::kFileLoaded);  // replaced by the selection message right away
-    AddMemoryToList(slot);
-    Changed({.currentMemory = true});
-}
-
-bool Session::OpenFilePath(const std::string& path) {
+bool Session::OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
+                         const char* loadedStatus, const char* failedMessage) {
     CommandScope command(*this);
     LoadScope load(*this);
     const int16_t slot = module_.FindFreeMemorySlot();
     if (slot < 0) return false;
-    const size_t cut = path.find_last_of('/');
-    const std::string folder = cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
-    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (name.empty() || !LoadFile(module_.Memory(slot), dialogs_, folder, name)) return false;
-    ShowStatus(sm::kFileLoaded);
+    if (!format.Load(module_.Memory(slot), dialogs_, source)) {
+        if (failedMessage != nullptr) dialogs_.ShowError(failedMessage);
+        return false;
+    }
+    ShowStatus(loadedStatus);  // replaced by the selection message right away
     AddMemoryToList(slot);
     Changed({.currentMemory = true});
     return true;
 }
 
-void Session::OpenDirectory() {
-    CommandScope command(*this);
-    LoadScope load(*this);
-    const int16_t slot = module_.FindFreeMemorySlot();
-    if (slot < 0) return;
-    if (!LoadDirectory(module_.Memory(slot), dialogs_, std::string(), false)) {
-        // Every failure, a cancelled choice or a No to a question included.
-        dialogs_.ShowError(sm::kDirectoryLoadFailed);
-        return;
-    }
-    ShowStatus(sm::kDirectoryLoaded);
-    AddMemoryToList(slot);
-    Changed({.currentMemory = true});
+void Session::OpenFile() { OpenMemory(files::CsvMemoryFormat(), {}, sm::kFileLoaded, nullptr); }
+
+bool Session::OpenFilePath(const std::string& path) {
+    const size_t cut = path.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    return OpenMemory(files::CsvMemoryFormat(), {folder, name}, sm::kFileLoaded, nullptr);
 }
 
-void Session::OpenPairFile() {
-    CommandScope command(*this);
-    LoadScope load(*this);
-    const int16_t slot = module_.FindFreeMemorySlot();
-    if (slot < 0) return;
-    if (!LoadPairFile(module_.Memory(slot), dialogs_, std::string(), std::string())) return;
-    ShowStatus(sm::kPairFileLoaded);
-    AddMemoryToList(slot);
-    Changed({.currentMemory = true});
+void Session::OpenDirectory() {
+    // Every failure, a cancelled choice or a No to a question included, shows the same message.
+    OpenMemory(files::WordFolderFormat(), {}, sm::kDirectoryLoaded, sm::kDirectoryLoadFailed);
 }
+
+void Session::OpenPairFile() { OpenMemory(files::PairFileFormat(), {}, sm::kPairFileLoaded, nullptr); }
 
 void Session::SaveCurrentMemory() {
     AssociativeMemoryClass& memory = module_.Current();

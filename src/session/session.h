@@ -18,6 +18,7 @@
 #include "core/dialogs.h"
 #include "memoryset/inference_options.h"
 #include "memoryset/main_module.h"
+#include "files/memory_format.h"
 #include "files/startup_load.h"
 #include "network/network_module.h"
 #include "session/recall.h"
@@ -227,6 +228,12 @@ public:
     void SetReplyEncoding(ReplyEncoding setting) { replyEncoding_ = setting; }
 
 private:
+    // The open path of every memory format: the lowest free slot, the format's load from
+    // `source` (or from what the user chooses), then `loadedStatus` and the memory list.
+    // `failedMessage`, when not null, is shown after any load that loaded nothing. True when
+    // the memory was loaded.
+    bool OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
+                    const char* loadedStatus, const char* failedMessage);
     // What the start-up load needs.
     int16_t FindFreeMemorySlot() override { return module_.FindFreeMemorySlot(); }
     AssociativeMemoryClass& Memory(int16_t slot) override { return module_.Memory(slot); }
