@@ -46,8 +46,7 @@ CommandResult MainModule::RunInference(InferenceDirection direction, const Infer
 
     CommandResult result{memoryset_messages::kTimePrefix + std::to_string(ms) +
                              memoryset_messages::kTimeUnit + memoryset_messages::kRunCountPrefix +
-                             std::to_string(InferenceRunCount_) + memoryset_messages::kRunCountUnit,
-                         ViewRefresh::IfShowing};
+                             std::to_string(InferenceRunCount_) + memoryset_messages::kRunCountUnit};
 
     if (options.DoubledLabelIdentify) LinkLabelActivities();
     if (options.HoldInitialInputValue) {
@@ -59,13 +58,13 @@ CommandResult MainModule::RunInference(InferenceDirection direction, const Infer
 CommandResult MainModule::ClearIOMatrix() {
     InferenceRunCount_ = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ClearIOMatrix();
-    return {memoryset_messages::kCleared, ViewRefresh::Always};
+    return {memoryset_messages::kCleared};
 }
 
 CommandResult MainModule::ResetIOMatrix() {
     InferenceRunCount_ = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ResetIOMatrix();
-    return {memoryset_messages::kReset, ViewRefresh::Always};
+    return {memoryset_messages::kReset};
 }
 
 }  // namespace bam

@@ -13,15 +13,8 @@
 
 namespace bam {
 
-// What a command asks of the window after it ran.
-enum class ViewRefresh {
-    IfShowing,  // refresh the input/output view only when its tab is the selected one
-    Always,     // refresh it whichever tab is selected
-};
-
 struct CommandResult {
     std::string statusText;  // replaces the whole status line
-    ViewRefresh refresh;
 };
 
 // Hopfield: a square memory's rows onto themselves; a memory that is not square shows its

@@ -41,30 +41,27 @@ CommandResult RunCommand(MainModule& m, Command c, const InferenceOptions& optio
     return {};
 }
 
-// A sequence of commands, with no memory loaded: the run count, the status text and the
-// refresh request of each.
+// A sequence of commands, with no memory loaded: the run count and the status text of each.
 TEST_F(MemorySetTest, CommandsCountRunsAndReport) {
     struct Step {
         Command command;
         int runCount;         // InferenceRunCount after the command
         const char* status;   // exact text for clear and reset; nullptr: the inference form
-        ViewRefresh refresh;
     };
     const std::vector<Step> steps = {
-        {Command::Bidirection, 1, nullptr, ViewRefresh::IfShowing},
-        {Command::Bidirection, 2, nullptr, ViewRefresh::IfShowing},
-        {Command::RowToCol, 3, nullptr, ViewRefresh::IfShowing},
-        {Command::Clear, 0, "クリアしました。", ViewRefresh::Always},
-        {Command::ColToRow, 1, nullptr, ViewRefresh::IfShowing},
-        {Command::Reset, 0, "リセットしました。", ViewRefresh::Always},
-        {Command::Reset, 0, "リセットしました。", ViewRefresh::Always},
-        {Command::RowToCol, 1, nullptr, ViewRefresh::IfShowing},
+        {Command::Bidirection, 1, nullptr},
+        {Command::Bidirection, 2, nullptr},
+        {Command::RowToCol, 3, nullptr},
+        {Command::Clear, 0, "クリアしました。"},
+        {Command::ColToRow, 1, nullptr},
+        {Command::Reset, 0, "リセットしました。"},
+        {Command::Reset, 0, "リセットしました。"},
+        {Command::RowToCol, 1, nullptr},
     };
     for (size_t k = 0; k < steps.size(); ++k) {
         SCOPED_TRACE("step " + std::to_string(k));
         const CommandResult result = RunCommand(*module, steps[k].command);
         EXPECT_EQ(module->InferenceRunCount(), steps[k].runCount);
-        EXPECT_EQ(result.refresh, steps[k].refresh);
         if (steps[k].status) {
             EXPECT_EQ(result.statusText, steps[k].status);
         } else {
