@@ -19,7 +19,6 @@ public:
     // (a named pipe or a device is never waited on).
     bool Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
     // Size in bytes at the time of opening.
     uint64_t Size() const { return size_; }
 

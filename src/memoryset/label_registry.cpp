@@ -192,15 +192,6 @@ std::string LabelRegistry::OccurrenceText(std::string_view label) const {
     return text;
 }
 
-void LabelRegistry::AddDoubled(const std::string& label) { AddDoubledAt(IdFor(label)); }
-
-void LabelRegistry::RemoveDoubled(std::string_view label) {
-    const uint32_t id = FindId(label);
-    if (id == kNone) return;
-    RemoveDoubledAt(id);
-    ReleaseIfUnused(id);
-}
-
 void LabelRegistry::CompactDoubledOrder() {
     size_t kept = 0;
     for (uint32_t id : doubledOrder_) {

@@ -75,9 +75,7 @@ public:
     // The occurrence list in its text form, e.g. "0:3:-1;2:-1:5;"; empty when not registered.
     std::string OccurrenceText(std::string_view label) const;
 
-    // DoubledLabels as a set of names, kept by the caller's rules (see main_module.h).
-    void AddDoubled(const std::string& label);
-    void RemoveDoubled(std::string_view label);
+    // DoubledLabels as a set of names, kept by the register and unregister steps above.
     bool IsDoubled(std::string_view label) const;
     // The doubled names in the order they entered the set.
     std::vector<std::string> DoubledLabels() const;

@@ -31,8 +31,6 @@ public:
     // The heading row only.
     void ShowNothing();
 
-    LabelSide GetSide() const { return side_; }
-
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // The numbers of the vertical header are centred as in the number column.
     QVariant headerData(int section, Qt::Orientation orientation,

@@ -68,9 +68,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Builds the sorted order now if it is due (the view does it on its first paint).
-    void BuildOrderNow() const { EnsureOrder(); }
-
 private:
     // One loaded memory: where its places start in the place order, and what tells a memory
     // replaced by another (the label arrays move on every load).
