@@ -1,7 +1,6 @@
 #include "session/recall_csv.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "core/shortest_number.h"
 #include "files/activities_file.h"
@@ -15,9 +14,6 @@ constexpr std::string_view kStepHeading = "ステップ";
 constexpr std::string_view kEnergyHeading = "エネルギー";
 constexpr std::string_view kRowSide = "行";
 constexpr std::string_view kColSide = "列";
-
-// The text is handed to the stream whenever it grows past this many bytes.
-constexpr size_t kFlushBytes = size_t{1} << 20;
 
 void AppendNumber(std::string& text, double value) {
     char buffer[kShortestNumberRoom];
@@ -47,7 +43,7 @@ std::string PlaceHeading(const PlaceName& name) {
     return heading;
 }
 
-void WriteRecallCsv(const RecallRun& run, const MainModule& module, std::ostream& out) {
+std::string RecallCsvText(const RecallRun& run, const MainModule& module) {
     const bool withStates = !run.states.empty();
     std::string text;
     text.append(kStepHeading).append(",").append(kEnergyHeading);
@@ -72,18 +68,8 @@ void WriteRecallCsv(const RecallRun& run, const MainModule& module, std::ostream
             }
         }
         text += "\r\n";
-        if (text.size() >= kFlushBytes) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            text.clear();
-        }
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-std::string RecallCsvText(const RecallRun& run, const MainModule& module) {
-    std::ostringstream out;
-    WriteRecallCsv(run, module, out);
-    return std::move(out).str();
+    return text;
 }
 
 }  // namespace bam

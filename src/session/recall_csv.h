@@ -11,7 +11,6 @@
 // double (FormatShortest: "0.1", "-24", "1e-07", "nan", "inf"). Lines end with CR LF, the last one included.
 // Plain C++; the text is UTF-8, as every text inside the program.
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -32,11 +31,7 @@ PlaceName NameOfPlace(const MainModule& module, const StatePlace& place);
 // "<memory name> 行 <label>" or "<memory name> 列 <label>", unquoted.
 std::string PlaceHeading(const PlaceName& name);
 
-// Writes the CSV text of `run` to `out`, the place names taken from `module`. Written in
-// pieces, so that a large run never needs its whole text in memory at once.
-void WriteRecallCsv(const RecallRun& run, const MainModule& module, std::ostream& out);
-
-// The whole CSV text of `run`.
+// The whole CSV text of `run`, the place names taken from `module`.
 std::string RecallCsvText(const RecallRun& run, const MainModule& module);
 
 }  // namespace bam

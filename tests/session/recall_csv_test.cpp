@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,11 +62,6 @@ TEST_F(RecallCsvTest, ASmallRunIsWrittenInFull) {
         "1,-0.0626,0.010000000000000002,-0.25,0.1,0.5\r\n"
         "2,-0.00390626,0.00010000000000000003,-0.0625,0.0010000000000000002,0.125\r\n";
     EXPECT_EQ(RecallCsvText(session.LastRecall(), session.Memories()), expected);
-
-    // The streamed form writes the same bytes.
-    std::ostringstream out;
-    WriteRecallCsv(session.LastRecall(), session.Memories(), out);
-    EXPECT_EQ(out.str(), expected);
 }
 
 TEST_F(RecallCsvTest, ARunWithoutStatesHasOnlyStepAndEnergy) {
