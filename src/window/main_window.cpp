@@ -171,9 +171,9 @@ void BidirectionalAssociativeMemory::Form_Load() {
 }
 
 void BidirectionalAssociativeMemory::Start() {
-    // Switch the network server on: the change opens it on the port of ServerPort.
+    // The server listens before the load, so that a request sent meanwhile waits in its
+    // socket (LoadStarted holds it) and is served on the memories the load leaves.
     Network()->ServerBox()->setChecked(true);
-    // The memories of the start-up folder.
     session_.LoadStartupMemories(settings_.startupFolder);
 }
 
