@@ -132,6 +132,10 @@ public:
     // the column activities, both sums in ascending index (the same value on every machine).
     // Low energy: the state fits what the memory holds. 0 on a memory that is not loaded.
     double MatrixEnergy() const;
+    // The Hopfield energy of the row activities a, E = -1/2 sum_i a_i (sum_j M_ij a_j), both
+    // sums in ascending index: the energy a Hopfield step lowers. 0 on a memory that is not
+    // loaded or not square.
+    double MatrixHopfieldEnergy() const;
 
     // --- learning (loaded only; see learning.cpp) -------------------------------------------
     // Stores the current inputs as a pair: every weight [i, j] += x[i] * y[j], x the row

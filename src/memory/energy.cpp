@@ -109,3 +109,34 @@ double AssociativeMemoryClass::MatrixEnergy() const {
 }
 
 }  // namespace bam
+
+namespace bam {
+
+// The Hopfield energy of the row activities alone, E = -1/2 sum_i a_i (sum_j M_ij a_j), for a
+// square memory. One thread: a Hopfield step reads the same weights once, so the energy costs
+// no more than the step. Rows whose activity is 0 add nothing and are not read; a compressed
+// memory reads only its stored weights while every activity is finite.
+double AssociativeMemoryClass::MatrixHopfieldEnergy() const {
+    if (!MatrixLoaded || MatrixSizeRow != MatrixSizeCol) return 0.0;
+    const size_t n = RowCount();
+    const double* a = MatrixOutputRow.data();
+    bool finite = true;
+    for (size_t j = 0; j < n; ++j) finite = finite && std::isfinite(a[j]);
+    std::vector<double> buffer(MatrixSparse && !finite ? n : 0);
+    double total = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] == 0.0) continue;
+        double sum = 0.0;
+        if (MatrixSparse && finite) {
+            const SparseWeights& w = MatrixSparseWeights;
+            for (uint64_t k = w.RowStart()[i]; k < w.RowStart()[i + 1]; ++k) sum += w.RowValues()[k] * a[w.RowColumns()[k]];
+        } else {
+            const double* weights = ReadWeightRow(static_cast<int>(i), buffer.data());
+            for (size_t j = 0; j < n; ++j) sum += weights[j] * a[j];
+        }
+        total += a[i] * sum;
+    }
+    return 0.0 - 0.5 * total;  // +0 for a state with nothing active, not -0
+}
+
+}  // namespace bam

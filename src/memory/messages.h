@@ -5,6 +5,8 @@
 namespace bam::memory_messages {
 inline constexpr const char* kNotSquare =
     "連想マトリクスが正方行列ではないので、ホップフィールドネットワークとして計算できません。";
+// The same for a memory skipped by a Hopfield step over several memories: which one.
+inline std::string NotSquare(const std::string& name) { return name + "の" + kNotSquare; }
 inline constexpr const char* kTooLargeToNormalize = "連想メモリが大きすぎるため、正規化できません。";
 
 // Before a compressed memory is turned dense for noise or normalisation, above 1 GiB.

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <string>
 
+#include "memory/messages.h"
 #include "memoryset/main_module.h"
 #include "memoryset/messages.h"
 
@@ -12,11 +13,27 @@ namespace {
 // which decays as 2^-count, huge again.
 constexpr int16_t kLargestRunCount = 32767;
 
+bool IsSquare(const AssociativeMemoryClass& memory) {
+    return memory.GetMatrixSizeRow() == memory.GetMatrixSizeCol();
+}
+
 }  // namespace
 
-CommandResult MainModule::RunInference(InferenceDirection direction, const InferenceOptions& options) {
+CommandResult MainModule::RunInference(InferenceDirection direction, const InferenceOptions& options,
+                                       bool reportNotSquare) {
     if (InferenceRunCount_ < kLargestRunCount) ++InferenceRunCount_;
     const int16_t t = InferenceRunCount_;
+
+    // Only square memories take a Hopfield step; the others are skipped, each with the message
+    // naming it (before the timing: a message waits for the user).
+    if (direction == InferenceDirection::Hopfield && reportNotSquare) {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const AssociativeMemoryClass& memory = MemorySlots_[slot];
+            if (memory.IsMatrixLoaded() && !IsSquare(memory)) {
+                dialogs_.ShowError(memory_messages::NotSquare(memory.GetMatrixName()));
+            }
+        }
+    }
 
     const auto start = std::chrono::steady_clock::now();
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -36,6 +53,7 @@ CommandResult MainModule::RunInference(InferenceDirection direction, const Infer
                                                     options.UseRandomTerm);
                 break;
             case InferenceDirection::Hopfield:
+                if (!IsSquare(memory)) break;  // reported above
                 memory.MatrixCalculationHopfield(dialogs_, t, options.UseSigmoid, options.UseForceStabilityFilter,
                                                  options.UseRandomTerm);
                 break;

@@ -17,8 +17,8 @@ struct CommandResult {
     std::string statusText;  // replaces the whole status line
 };
 
-// Hopfield: a square memory's rows onto themselves; a memory that is not square shows its
-// message and stays as it is.
+// Hopfield: a square memory's rows onto themselves; a memory that is not square is skipped
+// with its message, which names it, and stays as it is.
 enum class InferenceDirection { RowToCol, ColToRow, Bidirection, Hopfield };
 
 namespace testing {
@@ -86,7 +86,11 @@ public:
     // count, timed alone; the status "計算時間: 15 ms  推論回数: 3 回"; then linking and the
     // hold as the options say. Refresh: IfShowing. Clear and reset: InferenceRunCount := 0,
     // "クリアしました。" / "リセットしました。", refresh Always.
-    CommandResult RunInference(InferenceDirection direction, const InferenceOptions& options);
+    // A Hopfield step runs the square memories and skips the others, each with the message
+    // "<name>の連想マトリクスが正方行列ではないので、…" unless `reportNotSquare` is false (the
+    // later steps of a run, which has reported them once).
+    CommandResult RunInference(InferenceDirection direction, const InferenceOptions& options,
+                               bool reportNotSquare = true);
     CommandResult ClearIOMatrix();
     CommandResult ResetIOMatrix();
 

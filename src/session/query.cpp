@@ -20,6 +20,7 @@ QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces) 
     outcome.replyText = session.ExecuteNetworkCommand(JoinQueryPieces(pieces)).replyText;
     outcome.pairs = MakeSendPairs(session.Memories(), session.LastRequest(), session.SendThreshold());
     outcome.run = session.LastRequestRun();
+    outcome.energyKind = session.Recall().pass;
     for (const auto& [slot, energy] : session.MemoryEnergies()) {
         outcome.energies.emplace_back(session.Memories().Memory(slot).GetMatrixName(), energy);
         outcome.energy += energy;
@@ -74,6 +75,7 @@ std::string FormatJsonReply(const QueryOutcome& outcome) {
     json.append("], \"steps\": ").append(std::to_string(outcome.run.steps));
     json.append(", \"stable\": ").append(outcome.run.end == RecallEnd::Stable ? "true" : "false");
     json.append(", \"cycle\": ").append(std::to_string(outcome.run.cycle));
+    json.append(", \"energy_kind\": ").append(JsonString(EnergyKey(outcome.energyKind)));
     json.append(", \"energy\": ").append(JsonNumber(outcome.energy));
     json.append(", \"energies\": [");
     for (size_t i = 0; i < outcome.energies.size(); ++i) {

@@ -13,6 +13,7 @@ struct QueryOutcome {
     std::vector<ReplyPair> pairs;                 // the reply's lines, unrounded, in order
     std::string replyText;                        // the reply as the network peer gets it
     RecallRun run;                                // how the step or steps ended
+    RecallPass energyKind = RecallPass::Bidirectional;  // which energy (that of the pass)
     double energy = 0.0;                          // total energy of the end state
     std::vector<std::pair<std::string, double>> energies;  // per memory name, slot ascending
 };
@@ -28,7 +29,9 @@ QueryOutcome RunQuery(Session& session, const std::vector<std::string>& pieces);
 // The reply's lines, each ended by LF.
 std::string FormatPlainReply(const QueryOutcome& outcome);
 // {"pairs": [["犬", 1], ["猫", 0.32444257138492905], ...], "steps": 1, "stable": false,
-//  "cycle": 0, "energy": -1.5, "energies": [["animals.csv", -1.5], ...]}: every number in the
+//  "cycle": 0, "energy_kind": "bidirectional", "energy": -1.5, "energies": [["animals.csv", -1.5],
+//  ...]}: "energy_kind" names the energy, "bidirectional" or "hopfield" (that of the pass; a
+//  Hopfield run leaves out the memories that are not square); every number in the
 // shortest form that reads back to the same double; a value that is not finite is null.
 std::string FormatJsonReply(const QueryOutcome& outcome);
 

@@ -35,21 +35,38 @@ double LargestChange(const std::vector<double>& a, const std::vector<double>& b)
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         const double change = std::fabs(a[i] - b[i]);
-        // A change that is not a number (an activity gone to NaN) never counts as settled.
-        if (!(change <= largest)) largest = std::isnan(change) ? HUGE_VAL : change;
+        // A change that is not a number (an activity gone to NaN) never counts as settled,
+        // whatever the bound: the largest change is then NaN, which no comparison passes.
+        if (std::isnan(change)) return change;
+        if (change > largest) largest = change;
     }
     return largest;
 }
 
-double TotalEnergy(const MainModule& module) {
+std::optional<double> MemoryEnergy(const AssociativeMemoryClass& memory, RecallPass pass) {
+    if (!memory.IsMatrixLoaded()) return std::nullopt;
+    if (pass == RecallPass::Bidirectional) return memory.MatrixEnergy();
+    if (memory.GetMatrixSizeRow() != memory.GetMatrixSizeCol()) return std::nullopt;
+    return memory.MatrixHopfieldEnergy();
+}
+
+double TotalEnergy(const MainModule& module, RecallPass pass) {
     double total = 0.0;
-    for (int slot = 0; slot < kSlotCount; ++slot) total += module.Memory(slot).MatrixEnergy();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (const std::optional<double> energy = MemoryEnergy(module.Memory(slot), pass)) total += *energy;
+    }
     return total;
 }
 
+const char* EnergyName(RecallPass pass) {
+    return pass == RecallPass::Hopfield ? "ホップフィールドエネルギー" : "双方向エネルギー";
+}
+
+const char* EnergyKey(RecallPass pass) { return pass == RecallPass::Hopfield ? "hopfield" : "bidirectional"; }
+
 std::string RecallStatusText(const RecallRun& run, double energy) {
     const std::string steps = std::to_string(run.steps) + " 回";
-    const std::string energyText = "  エネルギー " + FormatSeven(energy);
+    const std::string energyText = std::string("  ") + EnergyName(run.pass) + " " + FormatSeven(energy);
     switch (run.end) {
         case RecallEnd::Stable: return "安定しました: " + steps + energyText;
         case RecallEnd::Cycle:

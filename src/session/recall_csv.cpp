@@ -11,7 +11,6 @@ namespace {
 
 // The texts of the CSV heading.
 constexpr std::string_view kStepHeading = "ステップ";
-constexpr std::string_view kEnergyHeading = "エネルギー";
 constexpr std::string_view kRowSide = "行";
 constexpr std::string_view kColSide = "列";
 
@@ -46,7 +45,7 @@ std::string PlaceHeading(const PlaceName& name) {
 std::string RecallCsvText(const RecallRun& run, const MainModule& module) {
     const bool withStates = !run.states.empty();
     std::string text;
-    text.append(kStepHeading).append(",").append(kEnergyHeading);
+    text.append(kStepHeading).append(",").append(EnergyName(run.pass));
     if (withStates) {
         for (const StatePlace& place : run.places) {
             text += ',';

@@ -1,7 +1,8 @@
 #pragma once
 // The CSV text of a recall run, for saving a run and reading it in other tools.
 //
-// The first line names the columns: "ステップ", "エネルギー", then one column per label place
+// The first line names the columns: "ステップ", the energy's name (EnergyName of the run's
+// pass: "双方向エネルギー" or "ホップフィールドエネルギー"), then one column per label place
 // in the order of the run's places (loaded slots ascending, in each its rows then its
 // columns), named "<memory name> 行 <label>" or "<memory name> 列 <label>". Then one line per
 // kept state, from the state before the first pass (numbered 0) to the last: the number of

@@ -159,7 +159,9 @@ public:
     const RecallRun& LastRequestRun() const { return lastRequestRun_; }
     void DescribeRequestRuns(bool on) { describeRequestRuns_ = on; }
 
-    // The energy of every loaded memory, slot ascending, and their sum.
+    // The energy the recall pass lowers (see MemoryEnergy in recall.h) of every loaded memory
+    // that has one, slot ascending, and their sum: the Hopfield pass leaves out the memories
+    // that are not square.
     std::vector<std::pair<int16_t, double>> MemoryEnergies() const;
     double TotalEnergy() const;
 

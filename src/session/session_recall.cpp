@@ -20,21 +20,29 @@ constexpr size_t kMostKeptValues = size_t{32} << 20;
 // Cycles of 2 to this many steps are recognised.
 constexpr int kLongestCycle = 8;
 
-bool EverySquare(const MainModule& module) {
+// Whether memories are loaded and none of them is square: a Hopfield run has nothing to run.
+bool NoneSquare(const MainModule& module) {
+    bool loaded = false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const AssociativeMemoryClass& memory = module.Memory(slot);
-        if (memory.IsMatrixLoaded() && memory.GetMatrixSizeRow() != memory.GetMatrixSizeCol()) return false;
+        if (!memory.IsMatrixLoaded()) continue;
+        if (memory.GetMatrixSizeRow() == memory.GetMatrixSizeCol()) return false;
+        loaded = true;
     }
-    return true;
+    return loaded;
 }
 
 }  // namespace
 
 RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& mode) {
     RecallRun run;
-    if (settings.pass == RecallPass::Hopfield && !EverySquare(module_)) {
-        // Once for the run, not once per memory and step.
-        dialogs_.ShowError(memory_messages::kNotSquare);
+    run.pass = settings.pass;
+    if (settings.pass == RecallPass::Hopfield && NoneSquare(module_)) {
+        // Each memory's message once for the run, and nothing to run.
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const AssociativeMemoryClass& memory = module_.Memory(slot);
+            if (memory.IsMatrixLoaded()) dialogs_.ShowError(memory_messages::NotSquare(memory.GetMatrixName()));
+        }
         run.end = RecallEnd::NotSquare;
         return run;
     }
@@ -48,7 +56,7 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
         run.places = StatePlaces(module_);
         run.states.push_back(current);
     }
-    if (mode.keepEnergies) run.energies.push_back(bam::TotalEnergy(module_));
+    if (mode.keepEnergies) run.energies.push_back(bam::TotalEnergy(module_, settings.pass));
 
     // The states of 1, 2, ... steps before the current one, newest first.
     std::deque<std::vector<double>> before;
@@ -59,11 +67,12 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
         before.push_front(std::move(current));
         if (before.size() > kLongestCycle) before.pop_back();
 
-        stepStatus = module_.RunInference(direction, options_).statusText;
+        // The memories a Hopfield step skips are named once, at the first step.
+        stepStatus = module_.RunInference(direction, options_, step == 1).statusText;
         run.steps = step;
         current = ActivityState(module_);
         if (keepStates) run.states.push_back(current);
-        if (mode.keepEnergies) run.energies.push_back(bam::TotalEnergy(module_));
+        if (mode.keepEnergies) run.energies.push_back(bam::TotalEnergy(module_, settings.pass));
 
         if (LargestChange(current, before[0]) <= settings.epsilon) {
             run.end = RecallEnd::Stable;
@@ -89,7 +98,8 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
     if (mode.showProgress) dialogs_.ProgressDone();
 
     if (mode.recallStatus) {
-        ShowStatus(RecallStatusText(run, mode.keepEnergies ? run.energies.back() : bam::TotalEnergy(module_)));
+        ShowStatus(RecallStatusText(run, mode.keepEnergies ? run.energies.back()
+                                                           : bam::TotalEnergy(module_, settings.pass)));
     } else if (!stepStatus.empty()) {
         ShowStatus(stepStatus);
     }
@@ -153,11 +163,13 @@ std::vector<std::pair<int16_t, double>> Session::MemoryEnergies() const {
     std::vector<std::pair<int16_t, double>> energies;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const AssociativeMemoryClass& memory = module_.Memory(slot);
-        if (memory.IsMatrixLoaded()) energies.emplace_back(static_cast<int16_t>(slot), memory.MatrixEnergy());
+        if (const std::optional<double> energy = MemoryEnergy(memory, recall_.pass)) {
+            energies.emplace_back(static_cast<int16_t>(slot), *energy);
+        }
     }
     return energies;
 }
 
-double Session::TotalEnergy() const { return bam::TotalEnergy(module_); }
+double Session::TotalEnergy() const { return bam::TotalEnergy(module_, recall_.pass); }
 
 }  // namespace bam

@@ -369,6 +369,9 @@ void RecallView::ShowRun(const Session& session) {
     SetValueRange(activityAxis_, activityLo, activityHi);
     SetStepRange(stepAxis_, static_cast<int>(run.energies.size()) - 1);
 
+    // The line and the table say which energy they show: that of the run's pass.
+    const QString energyName = Utf8(EnergyName(run.pass));
+    if (energySeries_->name() != energyName) energySeries_->setName(energyName);
     energySeries_->replace(energyPoints);
     for (size_t k = 0; k < shown.size(); ++k) {
         // The legend reads names as rich text: a label such as "a<b" is escaped to show as it
@@ -399,6 +402,7 @@ void RecallView::ShowEnergies(const Session& session) {
     const std::vector<std::pair<int16_t, double>> energies = session.MemoryEnergies();
     const MainModule& module = session.Memories();
     energyModel_->setRowCount(static_cast<int>(energies.size()) + 1);
+    energyModel_->setHorizontalHeaderItem(1, new QStandardItem(Utf8(EnergyName(session.Recall().pass))));
     auto setRow = [this](int row, const QString& name, double energy) {
         auto* nameItem = new QStandardItem(name);
         auto* energyItem = new QStandardItem(Utf8(FormatSeven(energy)));

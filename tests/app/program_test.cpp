@@ -278,14 +278,21 @@ TEST_F(ProgramTest, RecallFlagsReachTheRequest) {
     }
     const QueryOutcome oneStep = Expected({"dog=1"}, {}, Deterministic());
     EXPECT_EQ(oneStep.run.steps, 1);
-    EXPECT_NE(FormatJsonReply(oneStep).find("\"steps\": 1, \"stable\": false, \"cycle\": 0, \"energy\": "),
+    EXPECT_NE(FormatJsonReply(oneStep).find(
+                  "\"steps\": 1, \"stable\": false, \"cycle\": 0, \"energy_kind\": \"bidirectional\", \"energy\": "),
               std::string::npos);
 
-    // The fixture's memories are not square: a Hopfield request says so and takes no step.
+    // animals.csv is not square: a Hopfield request names it once and skips it; the square
+    // word-folder memory takes the step, and the JSON holds its Hopfield energy alone.
     const auto hopfield = RunProgram({"--words", Words(), "--pass", "hopfield", "--query", "dog=1", "--json"});
     EXPECT_EQ(hopfield.exitStatus, 0);
-    EXPECT_NE(hopfield.standardError.find("ホップフィールドネットワークとして計算できません。"), std::string::npos);
-    EXPECT_NE(hopfield.standardOutput.find("\"steps\": 0"), std::string::npos);
+    const std::string named = "animals.csvの連想マトリクスが正方行列ではないので、ホップフィールドネットワークとして計算できません。";
+    const size_t message = hopfield.standardError.find(named);
+    EXPECT_NE(message, std::string::npos) << hopfield.standardError;
+    EXPECT_EQ(hopfield.standardError.find(named, message + 1), std::string::npos);  // once
+    EXPECT_NE(hopfield.standardOutput.find("\"steps\": 1"), std::string::npos) << hopfield.standardOutput;
+    EXPECT_NE(hopfield.standardOutput.find("\"energy_kind\": \"hopfield\""), std::string::npos);
+    EXPECT_EQ(hopfield.standardOutput.find("animals.csv"), std::string::npos) << hopfield.standardOutput;
 }
 
 // Numbers go through the same readers as the window's boxes: the recall tab's for --epsilon

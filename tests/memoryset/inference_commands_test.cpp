@@ -191,3 +191,32 @@ TEST_F(MemorySetTest, LinkingThenHoldAfterThePasses) {
 
 }  // namespace
 }  // namespace bam::testing
+
+namespace bam::testing {
+namespace {
+
+// A Hopfield step runs the square memories and skips the others, each named in its message
+// (unless the caller has named them already).
+TEST_F(MemorySetTest, AHopfieldStepSkipsTheMemoriesThatAreNotSquare) {
+    ASSERT_EQ(Load({"a", "b"}, {"x", "y"}, {0, 1, 0, 0}), 0);  // square
+    ASSERT_EQ(Load({"p"}, {"q", "r"}, {1, 1}), 1);               // 1 x 2
+    Slot(0).SetMatrixInitialInputRow(0, 1.0);
+    Slot(1).SetMatrixInitialInputRow(0, 1.0);
+    InferenceOptions plain;
+    plain.UseSigmoid = plain.UseForceStabilityFilter = plain.UseRandomTerm = false;
+    module->RunInference(InferenceDirection::Hopfield, plain);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{
+        "mの連想マトリクスが正方行列ではないので、ホップフィールドネットワークとして計算できません。"});
+    EXPECT_EQ(Slot(0).GetMatrixOutputRow(0), 0.0);  // (1, 0) becomes (0, 1)
+    EXPECT_EQ(Slot(0).GetMatrixOutputRow(1), 1.0);
+    EXPECT_EQ(Slot(1).GetMatrixOutputRow(0), 1.0);  // unchanged
+    EXPECT_EQ(Slot(1).GetMatrixOutputCol(0), 0.0);
+
+    dialogs.clear();
+    module->RunInference(InferenceDirection::Hopfield, plain, false);
+    EXPECT_TRUE(dialogs.texts().empty());
+    EXPECT_EQ(Slot(0).GetMatrixOutputRow(1), 0.0);  // (0, 1) becomes (0, 0)
+}
+
+}  // namespace
+}  // namespace bam::testing

@@ -57,7 +57,7 @@ TEST_F(RecallCsvTest, ASmallRunIsWrittenInFull) {
     // (0.010000000000000002, -0.25); E = -(a0*0.1*b0 + a1*-0.5*b1) = -(0.00010000000000000005 + 0.0625).
     // After two: b = (0.0010000000000000002, 0.125); a = (0.00010000000000000003, -0.0625).
     const std::string expected =
-        "ステップ,エネルギー,\"small.csv 行 r,1\",small.csv 行 r2,\"small.csv 列 q\"\"\",small.csv 列 c\r\n"
+        "ステップ,双方向エネルギー,\"small.csv 行 r,1\",small.csv 行 r2,\"small.csv 列 q\"\"\",small.csv 列 c\r\n"
         "0,0,1,-1,0,0\r\n"
         "1,-0.0626,0.010000000000000002,-0.25,0.1,0.5\r\n"
         "2,-0.00390626,0.00010000000000000003,-0.0625,0.0010000000000000002,0.125\r\n";
@@ -69,10 +69,10 @@ TEST_F(RecallCsvTest, ARunWithoutStatesHasOnlyStepAndEnergy) {
     RecallRun run = session.LastRecall();
     run.states.clear();  // as a run too large to keep its states
     EXPECT_EQ(RecallCsvText(run, session.Memories()),
-              "ステップ,エネルギー\r\n0,0\r\n1,-0.0626\r\n2,-0.00390626\r\n");
+              "ステップ,双方向エネルギー\r\n0,0\r\n1,-0.0626\r\n2,-0.00390626\r\n");
 
     // A run that ran no pass at all (a Hopfield run refused on a memory that is not square).
-    EXPECT_EQ(RecallCsvText(RecallRun{}, session.Memories()), "ステップ,エネルギー\r\n");
+    EXPECT_EQ(RecallCsvText(RecallRun{}, session.Memories()), "ステップ,双方向エネルギー\r\n");
 }
 
 TEST_F(RecallCsvTest, PlacesAreNamedFromTheLoadedMemories) {
@@ -106,7 +106,7 @@ TEST_F(RecallCsvTest, PlacesAreNamedFromTheLoadedMemories) {
     session.CloseCurrentMemory();
     EXPECT_EQ(session.LastRecall().steps, 0);
     const std::string text = RecallCsvText(run, session.Memories());
-    EXPECT_EQ(text.substr(0, text.find("\r\n")), "ステップ,エネルギー,\" 行 \",\" 行 \",\" 列 \",\" 列 \"");
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "ステップ,双方向エネルギー,\" 行 \",\" 行 \",\" 列 \",\" 列 \"");
 }
 
 TEST(RecallCsvFields, QuotedOnlyWhenTheFieldNeedsIt) {

@@ -3,6 +3,7 @@
 // alike whatever their order, and the settings and a cancel are honoured.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "files/save_encoding.h"
 #include "files/temp_folder.h"
+#include "session/query.h"
 #include "session/recall_csv.h"
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
@@ -92,7 +94,7 @@ TEST_F(RecallTest, TextbookPairsRecallTheirPartnersAndSettle) {
         EXPECT_EQ(run.energies.back(), -24.0);
         EXPECT_EQ(run.energies.front(), 0.0);  // the columns start at 0
         EXPECT_EQ(run.states.size(), 3u);
-        EXPECT_EQ(session.StatusText(), "安定しました: 2 回  エネルギー -24.0000000");
+        EXPECT_EQ(session.StatusText(), "安定しました: 2 回  双方向エネルギー -24.0000000");
         EXPECT_TRUE(dialogs.texts().empty());
     }
 }
@@ -108,12 +110,95 @@ TEST_F(RecallTest, AHopfieldOscillationIsACycleOfTwoNotStable) {
     EXPECT_EQ(run.steps, 2);
     EXPECT_EQ(session.StatusText().rfind("周期 2 で振動しています: 2 回", 0), 0u) << session.StatusText();
 
-    // A memory that is not square: one message for the run, nothing changes.
+}
+
+const std::string kBamNotSquare =
+    "bam.csvの連想マトリクスが正方行列ではないので、ホップフィールドネットワークとして計算できません。";
+
+// A Hopfield run beside a memory that is not square: that memory is skipped, named once for
+// the whole run, and stays as it is; the square one runs.
+TEST_F(RecallTest, AHopfieldRunSkipsTheMemoriesThatAreNotSquareNamingThemOnce) {
+    Open("swap.csv", Csv({"a", "b"}, {"x", "y"}, {{0, 1}, {1, 0}}));
     Open("bam.csv", Csv(kRows, kCols, kTextbook));
+    SetRows({1, -1, 1, -1, 1, -1});  // bam.csv, the current memory
+    session.Memories().Memory(0).SetMatrixInitialInputRow(0, 1);
+    session.Memories().Memory(0).SetMatrixInitialInputRow(1, -1);
     dialogs.clear();
+    session.SetRecall({.pass = RecallPass::Hopfield});
     session.RecallUntilStable();
-    EXPECT_EQ(session.LastRecall().end, RecallEnd::NotSquare);
-    EXPECT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_EQ(session.LastRecall().end, RecallEnd::Cycle);
+    EXPECT_EQ(session.LastRecall().steps, 2);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kBamNotSquare});
+    EXPECT_EQ(session.Memories().Memory(0).GetMatrixOutputRow(0), 1.0);  // (1, -1), (-1, 1), (1, -1)
+    EXPECT_EQ(session.Memories().Memory(0).GetMatrixOutputRow(1), -1.0);
+    for (int16_t r = 0; r < 6; ++r) EXPECT_EQ(session.Current().GetMatrixOutputRow(r), r % 2 == 0 ? 1.0 : -1.0);
+    EXPECT_EQ(Cols(), (std::vector<double>{0, 0, 0, 0}));
+
+    // One step of the step command, too: the message once, the square memory moves on.
+    dialogs.clear();
+    session.RunInference(InferenceDirection::Hopfield);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kBamNotSquare});
+    EXPECT_EQ(session.Memories().Memory(0).GetMatrixOutputRow(0), -1.0);
+
+    // With no square memory at all there is nothing to run: the message, and nothing changes.
+    ScriptedDialogs quiet;
+    Session other(quiet);
+    quiet.chooseFileAnswer(FileChoice{folder.write("bam.csv", Csv(kRows, kCols, kTextbook)), "bam.csv"});
+    other.OpenFile();
+    quiet.clear();
+    other.SetRecall({.pass = RecallPass::Hopfield});
+    other.RecallUntilStable();
+    EXPECT_EQ(other.LastRecall().end, RecallEnd::NotSquare);
+    EXPECT_EQ(quiet.texts(), std::vector<std::string>{kBamNotSquare});
+}
+
+// The energy of a Hopfield run is the Hopfield energy of the row activities,
+// E = -1/2 sum_ij a_i M_ij a_j, and every place that shows it says so.
+TEST_F(RecallTest, AHopfieldRunMeasuresTheHopfieldEnergy) {
+    // a = (1, 1) on M = ((0, 1), (1, 0)): stable, E = -1/2 (1 + 1) = -1; the columns stay 0,
+    // which would give the bidirectional energy 0.
+    Open("swap.csv", Csv({"a", "b"}, {"x", "y"}, {{0, 1}, {1, 0}}));
+    Open("bam.csv", Csv(kRows, kCols, kTextbook));  // not square: no Hopfield energy
+    session.Memories().Memory(0).SetMatrixInitialInputRow(0, 1);
+    session.Memories().Memory(0).SetMatrixInitialInputRow(1, 1);
+    SetRows({1, -1, 1, -1, 1, -1});
+    session.SetRecall({.pass = RecallPass::Hopfield});
+    session.RecallUntilStable();
+    const RecallRun& run = session.LastRecall();
+    EXPECT_EQ(run.end, RecallEnd::Stable);
+    EXPECT_EQ(run.pass, RecallPass::Hopfield);
+    EXPECT_EQ(run.energies, (std::vector<double>{-1, -1}));
+    EXPECT_EQ(session.StatusText(), "安定しました: 1 回  ホップフィールドエネルギー -1.0000000");
+    EXPECT_EQ(session.MemoryEnergies(), (std::vector<std::pair<int16_t, double>>{{0, -1.0}}));
+    EXPECT_EQ(session.TotalEnergy(), -1.0);
+    const std::string csv = RecallCsvText(run, session.Memories());
+    EXPECT_EQ(csv.substr(0, csv.find(',', csv.find(',') + 1)), "ステップ,ホップフィールドエネルギー");
+
+    // A one-shot query says which energy its JSON holds.
+    const QueryOutcome outcome = RunQuery(session, {"a=1", "b=1"});
+    const std::string json = FormatJsonReply(outcome);
+    EXPECT_NE(json.find("\"energy_kind\": \"hopfield\", \"energy\": -1, \"energies\": [[\"swap.csv\", -1]]}"),
+              std::string::npos) << json;
+    session.SetRecall({.pass = RecallPass::Bidirectional});
+    EXPECT_NE(FormatJsonReply(RunQuery(session, {"a=1"})).find("\"energy_kind\": \"bidirectional\""),
+              std::string::npos);
+    EXPECT_EQ(session.MemoryEnergies().size(), 2u);  // every memory has a bidirectional energy
+}
+
+// An activity gone to NaN is never settled, whatever the bound (also an infinite one).
+TEST_F(RecallTest, ANanActivityNeverCountsAsSettled) {
+    // Rows +inf and -inf meet in the one column: inf - inf is NaN, and so is everything after.
+    Open("nan.csv", Csv({"p", "q"}, {"c"}, {{1}, {1}}));
+    session.Memories().Current().SetMatrixInitialInputRow(0, HUGE_VAL);
+    session.Memories().Current().SetMatrixInitialInputRow(1, -HUGE_VAL);
+    session.SetRecall({.epsilon = HUGE_VAL, .maxSteps = 5});
+    session.RecallUntilStable();
+    EXPECT_TRUE(std::isnan(session.Current().GetMatrixOutputCol(0)));
+    EXPECT_EQ(session.LastRecall().end, RecallEnd::StepLimit);
+    EXPECT_EQ(session.LastRecall().steps, 5);
+    EXPECT_TRUE(std::isnan(LargestChange({0.0, NAN}, {0.0, 1.0})));
+    EXPECT_TRUE(std::isnan(LargestChange({NAN, 5.0}, {NAN, 1.0})));  // a NaN first, then a number
+    EXPECT_EQ(LargestChange({1.0, -2.0}, {0.5, 1.0}), 3.0);
 }
 
 TEST_F(RecallTest, LinkedMemoriesSettleAlikeWhicheverWasLoadedFirst) {

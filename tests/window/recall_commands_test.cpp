@@ -43,7 +43,7 @@ TEST_F(RecallCommandsTest, TheMenuItemAndTheButtonSettleTheTextbookMemory) {
         const double pattern[6] = {1, -1, 1, -1, 1, -1};
         for (int16_t i = 0; i < 6; ++i) module->Current().SetMatrixInitialInputRow(i, pattern[i]);
         Trigger(action);
-        EXPECT_EQ(Status().toStdString(), "安定しました: 2 回  エネルギー -24.0000000");
+        EXPECT_EQ(Status().toStdString(), "安定しました: 2 回  双方向エネルギー -24.0000000");
         EXPECT_EQ(module->Current().GetMatrixOutputCol(0), 1.0);
         EXPECT_EQ(module->Current().GetMatrixOutputCol(3), -1.0);
         EXPECT_EQ(module->InferenceRunCount(), 2);

@@ -143,7 +143,7 @@ TEST_F(RecallViewTest, TheTextbookRunIsDrawnStepByStep) {
     for (int i = 0; i < energy->count(); ++i) EXPECT_EQ(energy->at(i).x(), i);
     EXPECT_EQ(energy->at(0).y(), 0.0);  // the columns start at 0
     EXPECT_EQ(energy->at(run.steps).y(), -24.0);
-    EXPECT_EQ(energy->name(), Q("エネルギー"));
+    EXPECT_EQ(energy->name(), Q("双方向エネルギー"));
     // On an axis of its own, which holds every energy drawn.
     const auto energyAxes = energy->attachedAxes();
     ASSERT_EQ(energyAxes.size(), 2);
@@ -231,8 +231,9 @@ TEST_F(RecallViewTest, TheTenMostActiveLabelsAreDrawnOneLineEach) {
     ASSERT_EQ(TableRows(), 2);
     EXPECT_EQ(TableCell(0, 0), "link.csv");
 
-    // A Hopfield run refused (the textbook memory is not square) runs no pass: the caption is
-    // back and the lines are gone.
+    // A Hopfield run refused (the textbook memory is not square and no other memory is left)
+    // runs no pass: the caption is back and the lines are gone.
+    session.CloseCurrentMemory();
     Open("bam.csv", kTextbookCsv);
     session.SetRecall({.pass = RecallPass::Hopfield});
     dialogs.clear();
