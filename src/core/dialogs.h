@@ -40,6 +40,11 @@ public:
     // Modal question with Yes and No buttons and the given icon; true on Yes.
     virtual bool AskYesNo(const std::string& text, MessageIcon icon) = 0;
 
+    // The same question with No as the default button (the one Enter presses): for questions
+    // that commit more than 1 GiB or a change that cannot be undone. A port without a default
+    // button asks the plain question.
+    virtual bool AskYesNoDefaultNo(const std::string& text, MessageIcon icon) { return AskYesNo(text, icon); }
+
     // Input box: prompt, title and default text. Returns the typed text, or the empty
     // text when the user cancels.
     virtual std::string AskText(const std::string& prompt, const std::string& title,

@@ -35,6 +35,26 @@ struct MatrixContents {
     std::string path;             // where the memory was loaded from
 };
 
+// How learning a pair went for one memory.
+enum class LearnOutcome {
+    Learnt,     // the pair was added (changedWeights may still be 0)
+    NoInput,    // the row side or the column side has no input that is not 0: nothing changed
+    Refused,    // the dense form it needs was refused (the port has said why) or declined
+    Cancelled,  // the user cancelled the progress (see MatrixLearnCurrentPair)
+};
+struct PairLearning {
+    LearnOutcome outcome = LearnOutcome::NoInput;
+    size_t changedWeights = 0;  // how many weights changed value
+};
+
+// A copy of a memory's weights in the form they had, to put them back exactly (undo).
+struct WeightCopy {
+    bool sparse = false;
+    std::vector<double> dense;  // row-major, when not sparse
+    SparseWeights compressed;   // when sparse
+    size_t Bytes() const { return sparse ? compressed.Bytes() : dense.size() * sizeof(double); }
+};
+
 class AssociativeMemoryClass {
 public:
     // --- life cycle -------------------------------------------------------------------
@@ -140,8 +160,23 @@ public:
     // --- learning (loaded only; see learning.cpp) -------------------------------------------
     // Stores the current inputs as a pair: every weight [i, j] += x[i] * y[j], x the row
     // initial inputs and y the column initial inputs. With `zeroAsMinusOne` an input of
-    // exactly 0 counts as -1. Returns how many weights changed value (0 on an empty object).
-    size_t MatrixLearnCurrentPair(bool zeroAsMinusOne);
+    // exactly 0 counts as -1. A memory whose row or column initial inputs are all 0 is left
+    // as it is (NoInput), whatever `zeroAsMinusOne` says.
+    //
+    // A compressed memory that the pair could fill beyond the compressed share is turned dense
+    // first, asking and refusing exactly as noise and normalisation do (Refused: nothing
+    // changed). A large memory reports its progress through `dialogs`. A cancel leaves a
+    // memory being rebuilt (compressed, or turned dense) exactly as it was; a dense memory
+    // learns in place and keeps the rows already learnt, so a caller that lets it stop half
+    // way (`mayCancel`) must hold a copy of the weights to put back. Without `mayCancel` a
+    // cancel is not taken. An empty object gives NoInput.
+    PairLearning MatrixLearnCurrentPair(Dialogs& dialogs, bool zeroAsMinusOne, bool mayCancel = true);
+
+    // --- copies of the weights (loaded only; see weight_copy.cpp) ----------------------------
+    // A copy of the weights in their current form (may throw std::bad_alloc).
+    WeightCopy CopyWeights() const;
+    // Puts back weights copied from this memory (the same sizes) in the form they had.
+    void RestoreWeights(WeightCopy&& copy);
 
     // Row r of the weights, ColumnCount() values, in either form: points into the matrix when
     // it is dense, or fills `buffer` (room for ColumnCount() values) and returns it. Safe to
@@ -219,6 +254,9 @@ private:
     // Turns a compressed memory dense for an operation that changes every weight; true when
     // the memory is dense afterwards. See MatrixAssociativeMemoryAddNoise.
     bool TurnDense(Dialogs& dialogs);
+    // The checks before the dense form is built: refused (with the message) when it does not
+    // fit in the free memory, asked (No by default) when it takes more than 1 GiB. True to go on.
+    bool MayTurnDense(Dialogs& dialogs);
     // Installs new weights in the form the share of stored weights calls for.
     void InstallDense(std::vector<double>&& weights);
     void InstallSparse(SparseWeights&& weights);

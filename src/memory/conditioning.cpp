@@ -117,23 +117,26 @@ void ShiftAndScaleChunk(void* context, size_t chunk) {
 
 }  // namespace
 
-bool AssociativeMemoryClass::TurnDense(Dialogs& dialogs) {
-    if (!MatrixSparse) return true;
+bool AssociativeMemoryClass::MayTurnDense(Dialogs& dialogs) {
     const size_t bytes = MatrixDenseBytes();
     const std::string size = FormatBytes(bytes);
     if (bytes > AvailableMemoryBytes()) {
         dialogs.ShowError(memory_messages::DenseRefusal(MatrixName, size));
         return false;
     }
-    if (bytes > kDenseQuestionBytes &&
-        !dialogs.AskYesNo(memory_messages::DenseQuestion(MatrixName, size), MessageIcon::Information)) {
-        return false;
-    }
+    // More than 1 GiB: Enter must not commit it, so No is the default.
+    return bytes <= kDenseQuestionBytes ||
+           dialogs.AskYesNoDefaultNo(memory_messages::DenseQuestion(MatrixName, size), MessageIcon::Information);
+}
+
+bool AssociativeMemoryClass::TurnDense(Dialogs& dialogs) {
+    if (!MatrixSparse) return true;
+    if (!MayTurnDense(dialogs)) return false;
     std::vector<double> dense;
     try {
         dense.resize(RowCount() * ColumnCount());
     } catch (const std::bad_alloc&) {
-        dialogs.ShowError(memory_messages::DenseRefusal(MatrixName, size));
+        dialogs.ShowError(memory_messages::DenseRefusal(MatrixName, FormatBytes(MatrixDenseBytes())));
         return false;
     }
     MatrixSparseWeights.ToDense(dense.data());

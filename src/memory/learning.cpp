@@ -1,40 +1,124 @@
 // Learning the current inputs as a pair: the row initial inputs and the column initial
 // inputs are stored in the weights by the correlation rule (see outer_product.h).
 //
-// A compressed memory learns row by row: each row is read whole, gets its products as in the
-// dense form and is compressed again, so that the weights come out exactly as the dense form's
-// would, without ever holding the whole dense matrix. When the pair leaves more than 10 % of
-// the weights stored and the dense form needs at most 1 GiB of the free memory, the memory
-// goes dense.
+// A memory with no input on one of its sides learns nothing: with 0 counted as -1 such a pair
+// would add +1 or -1 to every weight of a memory the user never touched.
+//
+// A compressed memory learns into new weights while its old ones stay in place, so that a
+// refusal or a cancel leaves it exactly as it was: when the pair can fill no more than the
+// compressed share, row by row into a new compressed form (each row read whole, given its
+// products as in the dense form and compressed again: the same weights as the dense form's);
+// otherwise into the dense form, which is asked for and refused exactly as noise and
+// normalisation do. A dense memory learns in place.
+#include <algorithm>
 #include <new>
 #include <span>
 
 #include "memory/associative_memory.h"
 #include "memory/memory_use.h"
+#include "memory/messages.h"
 #include "memory/outer_product.h"
 #include "memory/pass_kernels.h"
 
 namespace bam {
 
-size_t AssociativeMemoryClass::MatrixLearnCurrentPair(bool zeroAsMinusOne) {
-    if (!MatrixLoaded) return 0;
-    MatrixRowSumsKept = false;
+namespace {
+
+// From this many weights on, learning reports its progress (every kProgressRows rows).
+constexpr size_t kProgressWeights = size_t{1} << 24;
+constexpr size_t kProgressRows = 64;
+
+bool AnyNonZero(const std::vector<double>& values) {
+    return std::any_of(values.begin(), values.end(), [](double v) { return v != 0.0; });
+}
+
+size_t NonZeroCount(const std::vector<double>& values) {
+    return static_cast<size_t>(std::count_if(values.begin(), values.end(), [](double v) { return v != 0.0; }));
+}
+
+// Progress over the rows of one memory; silent on a small memory.
+class RowProgress {
+public:
+    RowProgress(Dialogs& dialogs, size_t rows, size_t cols, bool mayCancel)
+        : dialogs_(dialogs), rows_(rows), shown_(rows * cols >= kProgressWeights), mayCancel_(mayCancel) {
+        if (shown_) dialogs_.DescribeProgress(memory_messages::kLearnProgress);
+    }
+    ~RowProgress() {
+        if (shown_) dialogs_.ProgressDone();
+    }
+    RowProgress(const RowProgress&) = delete;
+    RowProgress& operator=(const RowProgress&) = delete;
+    // After row r: true when the work is to stop.
+    bool Cancelled(size_t r) {
+        if (!shown_ || (r + 1) % kProgressRows != 0) return false;
+        const bool cancel = dialogs_.ProgressCancelled(static_cast<double>(r + 1) / static_cast<double>(rows_));
+        cancelled_ = cancel && mayCancel_;
+        return cancelled_;
+    }
+    bool WasCancelled() const { return cancelled_; }
+
+private:
+    Dialogs& dialogs_;
+    size_t rows_;
+    bool shown_;
+    bool mayCancel_;
+    bool cancelled_ = false;
+};
+
+}  // namespace
+
+PairLearning AssociativeMemoryClass::MatrixLearnCurrentPair(Dialogs& dialogs, bool zeroAsMinusOne,
+                                                            bool mayCancel) {
+    if (!MatrixLoaded || !AnyNonZero(MatrixInitialInputRow) || !AnyNonZero(MatrixInitialInputCol)) {
+        return {LearnOutcome::NoInput, 0};
+    }
     const std::vector<double> x = LearningInputs(MatrixInitialInputRow, zeroAsMinusOne);
     const std::vector<double> y = LearningInputs(MatrixInitialInputCol, zeroAsMinusOne);
-    if (!MatrixSparse) {
-        const size_t changed = AddOuterProduct(MatrixAssociativeMemory.data(), x, y);
-        MatrixWeightsFinite = MatrixWeightsFinite && memory_detail::AllFinite(MatrixAssociativeMemory.data(),
-                                                                              MatrixAssociativeMemory.size());
-        return changed;
-    }
     const size_t rows = RowCount(), cols = ColumnCount();
+    size_t changed = 0;
+
+    if (!MatrixSparse) {
+        MatrixRowSumsKept = false;  // the weights change in place
+        RowProgress progress(dialogs, rows, cols, mayCancel);
+        double* w = MatrixAssociativeMemory.data();
+        for (size_t r = 0; r < rows; ++r) {
+            changed += AddOuterProduct(w + r * cols, std::span<const double>(&x[r], 1), y);
+            if (progress.Cancelled(r)) break;
+        }
+        MatrixWeightsFinite = MatrixWeightsFinite && memory_detail::AllFinite(w, MatrixAssociativeMemory.size());
+        return {progress.WasCancelled() ? LearnOutcome::Cancelled : LearnOutcome::Learnt, changed};
+    }
+
+    // At most the weights stored now and one per product that is not 0.
+    const size_t nx = NonZeroCount(x), ny = NonZeroCount(y);
+    const size_t bound = MatrixSparseWeights.StoredCount() + nx * ny;  // at most 2 * 32767^2
+    if (!SparseWeights::ShareIsSparse(bound, rows, cols)) {
+        if (!MayTurnDense(dialogs)) return {LearnOutcome::Refused, 0};
+        std::vector<double> dense;
+        try {
+            dense.resize(rows * cols);
+        } catch (const std::bad_alloc&) {
+            dialogs.ShowError(memory_messages::DenseRefusal(MatrixName, FormatBytes(MatrixDenseBytes())));
+            return {LearnOutcome::Refused, 0};
+        }
+        RowProgress progress(dialogs, rows, cols, mayCancel);
+        for (size_t r = 0; r < rows; ++r) {
+            double* row = dense.data() + r * cols;
+            MatrixSparseWeights.ReadRow(r, row);
+            changed += AddOuterProduct(row, std::span<const double>(&x[r], 1), y);
+            if (progress.Cancelled(r)) return {LearnOutcome::Cancelled, 0};  // the old weights stay
+        }
+        InstallDense(std::move(dense));
+        return {LearnOutcome::Learnt, changed};
+    }
+
     std::vector<uint64_t> rowStart(rows + 1, 0);
     std::vector<SparseWeights::Index> columns;
     std::vector<double> values;
-    columns.reserve(MatrixSparseWeights.StoredCount());
-    values.reserve(MatrixSparseWeights.StoredCount());
+    columns.reserve(bound);
+    values.reserve(bound);
     std::vector<double>& row = MatrixRowBuffer;
-    size_t changed = 0;
+    RowProgress progress(dialogs, rows, cols, mayCancel);
     for (size_t r = 0; r < rows; ++r) {
         MatrixSparseWeights.ReadRow(r, row.data());
         changed += AddOuterProduct(row.data(), std::span<const double>(&x[r], 1), y);
@@ -44,21 +128,10 @@ size_t AssociativeMemoryClass::MatrixLearnCurrentPair(bool zeroAsMinusOne) {
             values.push_back(row[c]);
         }
         rowStart[r + 1] = values.size();
+        if (progress.Cancelled(r)) return {LearnOutcome::Cancelled, 0};  // the old weights stay
     }
-    const size_t stored = values.size();
     InstallSparse(SparseWeights::FromRows(rows, cols, std::move(rowStart), std::move(columns), std::move(values)));
-    const size_t denseBytes = MatrixDenseBytes();
-    if (!SparseWeights::ShareIsSparse(stored, rows, cols) && denseBytes <= kDenseQuestionBytes &&
-        denseBytes <= AvailableMemoryBytes()) {
-        try {
-            std::vector<double> dense(rows * cols);
-            MatrixSparseWeights.ToDense(dense.data());
-            InstallDense(std::move(dense));
-        } catch (const std::bad_alloc&) {
-            // Stays compressed.
-        }
-    }
-    return changed;
+    return {LearnOutcome::Learnt, changed};
 }
 
 }  // namespace bam

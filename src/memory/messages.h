@@ -9,7 +9,10 @@ inline constexpr const char* kNotSquare =
 inline std::string NotSquare(const std::string& name) { return name + "の" + kNotSquare; }
 inline constexpr const char* kTooLargeToNormalize = "連想メモリが大きすぎるため、正規化できません。";
 
-// Before a compressed memory is turned dense for noise or normalisation, above 1 GiB.
+// The progress of learning a large memory.
+inline constexpr const char* kLearnProgress = "学習しています...";
+
+// Before a compressed memory is turned dense for noise, normalisation or learning, above 1 GiB.
 inline std::string DenseQuestion(const std::string& name, const std::string& size) {
     return name + "の連想メモリを通常の形に戻すには " + size + " のメモリが必要です。続けますか？";
 }

@@ -1,5 +1,8 @@
 #pragma once
 // The texts the session's commands show.
+#include <cstddef>
+#include <string>
+
 namespace bam::session_messages {
 inline constexpr const char* kSelectedMatrixBefore = "選択中の連想マトリクスは「";
 inline constexpr const char* kSelectedMatrixAfter = "」です。";
@@ -13,9 +16,22 @@ inline constexpr const char* kResetValueQuestion = "値を初期化しますか�
 inline constexpr const char* kPairFileLoaded = "対のファイルから連想メモリを作成しました。";
 inline constexpr const char* kMemorySaved = "連想メモリファイルに保存しました。";
 inline constexpr const char* kActivitiesSaved = "活性値を保存しました。";
-// "2 個の連想メモリの 24 個の重みを変更しました。"
-inline constexpr const char* kLearnedBefore = " 個の連想メモリの ";
-inline constexpr const char* kLearnedAfter = " 個の重みを変更しました。";
+// "2 個の連想メモリで学習し、24 個の重みを変更しました。1 個の連想メモリは変更していません。"
+inline std::string LearnedStatus(int learnt, size_t weights, int unchanged) {
+    return std::to_string(learnt) + " 個の連想メモリで学習し、" + std::to_string(weights) + " 個の重みを変更しました。" +
+           std::to_string(unchanged) + " 個の連想メモリは変更していません。";
+}
+inline constexpr const char* kLearnCancelled = "学習を中止しました。重みは変更されていません。";
+// 元に戻す.
+inline std::string UndoneStatus(size_t memories) {
+    return std::to_string(memories) + " 個の連想メモリの重みを元に戻しました。";
+}
+inline constexpr const char* kNothingToUndo = "元に戻せる変更がありません。";
+// Before a change whose copies for 元に戻す do not fit in the budget.
+inline std::string CannotUndoQuestion(const std::string& size, const std::string& budget) {
+    return "この変更で重みが変わる連想メモリは合わせて " + size + " あり、元に戻すための上限 " + budget +
+           " を超えるため、この変更は元に戻せません（それまでの変更も元に戻せなくなります）。続けますか？";
+}
 inline constexpr const char* kRecallSaved = "推論の経過を保存しました。";
 inline constexpr const char* kNoRecallToSave = "保存する推論の経過がありません。先に「安定するまで推論」を行ってください。";
 inline constexpr const char* kRecallFilter = "CSV ファイル(*.csv)|*.csv";

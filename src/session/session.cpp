@@ -83,6 +83,7 @@ void Session::AddMemoryToList(int16_t slot) {
     CommandScope command(*this);
     module_.AddLoadedMemory(slot);  // list entry, CurrentMemory, registration, label count
     ForgetRecall();
+    history_.Clear();  // its copies name slots, which now hold other memories
     SelectListRow(module_.LoadedMemoryCount());
 }
 
@@ -134,20 +135,6 @@ void Session::SaveActivities() {
     }
 }
 
-void Session::LearnCurrentPair() {
-    CommandScope command(*this);
-    int memories = 0;
-    size_t weights = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        AssociativeMemoryClass& memory = module_.Memory(slot);
-        if (!memory.IsMatrixLoaded()) continue;
-        ++memories;
-        weights += memory.MatrixLearnCurrentPair(learnZeroAsMinusOne_);
-    }
-    ShowStatus(std::to_string(memories) + sm::kLearnedBefore + std::to_string(weights) + sm::kLearnedAfter);
-    Changed({.weights = true});
-}
-
 void Session::CloseCurrentMemory() {
     // The selected row always holds the current memory: both change together, by a
     // selection, a load or a close.
@@ -156,6 +143,7 @@ void Session::CloseCurrentMemory() {
     CommandScope command(*this);
     module_.CloseListedMemory(row - 1);  // the selected row names the current memory
     ForgetRecall();
+    history_.Clear();
     SelectListRow(1);  // nothing when no memory is left: CurrentMemory keeps the freed slot
     ShowStatus(sm::kMatrixErased);
     Changed({.memoryList = true, .currentMemory = true});
@@ -180,22 +168,6 @@ void Session::ResetIOMatrix() {
     CommandScope command(*this);
     ShowStatus(module_.ResetIOMatrix().statusText);
     Changed({.activitiesAlways = true});
-}
-
-// --- weights -------------------------------------------------------------------------------------
-
-void Session::AddNoise() {
-    CommandScope command(*this);
-    for (int slot = 0; slot < kSlotCount; ++slot) module_.Memory(slot).MatrixAssociativeMemoryAddNoise(dialogs_);
-    Changed({.weights = true});
-}
-
-void Session::Normalize() {
-    CommandScope command(*this);
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        module_.Memory(slot).MatrixAssociativeMemoryNormalization(dialogs_);
-    }
-    Changed({.weights = true});
 }
 
 // --- initial inputs --------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "files/startup_load.h"
 #include "network/network_module.h"
 #include "session/recall.h"
+#include "session/weight_history.h"
 
 namespace bam {
 
@@ -122,10 +123,13 @@ public:
     // Saves every label's place, initial input and activity as a CSV file.
     void SaveActivities();
 
-    // --- learning -------------------------------------------------------------------------
+    // --- learning (session_weights.cpp) -----------------------------------------------------
     // Stores the current initial inputs of every loaded memory as a pair (weights += the
     // outer product of the row and the column initial inputs), inputs of exactly 0 counting
-    // as -1 when LearnZeroAsMinusOne is set (the default).
+    // as -1 when LearnZeroAsMinusOne is set (the default). A memory with no input that is not
+    // 0 on its row side or its column side is left unchanged, as is one whose dense form is
+    // refused or declined; the status line counts the memories that learnt and the others.
+    // A cancel of the progress puts every weight back and changes nothing.
     void LearnCurrentPair();
     bool LearnZeroAsMinusOne() const { return learnZeroAsMinusOne_; }
     void SetLearnZeroAsMinusOne(bool on) { learnZeroAsMinusOne_ = on; }
@@ -165,10 +169,20 @@ public:
     std::vector<std::pair<int16_t, double>> MemoryEnergies() const;
     double TotalEnergy() const;
 
-    // --- weights -----------------------------------------------------------------------------
+    // --- weights (session_weights.cpp) -------------------------------------------------------
     // Noise and normalisation of every loaded memory; the matrix view is rebuilt after either.
     void AddNoise();
     void Normalize();
+
+    // 元に戻す: puts back the weights of every memory the last learning, noise or
+    // normalisation changed, as they were before it. The copies are kept in the history while
+    // they fit in its budget (kUndoBudgetBytes), the oldest forgotten first; a change whose
+    // copies alone exceed it asks first, No by default, and forgets the history. Opening or
+    // closing a memory forgets it too.
+    void Undo();
+    const WeightHistory& UndoHistory() const { return history_; }
+    // The budget of the copies (kUndoBudgetBytes unless set).
+    void SetUndoBudget(size_t bytes) { history_.SetBudget(bytes); }
 
     // --- initial inputs of the current memory ------------------------------------------------
     // A click on a label: its initial input toggles between 0 and the memory's default
@@ -262,6 +276,11 @@ private:
     RecallRun RunRecall(const RecallSettings& settings, const RecallMode& mode);
     // A network request's step: the recall pass, once or until stable.
     void RunRequestStep();
+    // Before a change of the weights of `slots`: their copies for 元に戻す into `change`, or,
+    // when they do not fit in the budget, the question whether to go on without (the history
+    // is then forgotten). False when the user says No: nothing may change. `undoable` tells
+    // whether the copies were taken.
+    bool BeginWeightChange(const std::vector<int16_t>& slots, WeightChange& change, bool& undoable);
 
     Dialogs& dialogs_;
     MainModule module_;
@@ -273,6 +292,7 @@ private:
     RecallSettings recall_;
     RecallRun lastRecall_;
     RecallRun lastRequestRun_;
+    WeightHistory history_;
     bool networkUntilStable_ = false;
     bool describeRequestRuns_ = false;
     bool learnZeroAsMinusOne_ = true;

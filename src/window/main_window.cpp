@@ -14,6 +14,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
@@ -77,6 +79,20 @@ QString AsDisplayedLines(const KeptPreview& preview) {
     return lines;
 }
 
+// The menu 編集 after ファイル, with 元に戻す (Ctrl+Z): the session undoes the last change of
+// the weights.
+void AddEditMenu(QMainWindow& window, Session& session) {
+    QMenuBar* bar = window.menuBar();
+    auto* edit = new QMenu(QString::fromUtf8(wm::kMenuEdit), bar);
+    edit->setObjectName("MenuEdit");
+    QAction* undo = edit->addAction(QString::fromUtf8(wm::kMenuUndo));
+    undo->setObjectName("MenuUndo");
+    undo->setShortcut(QKeySequence::Undo);
+    QObject::connect(undo, &QAction::triggered, &window, [&session] { session.Undo(); });
+    const QList<QAction*> menus = bar->actions();
+    bar->insertMenu(menus.size() > 1 ? menus[1] : nullptr, edit);
+}
+
 }  // namespace
 
 std::string DefaultStartupFolder() {
@@ -103,6 +119,7 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
     LoadDialogSettings(session_);
 
     BuildMenus();
+    AddEditMenu(*this, session_);
     BuildToolBar();
     BuildStatusBar();
     BuildViews();

@@ -42,6 +42,9 @@ inline constexpr const char* kMenuSaveFile = "連想メモリファイルに保�
 inline constexpr const char* kMenuSaveActivities = "活性値を CSV に保存(&A)";
 inline constexpr const char* kMenuSaveRecall = "経過を CSV に保存(&R)";
 inline constexpr const char* kMenuLearn = "学習(&L)";
+// 編集: undoes the last learning, noise or normalisation (Ctrl+Z).
+inline constexpr const char* kMenuEdit = "編集(&D)";
+inline constexpr const char* kMenuUndo = "元に戻す(&U)";
 inline constexpr const char* kMenuLearnCurrentPair = "現在の入力を対として記憶(&M)";
 inline constexpr const char* kMenuLearnZeroAsMinusOne = "0 を −1 として学習(&Z)";
 inline constexpr const char* kToolSaveFile = "選択中の連想マトリクスをファイルに保存";

@@ -64,14 +64,26 @@ void QtDialogs::ShowError(const std::string& text) {
     box.exec();
 }
 
-bool QtDialogs::AskYesNo(const std::string& text, MessageIcon icon) {
+namespace {
+
+bool AskWithDefault(const std::string& text, MessageIcon icon, QMessageBox::StandardButton defaultButton) {
     const QMessageBox::Icon qtIcon = icon == MessageIcon::Question      ? QMessageBox::Question
                                      : icon == MessageIcon::Error       ? QMessageBox::Critical
                                                                         : QMessageBox::Information;
     QMessageBox box(qtIcon, Caption(), FromUtf8(text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultButton);
     return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+bool QtDialogs::AskYesNo(const std::string& text, MessageIcon icon) {
+    return AskWithDefault(text, icon, QMessageBox::Yes);
+}
+
+bool QtDialogs::AskYesNoDefaultNo(const std::string& text, MessageIcon icon) {
+    return AskWithDefault(text, icon, QMessageBox::No);
 }
 
 std::string QtDialogs::AskText(const std::string& prompt, const std::string& title,

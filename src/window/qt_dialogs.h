@@ -36,6 +36,7 @@ public:
 
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, MessageIcon icon) override;
+    bool AskYesNoDefaultNo(const std::string& text, MessageIcon icon) override;
     std::string AskText(const std::string& prompt, const std::string& title,
                         const std::string& defaultText) override;
     std::optional<FileChoice> ChooseFile(const std::string& filter) override;

@@ -301,7 +301,7 @@ TEST(PairFile, StoresPairsExactlyAsLearningTheSameInputsDoes) {
     for (size_t p = 0; p < pairs; ++p) {
         for (size_t i = 0; i < rows; ++i) learnt.SetMatrixInitialInputRow(static_cast<int16_t>(i), xs[p][i]);
         for (size_t j = 0; j < cols; ++j) learnt.SetMatrixInitialInputCol(static_cast<int16_t>(j), ys[p][j]);
-        learnt.MatrixLearnCurrentPair(true);
+        learnt.MatrixLearnCurrentPair(dialogs, true);
     }
     EXPECT_EQ(Bits(Weights(fromFile)), Bits(Weights(learnt)));
 }

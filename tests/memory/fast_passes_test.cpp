@@ -444,7 +444,7 @@ TEST_F(FastPasses, EnergyAfterAPassWithoutTheFilterIsThePlainLoopsEnergy) {
         memory_.MatrixCalculationColToRow(6, true, false, false);
         memory_.SetMatrixInitialInputRow(0, 1.0);
         memory_.SetMatrixInitialInputCol(0, 1.0);
-        memory_.MatrixLearnCurrentPair(true);
+        memory_.MatrixLearnCurrentPair(dialogs, true);
         reference_->weights = Weights(memory_);
         expectPlain("learning");
         memory_.MatrixCalculationColToRow(7, true, false, false);

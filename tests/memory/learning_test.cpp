@@ -46,6 +46,12 @@ AssociativeMemoryClass Loaded(size_t rows, size_t cols, std::vector<double> weig
     return memory;
 }
 
+// Learns the current pair with a port that asks nothing; how many weights changed.
+size_t Learn(AssociativeMemoryClass& memory, bool zeroAsMinusOne) {
+    SilentDialogs dialogs;
+    return memory.MatrixLearnCurrentPair(dialogs, zeroAsMinusOne).changedWeights;
+}
+
 void GiveInputs(AssociativeMemoryClass& memory, const Pattern& x, const Pattern& y) {
     for (size_t i = 0; i < x.size(); ++i) memory.SetMatrixInitialInputRow(static_cast<int16_t>(i), x[i]);
     for (size_t j = 0; j < y.size(); ++j) memory.SetMatrixInitialInputCol(static_cast<int16_t>(j), y[j]);
@@ -75,9 +81,9 @@ TEST_P(TextbookPairs, TwoPairsInAnEmptyMemoryGiveTheTextbookWeights) {
     const auto input = [&](const Pattern& p) { return c.binary ? Binary(p) : p; };
 
     GiveInputs(memory, input(kX1), input(kY1));
-    EXPECT_EQ(memory.MatrixLearnCurrentPair(c.zeroAsMinusOne), 24u);  // every product is +1 or -1
+    EXPECT_EQ(Learn(memory, c.zeroAsMinusOne), 24u);  // every product is +1 or -1
     GiveInputs(memory, input(kX2), input(kY2));
-    EXPECT_EQ(memory.MatrixLearnCurrentPair(c.zeroAsMinusOne), 24u);
+    EXPECT_EQ(Learn(memory, c.zeroAsMinusOne), 24u);
     EXPECT_EQ(AllWeights(memory), kTwoPairs);
     // The inputs themselves stay as they were given (a binary 0 is not turned into -1).
     EXPECT_EQ(memory.GetMatrixInitialInputRow(3), input(kX2)[3]);
@@ -93,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, TextbookPairs,
 TEST(LearnCurrentPair, BinaryInputsWithoutTheSettingOnlyStrengthenTheOnes) {
     AssociativeMemoryClass memory = Loaded(6, 4, std::vector<double>(24, 0.0));
     GiveInputs(memory, Binary(kX1), Binary(kY1));  // rows 0, 2, 4 and columns 0, 1 are 1
-    EXPECT_EQ(memory.MatrixLearnCurrentPair(false), 6u);
+    EXPECT_EQ(Learn(memory, false), 6u);
     const std::vector<double> expected = {
         1, 1, 0, 0,  0, 0, 0, 0,  1, 1, 0, 0,  0, 0, 0, 0,  1, 1, 0, 0,  0, 0, 0, 0,
     };
@@ -106,7 +112,7 @@ TEST(LearnCurrentPair, AddsToTheWeightsAlreadyThereUsingInitialInputsNotActiviti
     // Activities that differ from the initial inputs play no part.
     memory.SetMatrixOutputRow(0, 100);
     memory.SetMatrixOutputCol(1, -100);
-    EXPECT_EQ(memory.MatrixLearnCurrentPair(true), 4u);
+    EXPECT_EQ(Learn(memory, true), 4u);
     EXPECT_EQ(AllWeights(memory), (std::vector<double>{0.5 + 1, -0.25 + 8, 3 - 0.5, 0 - 4}));
 }
 
@@ -115,19 +121,109 @@ TEST(LearnCurrentPair, CountsOnlyTheWeightsWhoseValueChanged) {
     // also the -0 weight, which becomes +0 (the same value).
     AssociativeMemoryClass memory = Loaded(2, 2, {1, -0.0, -0.0, 7});
     GiveInputs(memory, {1, 0}, {2, 0});
-    EXPECT_EQ(memory.MatrixLearnCurrentPair(false), 1u);
+    EXPECT_EQ(Learn(memory, false), 1u);
     EXPECT_EQ(AllWeights(memory), (std::vector<double>{3, 0, 0, 7}));
 
     // With the setting on, the same zeros count as -1 and every weight changes.
-    EXPECT_EQ(memory.MatrixLearnCurrentPair(true), 4u);
+    EXPECT_EQ(Learn(memory, true), 4u);
     EXPECT_EQ(AllWeights(memory), (std::vector<double>{3 + 2, 0 - 1, 0 - 2, 7 + 1}));
 }
 
 TEST(LearnCurrentPair, DoesNothingOnAnEmptyObject) {
     AssociativeMemoryClass memory;
     memory.Init();
-    EXPECT_EQ(memory.MatrixLearnCurrentPair(true), 0u);
+    EXPECT_EQ(Learn(memory, true), 0u);
     EXPECT_FALSE(memory.IsMatrixLoaded());
+}
+
+// A side with no input that is not 0 leaves the memory as it is, whatever the setting: with
+// 0 counted as -1 it would otherwise get +1 or -1 on every weight.
+TEST(LearnCurrentPair, AMemoryWithoutInputOnASideIsLeftAsItIs) {
+    struct Case {
+        const char* what;
+        Pattern x, y;
+        LearnOutcome outcome;
+    };
+    const Case cases[] = {
+        {"no input at all", {0, 0}, {0, 0, 0}, LearnOutcome::NoInput},
+        {"rows only", {1, 0}, {0, -0.0, 0}, LearnOutcome::NoInput},
+        {"columns only", {0, 0}, {0, 0.5, 0}, LearnOutcome::NoInput},
+        {"both sides", {0, 1}, {0, 0, -1}, LearnOutcome::Learnt},
+    };
+    const std::vector<double> loaded = {0.5, -0.25, 3, 0, 1, 2};
+    for (const Case& c : cases) {
+        for (const bool zeroAsMinusOne : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (zeroAsMinusOne ? ", 0 as -1" : ""));
+            AssociativeMemoryClass memory = Loaded(2, 3, loaded);
+            GiveInputs(memory, c.x, c.y);
+            SilentDialogs dialogs;
+            const PairLearning result = memory.MatrixLearnCurrentPair(dialogs, zeroAsMinusOne);
+            EXPECT_EQ(result.outcome, c.outcome);
+            if (c.outcome == LearnOutcome::NoInput) {
+                EXPECT_EQ(result.changedWeights, 0u);
+                EXPECT_EQ(AllWeights(memory), loaded);
+            } else {
+                EXPECT_EQ(result.changedWeights, zeroAsMinusOne ? 6u : 1u);
+            }
+        }
+    }
+}
+
+// A port whose progress asks to cancel from the first report on.
+class CancellingDialogs : public SilentDialogs {
+public:
+    bool ProgressCancelled(double) override {
+        ++reports;
+        return true;
+    }
+    void ProgressDone() override { ++done; }
+    int reports = 0;
+    int done = 0;
+};
+
+// A large memory reports its progress; a cancel leaves a memory that learns into new weights
+// (compressed, or turned dense) exactly as it was, stops a dense one half way, and is not
+// taken when the caller cannot put the weights back.
+TEST(LearnCurrentPair, ALargeMemoryShowsProgressAndACancelLeavesItAsItWas) {
+    const size_t n = 4100;  // 16.8 million weights
+    struct Case {
+        const char* what;
+        bool dense;
+        bool zeroAsMinusOne;  // with it the compressed memory must turn dense
+        bool mayCancel;
+        LearnOutcome outcome;
+    };
+    const Case cases[] = {
+        {"compressed, staying compressed", false, false, true, LearnOutcome::Cancelled},
+        {"compressed, turning dense", false, true, true, LearnOutcome::Cancelled},
+        {"dense", true, true, true, LearnOutcome::Cancelled},
+        {"dense, no cancel taken", true, true, false, LearnOutcome::Learnt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> weights(n * n, c.dense ? 0.25 : 0.0);
+        for (size_t i = 0; i < n; ++i) weights[i * n + i] = 1.0;
+        AssociativeMemoryClass memory = Loaded(n, n, weights);
+        ASSERT_EQ(memory.IsSparse(), !c.dense);
+        memory.SetMatrixInitialInputRow(3, 1.0);
+        memory.SetMatrixInitialInputCol(5, 2.0);
+        CancellingDialogs dialogs;
+        const PairLearning result = memory.MatrixLearnCurrentPair(dialogs, c.zeroAsMinusOne, c.mayCancel);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_GE(dialogs.reports, 1);
+        EXPECT_EQ(dialogs.done, 1);
+        EXPECT_EQ(memory.IsSparse(), !c.dense);
+        if (!c.dense) {
+            EXPECT_EQ(AllWeights(memory), weights);  // every weight as it was
+        } else if (c.mayCancel) {
+            EXPECT_EQ(memory.GetMatrixAssociativeMemory(0, 0), 1.0 + 1.0);          // the first rows learnt
+            EXPECT_EQ(memory.GetMatrixAssociativeMemory(int16_t(n - 1), 0), 0.25);  // the last did not
+        } else {
+            EXPECT_EQ(dialogs.reports, static_cast<int>(n / 64));  // every report, none taken
+            EXPECT_EQ(memory.GetMatrixAssociativeMemory(int16_t(n - 1), 0), 0.25 + 1.0);
+            EXPECT_EQ(result.changedWeights, n * n);
+        }
+    }
 }
 
 TEST(OuterProduct, MultipliesThenAddsInTwoRoundedSteps) {

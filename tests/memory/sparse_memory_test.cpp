@@ -316,7 +316,7 @@ struct Pair {
         for (size_t i = 0; i < rows; ++i) {
             for (size_t j = 0; j < rows; ++j) dense.SetMatrixInitialInputRow(int16_t(j), j == i ? 1.0 : 0.0);
             for (size_t c = 0; c < cols; ++c) dense.SetMatrixInitialInputCol(int16_t(c), weights[i * cols + c]);
-            dense.MatrixLearnCurrentPair(false);
+            dense.MatrixLearnCurrentPair(dialogs, false);
         }
         dense.ClearIOMatrix();
         EXPECT_TRUE(sparse.IsSparse());
@@ -359,8 +359,10 @@ TEST(SparseMemory, LearningGivesTheDenseWeightsAndCounts) {
             m->SetMatrixInitialInputRow(30, -0.5);
             for (int16_t c : {0, 17, 39}) m->SetMatrixInitialInputCol(c, 0.75);
         }
-        const size_t changedSparse = pair.sparse.MatrixLearnCurrentPair(zeroAsMinusOne);
-        const size_t changedDense = pair.dense.MatrixLearnCurrentPair(zeroAsMinusOne);
+        testing::ScriptedDialogs dialogs;
+        const size_t changedSparse = pair.sparse.MatrixLearnCurrentPair(dialogs, zeroAsMinusOne).changedWeights;
+        const size_t changedDense = pair.dense.MatrixLearnCurrentPair(dialogs, zeroAsMinusOne).changedWeights;
+        EXPECT_TRUE(dialogs.log.empty());  // 16 KB dense: nothing to ask
         EXPECT_EQ(changedSparse, changedDense);
         EXPECT_TRUE(SameWeightBits(AllWeights(pair.sparse), AllWeights(pair.dense)));
         EXPECT_EQ(pair.sparse.IsSparse(), !zeroAsMinusOne);  // every weight changes with -1 for 0
@@ -401,8 +403,9 @@ TEST(SparseMemory, TurningDenseAsksAboveOneGibibyteAndRefusesWhatDoesNotFit) {
     };
     for (const Case& c : cases) {
         MemoryLimit limit(c.available);
-        for (bool noise : {true, false}) {
-            SCOPED_TRACE(::testing::Message() << c.what << (noise ? ", noise" : ", normalisation"));
+        for (const char* operation : {"noise", "normalisation", "learning"}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << operation);
+            const std::string op = operation;
             std::vector<uint64_t> rowStart(rows + 1, 0);
             std::vector<SparseWeights::Index> columns;
             std::vector<double> values;
@@ -422,11 +425,20 @@ TEST(SparseMemory, TurningDenseAsksAboveOneGibibyteAndRefusesWhatDoesNotFit) {
             if (c.asked) dialogs.answerNo();
             SharedRandom().Seed(3);
             const float next = RandomGenerator(SharedRandom()).NextFloat();
-            if (noise) memory.MatrixAssociativeMemoryAddNoise(dialogs);
-            else memory.MatrixAssociativeMemoryNormalization(dialogs);
+            if (op == "noise") {
+                memory.MatrixAssociativeMemoryAddNoise(dialogs);
+            } else if (op == "normalisation") {
+                memory.MatrixAssociativeMemoryNormalization(dialogs);
+            } else {
+                // With 0 counted as -1 every weight changes: the memory must turn dense.
+                memory.SetMatrixInitialInputRow(1, 1.0);
+                memory.SetMatrixInitialInputCol(1, 1.0);
+                EXPECT_EQ(memory.MatrixLearnCurrentPair(dialogs, true).outcome, LearnOutcome::Refused);
+            }
             ASSERT_EQ(dialogs.log.size(), 1u);
             const testing::RecordedDialog& shown = dialogs.log[0];
             EXPECT_EQ(shown.kind, c.asked ? testing::RecordedDialog::Kind::Question : testing::RecordedDialog::Kind::Error);
+            EXPECT_EQ(shown.defaultNo, c.asked);  // Enter must not commit 1.1 GB
             EXPECT_EQ(shown.text, c.asked ? memory_messages::DenseQuestion("big.csv", "1.1 GB")
                                           : memory_messages::DenseRefusal("big.csv", "1.1 GB"));
             EXPECT_TRUE(memory.IsSparse());

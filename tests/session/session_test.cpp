@@ -407,7 +407,7 @@ TEST_F(SessionFilesTest, APairFileBecomesAMemoryAndLearningAddsTheOuterProduct) 
     for (int16_t j = 0; j < 4; ++j) session.Memories().Current().SetMatrixInitialInputCol(j, cols[j]);
     observer.changes.clear();
     session.LearnCurrentPair();
-    EXPECT_EQ(session.StatusText(), "1 個の連想メモリの 24 個の重みを変更しました。");
+    EXPECT_EQ(session.StatusText(), "1 個の連想メモリで学習し、24 個の重みを変更しました。0 個の連想メモリは変更していません。");
     ASSERT_EQ(observer.changes.size(), 1u);
     EXPECT_TRUE(observer.changes[0].weights);
     const double expected[6][4] = {{2, 0, 0, -2}, {0, -2, 2, 0}, {2, 0, 0, -2},

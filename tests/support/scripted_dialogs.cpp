@@ -14,6 +14,12 @@ bool ScriptedDialogs::AskYesNo(const std::string& text, MessageIcon icon) {
     return answer;
 }
 
+bool ScriptedDialogs::AskYesNoDefaultNo(const std::string& text, MessageIcon icon) {
+    const bool answer = AskYesNo(text, icon);
+    log.back().defaultNo = true;
+    return answer;
+}
+
 std::string ScriptedDialogs::AskText(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) {
     log.push_back({RecordedDialog::Kind::Input, prompt, MessageIcon::Question, title, defaultText});

@@ -19,6 +19,7 @@ struct RecordedDialog {
     MessageIcon icon = MessageIcon::Error;
     std::string title;        // input box only
     std::string defaultText;  // input box; the proposed file name for a save-file chooser
+    bool defaultNo = false;   // a question whose default button is No
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -35,6 +36,7 @@ public:
 
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, MessageIcon icon) override;
+    bool AskYesNoDefaultNo(const std::string& text, MessageIcon icon) override;
     std::string AskText(const std::string& prompt, const std::string& title,
                         const std::string& defaultText) override;
     std::optional<FileChoice> ChooseFile(const std::string& filter) override;

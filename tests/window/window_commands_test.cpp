@@ -325,3 +325,30 @@ TEST_F(WindowCommandsTest, ARequestFromTheNetworkIsShownAndAnswered) {
 
 }  // namespace
 }  // namespace bam::testing
+
+namespace bam::testing {
+namespace {
+
+// 編集 → 元に戻す (Ctrl+Z) undoes the last change of the weights and redraws the matrix view.
+TEST_F(WindowCommandsTest, UndoPutsBackTheWeightsOfTheLastChange) {
+    WriteStartupFile("b.csv", "x,c1,c2\nr1,1,2\nr2,3,4\n");
+    Start();
+    auto* undo = window->findChild<QAction*>("MenuUndo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    Trigger("MenuNormalization");
+    EXPECT_EQ(module->Current().GetMatrixAssociativeMemory(0, 0), -4.5);
+    SelectTab(2);
+    auto* grid = window->findChild<QTableView*>("MatrixAssociativeMemoryFlexGrid");
+    ASSERT_NE(grid, nullptr);
+    const QModelIndex first = grid->model()->index(1, 1);
+    EXPECT_EQ(grid->model()->data(first).toString(), "-4.5000000");
+    Trigger("MenuUndo");
+    EXPECT_EQ(module->Current().GetMatrixAssociativeMemory(0, 0), 1.0);
+    EXPECT_EQ(module->Current().GetMatrixAssociativeMemory(1, 1), 4.0);
+    EXPECT_EQ(Status().toStdString(), "1 個の連想メモリの重みを元に戻しました。");
+    EXPECT_EQ(grid->model()->data(grid->model()->index(1, 1)).toString(), "1.0000000");
+}
+
+}  // namespace
+}  // namespace bam::testing

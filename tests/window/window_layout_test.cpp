@@ -52,6 +52,7 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
           {"MenuCloseMatrix", "連想メモリを閉じる(&C)"},
           {"MenuSeparator1", nullptr},
           {"MenuEndApp", "終了(&X)"}}},
+        {"MenuEdit", "編集(&D)", {{"MenuUndo", "元に戻す(&U)"}}},
         {"MenuInference", "推論動作(&I)",
          {{"MenuInferenceRowToCol", "行から列へ推論を行う(&R)"},
           {"MenuInferenceBidirection", "双方向に推論を行う(&B)"},
