@@ -76,6 +76,8 @@ void BindResults(py::module_& m) {
                                "The period of the cycle the state entered, else 0.")
         .def_property_readonly("energy", [](const PyQueryResult& r) { return r.outcome.energy; },
                                "The total energy of the end state.")
+        .def_property_readonly("energy_kind", [](const PyQueryResult& r) { return std::string(EnergyKey(r.outcome.energyKind)); },
+                               "Which energy `energy` is: \"bidirectional\" (-a.M.b) or \"hopfield\" (-1/2 a.M.a).")
         .def_property_readonly("energies", [](const PyQueryResult& r) { return PairList(r.outcome.energies); },
                                "[(memory name, energy), ...], slots ascending.")
         .def_property_readonly("reply", [](const PyQueryResult& r) { return r.outcome.replyText; },

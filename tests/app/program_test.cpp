@@ -576,7 +576,8 @@ std::string CycleCsv(int n) {
 }
 
 TEST_F(ProgramTest, AStopSignalEndsALongRecallAndTheProgramWithStatusZeroWithinASecond) {
-    folder.write("cycle/cycle.csv", CycleCsv(2000));
+    // 4000 labels: every step's work on every label keeps the 32767 steps running for seconds.
+    folder.write("cycle/cycle.csv", CycleCsv(4000));
     const std::vector<std::string> recall = {"--words", folder.path() + "/cycle", "--answer", "yes", "--pass",
                                              "hopfield", "--no-sigmoid", "--no-filter", "--no-random",
                                              "--until-stable", "--epsilon", "0", "--max-steps", "32767"};
@@ -591,7 +592,7 @@ TEST_F(ProgramTest, AStopSignalEndsALongRecallAndTheProgramWithStatusZeroWithinA
         std::vector<std::string> query = recall;
         query.insert(query.end(), {"--query", "r0=1"});
         RunningProgram program(query);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // loaded and recalling
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));  // loaded and recalling
         ASSERT_EQ(program.WaitForExit(0), -1) << "the recall ended before the signal";
         stopWithinASecond(program, stopSignal);
     }
@@ -604,7 +605,7 @@ TEST_F(ProgramTest, AStopSignalEndsALongRecallAndTheProgramWithStatusZeroWithinA
     const int socket = ConnectWithin(port, 20);
     ASSERT_GE(socket, 0) << server.StandardError();
     ASSERT_EQ(::write(socket, "r0=1\r\n", 6), 6);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     ASSERT_EQ(server.WaitForExit(0), -1);
     stopWithinASecond(server, SIGTERM);
     ::close(socket);

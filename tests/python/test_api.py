@@ -63,11 +63,13 @@ def test_dense_weights_are_a_read_only_view_of_the_memory_itself(samples):
     before = first.copy()
     samples.clear()
     samples.set_input(memory.rows[0], 1.0)
+    samples.set_input(memory.columns[0], 1.0)
     samples.learn()
-    # The view shows the learned weights: row 0 (input +1) gains +1 per column from the
-    # columns' inputs of 0 taken as -1, every other row (0 taken as -1) gains +1.
-    expected = before + np.outer(np.where(np.arange(memory.shape[0]) == 0, 1.0, -1.0), -np.ones(memory.shape[1]))
-    np.testing.assert_array_equal(first, expected)
+    # The view shows the learned weights in place: every weight gains x_i * y_j, an input
+    # of 0 taken as -1.
+    x = np.where(memory.row_inputs != 0.0, memory.row_inputs, -1.0)
+    y = np.where(memory.column_inputs != 0.0, memory.column_inputs, -1.0)
+    np.testing.assert_array_equal(first, before + np.outer(x, y))
 
 
 def test_a_compressed_memory_gives_its_weights_as_csr(tmp_path):

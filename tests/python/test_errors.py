@@ -28,7 +28,6 @@ CASES = [
     ("not 2-d", lambda s, t: s.add_memory(np.zeros(3), ["a"], ["b"], "m"), ValueError, "2 次元"),
     ("blank label", lambda s, t: s.add_memory(np.zeros((1, 2)), ["a"], ["b", ""], "m"), ValueError, "列ラベルに空白"),
     ("same row twice", lambda s, t: s.add_memory(np.zeros((2, 1)), ["a", "a"], ["b"], "m"), ValueError, "行ラベルに重複"),
-    ("hopfield", lambda s, t: (setattr(s, "pass_", "hopfield"), s.recall()), ValueError, "正方行列ではない"),
     ("direction", lambda s, t: s.step("sideways"), ValueError, "sideways"),
     ("pass", lambda s, t: setattr(s, "pass_", "sideways"), ValueError, "sideways"),
     ("form", lambda s, t: s.open_word_folder(t, form="round"), ValueError, "round"),
@@ -72,3 +71,14 @@ def test_a_load_that_only_warns_succeeds_with_a_warning(tmp_path):
     with pytest.warns(UserWarning):
         memory = s.open_pairs(path)
     assert memory.shape == (2, 1)
+
+
+def test_a_hopfield_recall_skips_a_memory_that_is_not_square_with_a_warning_naming_it():
+    s = bw.Session()
+    square = s.add_memory(np.array([[0.5, -0.5], [1.0, 0.0]]), ["r1", "r2"], ["c1", "c2"], "square")
+    s.add_memory(np.ones((1, 2)), ["x"], ["y1", "y2"], "wide")
+    s.pass_ = "hopfield"
+    s.set_input("r1", 1.0)
+    with pytest.warns(UserWarning, match="wide.*正方行列ではない"):
+        s.recall()
+    assert square.row_activities[1] != 0.0  # the square memory ran

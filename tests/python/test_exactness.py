@@ -48,6 +48,7 @@ def module_reply(session: bw.Session, pairs: dict[str, float], options: dict, un
         "stable": reply.stable,
         "cycle": reply.cycle,
         "energy": reply.energy,
+        "energy_kind": reply.energy_kind,
         "energies": [list(e) for e in reply.energies],
     }
     return as_dict, reply.to_json()

@@ -45,11 +45,11 @@ def count_while(call) -> tuple[int, float]:
 
 @pytest.fixture
 def big_csv(tmp_path):
-    weights, rows, cols = random_memory(2000, 2000, seed=8)
+    weights, rows, cols = random_memory(4000, 4000, seed=8)
     s = bw.Session()
     s.add_memory(weights, rows, cols, "big")
     path = tmp_path / "big.csv"
-    s.save(0, path)  # about 80 MB
+    s.save(0, path)  # about 320 MB: a load of a few tenths of a second
     return path
 
 
@@ -88,9 +88,32 @@ def test_ctrl_c_cancels_a_recall_and_keeps_the_state_reached():
 def test_ctrl_c_cancels_a_load_and_keeps_the_memories_loaded_before(big_csv):
     s = bw.Session()
     kept = s.add_memory(np.eye(2), ["a", "b"], ["x", "y"], "kept")
-    interrupt_main_thread_in(0.08)
-    with pytest.raises(KeyboardInterrupt):
-        s.open_csv(big_csv)
+    # Ctrl-C pressed again and again from 20 ms on, so that one comes while the load runs
+    # however fast the machine reads the file.
+    done = threading.Event()
+
+    def keep_interrupting():
+        while not done.wait(0.02):
+            signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
+
+    # Only the first press interrupts; one that comes after it is let go.
+    pressed = []
+
+    def first_press_interrupts(signum, frame):
+        pressed.append(signum)
+        if len(pressed) == 1:
+            raise KeyboardInterrupt
+
+    previous = signal.signal(signal.SIGINT, first_press_interrupts)
+    presser = threading.Thread(target=keep_interrupting)
+    presser.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            s.open_csv(big_csv)
+    finally:
+        done.set()
+        presser.join()
+        signal.signal(signal.SIGINT, previous)
     assert [m.name for m in s.memories] == ["kept"]
     np.testing.assert_array_equal(kept.weights, np.eye(2))
-    assert s.open_csv(big_csv).shape == (2000, 2000)  # nothing left half-loaded
+    assert s.open_csv(big_csv).shape == (4000, 4000)  # nothing left half-loaded
