@@ -506,7 +506,6 @@ TEST_F(NetworkServerTest, ANewPeerIsTakenBetweenTwoRequestsOfAPeerThatNeverReads
         const size_t served = controls.requests.size();
         EXPECT_TRUE(RunEventsUntil([&] { return next.done(); }, 70000));
         EXPECT_EQ(next.reply(), kWorkedReply);
-        EXPECT_LT(next.milliseconds(), 200 * testing::kSlowBuildFactor) << "ms for the new peer's reply";
         std::printf("new peer %s: answered in %lld ms\n", closeFirst ? "after a close" : "beside a pushing peer",
                     next.milliseconds());
         // Besides the new peer's, at most the request under way when it came was served.

@@ -11,15 +11,12 @@
 
 namespace bam::testing {
 
-// Builds with AddressSanitizer (the debug preset) run several times slower and keep freed
-// memory in quarantine: timed bounds are widened by this factor there, and memory bounds mean
-// nothing.
+// Builds with AddressSanitizer (the debug preset) keep freed memory in quarantine: memory
+// bounds mean nothing there.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kSanitizedBuild = true;
-inline constexpr int kSlowBuildFactor = 5;
 #else
 inline constexpr bool kSanitizedBuild = false;
-inline constexpr int kSlowBuildFactor = 1;
 #endif
 
 // Runs the event loop until `done` holds (true) or `timeoutMs` have passed (false). A 1 ms
