@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 #include "session/concept_graph.h"
 #include "window/concept_graph_layout.h"
+#include "window/concept_graph_svg.h"
 
 namespace bam::python {
 
@@ -30,39 +31,14 @@ double TextWidth(const std::string& label) {
     return width;
 }
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char ch : text) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += ch;
-        }
-    }
-    return out;
-}
-
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-// Red for a positive value, blue for a negative one, stronger the larger |value| (up to 1).
-std::string Colour(double value) {
+// Red for a positive value, blue for a negative one, stronger the larger |value| (up to 1),
+// as 0x00BBGGRR.
+uint32_t Colour(double value) {
     const double share = std::isfinite(value) ? std::min(std::fabs(value), 1.0) : 0.0;
-    const int pale = static_cast<int>(std::lround(255.0 - 153.0 * share));
-    char text[8];
-    if (value > 0) {
-        std::snprintf(text, sizeof text, "#ff%02x%02x", pale, pale);
-    } else if (value < 0) {
-        std::snprintf(text, sizeof text, "#%02x%02xff", pale, pale);
-    } else {
-        return "#ffffff";
-    }
-    return text;
+    const auto pale = static_cast<uint32_t>(std::lround(255.0 - 153.0 * share));
+    if (value > 0) return 0xFF | pale << 8 | pale << 16;
+    if (value < 0) return pale | pale << 8 | 0xFFu << 16;
+    return 0xFFFFFF;
 }
 
 }  // namespace
@@ -83,32 +59,27 @@ std::string ConceptGraphSvg(const MainModule& module) {
         top = std::min(top, at[n].y - input.sizes[n].second / 2);
         bottom = std::max(bottom, at[n].y + input.sizes[n].second / 2);
     }
-    const double x0 = left - kMargin, y0 = top - kMargin;
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(right - left + 2 * kMargin) +
-                      "\" height=\"" + Number(bottom - top + 2 * kMargin) + "\" viewBox=\"" + Number(x0) + " " +
-                      Number(y0) + " " + Number(right - left + 2 * kMargin) + " " +
-                      Number(bottom - top + 2 * kMargin) + "\" font-family=\"Noto Sans CJK JP, sans-serif\" font-size=\"12\">\n";
-    svg += "<rect x=\"" + Number(x0) + "\" y=\"" + Number(y0) + "\" width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    SvgGraphPicture picture;
+    picture.left = left - kMargin;
+    picture.top = top - kMargin;
+    picture.width = right - left + 2 * kMargin;
+    picture.height = bottom - top + 2 * kMargin;
+    picture.fontFamily = "Noto Sans CJK JP, sans-serif";
+    picture.fontSize = 12.0;
     double strongest = 0.0;
     for (const ConceptEdge& edge : graph.edges) strongest = std::max(strongest, std::fabs(edge.weight));
     for (const ConceptEdge& edge : graph.edges) {
         const double width = strongest > 0 ? 1.0 + 4.0 * std::fabs(edge.weight) / strongest : 1.0;
-        svg += "<line x1=\"" + Number(at[edge.a].x) + "\" y1=\"" + Number(at[edge.a].y) + "\" x2=\"" +
-               Number(at[edge.b].x) + "\" y2=\"" + Number(at[edge.b].y) + "\" stroke=\"" +
-               (edge.weight > 0 ? "#d04040" : "#4040d0") + "\" stroke-width=\"" + Number(width) + "\"/>\n";
+        picture.edges.push_back({at[edge.a].x, at[edge.a].y, at[edge.b].x, at[edge.b].y,
+                                 edge.weight > 0 ? 0x4040D0u : 0xD04040u, width});
     }
     for (size_t n = 0; n < graph.nodes.size(); ++n) {
         const ConceptNode& node = graph.nodes[n];
         const double share = std::isfinite(node.activity) ? std::min(std::fabs(node.activity), 1.0) : 0.0;
-        const double radius = (kSmallestNode + (kLargestNode - kSmallestNode) * share) / 2;
-        svg += "<circle cx=\"" + Number(at[n].x) + "\" cy=\"" + Number(at[n].y) + "\" r=\"" + Number(radius) +
-               "\" fill=\"" + Colour(node.activity) + "\" stroke=\"black\" stroke-width=\"" +
-               (node.initialInput != 0.0 ? "3" : "1") + "\"/>\n";
-        svg += "<text x=\"" + Number(at[n].x) + "\" y=\"" + Number(at[n].y + 4) + "\" text-anchor=\"middle\">" +
-               Escaped(node.label) + "</text>\n";
+        picture.nodes.push_back({node.label, at[n].x, at[n].y, kSmallestNode + (kLargestNode - kSmallestNode) * share,
+                                 Colour(node.activity), 0, node.initialInput != 0.0 ? 3.0 : 1.0});
     }
-    svg += "</svg>\n";
-    return svg;
+    return bam::ConceptGraphSvg(picture);
 }
 
 }  // namespace bam::python

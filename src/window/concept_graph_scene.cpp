@@ -11,10 +11,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QSvgGenerator>
 
 #include "core/numbers.h"
 #include "files/atomic_file_writer.h"
+#include "window/concept_graph_svg.h"
 #include "window/messages.h"
 #include "window/value_color.h"
 
@@ -122,6 +122,7 @@ GraphLayoutInput ConceptGraphScene::LayoutInputOf(const ConceptGraph& graph) con
 void ConceptGraphScene::Draw(const ConceptGraph& graph, const std::vector<GraphPoint>& positions) {
     clear();
     nodes_.clear();
+    order_.clear();
     edges_.clear();
     edgeLayer_ = new EdgeLayer(edges_);
     edgeLayer_->setZValue(0);
@@ -144,6 +145,7 @@ void ConceptGraphScene::Draw(const ConceptGraph& graph, const std::vector<GraphP
         const QRectF textBox = text->boundingRect();
         text->setPos(centre - QPointF(textBox.width() / 2, textBox.height() / 2));
         addItem(circle);
+        order_.push_back(graph.nodes[n].label);
         Node& node = nodes_[graph.nodes[n].label];
         node = {circle, text, centre};
         StyleNode(node, graph.nodes[n]);
@@ -249,47 +251,74 @@ bool IsSceneImageName(const QString& path) {
            path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
 }
 
+namespace {
+
+uint32_t ToBbggrr(const QColor& colour) {
+    return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
+           static_cast<uint32_t>(colour.blue()) << 16;
+}
+
+}  // namespace
+
+SvgGraphPicture ConceptGraphScene::SvgPicture() const {
+    SvgGraphPicture picture;
+    const QRectF source = sceneRect();
+    picture.left = source.left();
+    picture.top = source.top();
+    picture.width = source.width();
+    picture.height = source.height();
+    picture.title = wm::kConceptGraphTitle;
+    picture.fontFamily = font().family().toStdString();
+    // The size the texts have in the scene: points at the screen's 96 dots per inch.
+    picture.fontSize = font().pointSizeF() > 0 ? font().pointSizeF() * 96.0 / 72.0 : font().pixelSize();
+    // Thin before wide, as the view draws them, so that the strongest edges lie on top.
+    std::vector<const DrawnEdge*> order;
+    for (const DrawnEdge& edge : edges_) order.push_back(&edge);
+    std::stable_sort(order.begin(), order.end(), [](const DrawnEdge* x, const DrawnEdge* y) { return x->width < y->width; });
+    for (const DrawnEdge* edge : order) {
+        picture.edges.push_back({edge->line.x1(), edge->line.y1(), edge->line.x2(), edge->line.y2(),
+                                 ToBbggrr(edge->colour), edge->width});
+    }
+    for (const std::string& label : order_) {
+        const Node& node = nodes_.at(label);
+        const QRectF circle = node.circle->rect();
+        const QPen pen = node.circle->pen();
+        picture.nodes.push_back({label, node.centre.x(), node.centre.y(), circle.width(),
+                                 ToBbggrr(node.circle->brush().color()), ToBbggrr(pen.color()), pen.widthF()});
+    }
+    return picture;
+}
+
 bool ConceptGraphScene::SaveImage(const QString& path, std::string* reason) {
     if (!IsSceneImageName(path)) return false;
-    // Drawn afresh, not from the pictures the view keeps of the edges and the texts: an SVG
-    // gets lines and texts, not images of them.
-    struct NoCache {
-        std::vector<std::pair<QGraphicsItem*, QGraphicsItem::CacheMode>> modes;
-        explicit NoCache(const QList<QGraphicsItem*>& items) {
-            for (QGraphicsItem* item : items) {
-                if (item->cacheMode() == QGraphicsItem::NoCache) continue;
-                modes.emplace_back(item, item->cacheMode());
-                item->setCacheMode(QGraphicsItem::NoCache);
-            }
-        }
-        ~NoCache() {
-            for (const auto& [item, mode] : modes) item->setCacheMode(mode);
-        }
-    } noCache(items());
-    QGraphicsScene& scene = *this;
-    const QRectF source = scene.sceneRect();
-    const QSize size(static_cast<int>(std::ceil(source.width())), static_cast<int>(std::ceil(source.height())));
-    const QRectF target(QPointF(0, 0), QSizeF(size));
-
     QBuffer buffer;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(target);
-        svg.setTitle(QString::fromUtf8(wm::kConceptGraphTitle));
-        QPainter painter;
-        if (!painter.begin(&svg)) return false;
-        painter.fillRect(target, Qt::white);
-        scene.render(&painter, target, source);
-        if (!painter.end()) return false;
+        // Written by the program's own SVG writer: Qt's would split a label into pieces.
+        buffer.setData(QByteArray::fromStdString(ConceptGraphSvg(SvgPicture())));
     } else {
+        // Drawn afresh, not from the pictures the view keeps of the edges and the texts.
+        struct NoCache {
+            std::vector<std::pair<QGraphicsItem*, QGraphicsItem::CacheMode>> modes;
+            explicit NoCache(const QList<QGraphicsItem*>& items) {
+                for (QGraphicsItem* item : items) {
+                    if (item->cacheMode() == QGraphicsItem::NoCache) continue;
+                    modes.emplace_back(item, item->cacheMode());
+                    item->setCacheMode(QGraphicsItem::NoCache);
+                }
+            }
+            ~NoCache() {
+                for (const auto& [item, mode] : modes) item->setCacheMode(mode);
+            }
+        } noCache(items());
+        const QRectF source = sceneRect();
+        const QSize size(static_cast<int>(std::ceil(source.width())), static_cast<int>(std::ceil(source.height())));
+        const QRectF target(QPointF(0, 0), QSizeF(size));
         QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        scene.render(&painter, target, source);
+        render(&painter, target, source);
         painter.end();
         if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
     }

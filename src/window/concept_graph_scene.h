@@ -16,6 +16,7 @@
 
 #include "session/concept_graph.h"
 #include "window/concept_graph_layout.h"
+#include "window/concept_graph_svg.h"
 
 #include <QColor>
 #include <QLineF>
@@ -58,7 +59,12 @@ public:
     // cannot be written, with the reason in `reason` when one is given (empty when the
     // picture itself could not be drawn). The file is written as every save is
     // (files/atomic_file_writer.h): replaced only by a complete new one, through a link.
+    // The SVG is written by ConceptGraphSvg from SvgPicture, each label one text element.
     bool SaveImage(const QString& path, std::string* reason = nullptr);
+    // The picture as the SVG writer takes it: the scene rectangle, the edges as the view draws
+    // them (thin before wide) and the nodes in the order of the last Draw, with the colours,
+    // sizes and outlines shown now.
+    SvgGraphPicture SvgPicture() const;
 
     // The label of the node under `point` (scene coordinates), if any.
     std::optional<std::string> LabelAt(QPointF point) const;
@@ -86,6 +92,7 @@ private:
     void DrawEdges(const ConceptGraph& graph);
 
     std::unordered_map<std::string, Node> nodes_;
+    std::vector<std::string> order_;  // the labels in the order of the last Draw
     std::vector<DrawnEdge> edges_;
     EdgeLayer* edgeLayer_ = nullptr;
 };

@@ -127,6 +127,7 @@ def test_concept_graph_shows_the_labels_the_program_draws(tmp_path):
     ours = svg_texts(s.concept_graph_svg())
     assert s._repr_svg_() == s.concept_graph_svg()
     assert len(ours) == len(set(ours)) >= 10  # one <text> per label
-    # The program's picture may split a label's text where its font changes; the characters
-    # drawn are the same.
-    assert sorted("".join(ours)) == sorted("".join(svg_texts(picture.read_text(encoding="utf-8"))))
+    # Both are written by the same writer: one <text> per label, holding the whole name.
+    theirs = svg_texts(picture.read_text(encoding="utf-8"))
+    assert sorted(ours) == sorted(theirs)
+    assert {"飛ぶ", "泳ぐ"} <= set(theirs)

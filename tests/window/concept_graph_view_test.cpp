@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -346,6 +347,46 @@ TEST_F(CrowdedConceptGraphTest, TheFitButtonBringsTheWholePictureBackAfterAZoom)
     EXPECT_DOUBLE_EQ(canvas->transform().m11(), fitted.m11());
     EXPECT_TRUE(canvas->mapToScene(canvas->viewport()->rect()).boundingRect().contains(
         canvas->sceneRect().adjusted(1, 1, -1, -1)));
+}
+
+
+// The saved SVG holds each label as one <text> element with the whole name (XML's special
+// characters escaped), and the fills, outlines and edges that the scene shows.
+TEST(ConceptGraphSceneSvgTest, EveryLabelIsOneTextWithTheShownColours) {
+    ConceptGraph graph;
+    graph.nodes = {{"飛ぶ", 0.8, 1.0}, {"泳ぐ", -0.5, 0.0}, {"<&>\"'", 0.0, 0.0}};
+    graph.edges = {{0, 1, 0.7}, {1, 2, -0.3}};
+    ConceptGraphScene scene;
+    scene.Draw(graph, {{0, 0}, {120, 0}, {60, 90}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("graph.svg");
+    ASSERT_TRUE(scene.SaveImage(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&file);
+    std::vector<std::string> texts;
+    std::vector<std::pair<QString, QString>> circles;  // fill and outline width
+    std::vector<std::pair<QString, double>> lines;      // colour and width
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto at = svg.attributes();
+        if (svg.name() == QLatin1String("circle")) circles.emplace_back(at.value("fill").toString(), at.value("stroke-width").toString());
+        if (svg.name() == QLatin1String("line")) lines.emplace_back(at.value("stroke").toString(), at.value("stroke-width").toDouble());
+        if (svg.name() == QLatin1String("text")) texts.push_back(svg.readElementText().toStdString());
+    }
+    ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_EQ(texts, (std::vector<std::string>{"飛ぶ", "泳ぐ", "<&>\"'"}));
+    ASSERT_EQ(circles.size(), 3u);
+    for (size_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(circles[n].first, ToQColor(ValueColor(graph.nodes[n].activity)).name()) << n;
+        EXPECT_EQ(circles[n].second, n == 0 ? "2.50" : "1.00") << n;  // the initial input's outline
+    }
+    // Thin before wide, coloured by the weight's sign and strength.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, ToQColor(ValueColor(-0.3)).name());
+    EXPECT_EQ(lines[1].first, ToQColor(ValueColor(0.7)).name());
+    EXPECT_LT(lines[0].second, lines[1].second);
+    EXPECT_DOUBLE_EQ(lines[1].second, 2.5);
 }
 
 }  // namespace
