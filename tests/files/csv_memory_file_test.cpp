@@ -193,6 +193,23 @@ TEST(CsvFile, ALoneLfFileLoadsLikeItsCrLfTwin) {
     EXPECT_EQ(Weights(lf), Weights(crlf));
 }
 
+TEST(CsvFile, AByteOrderMarkAtTheStartIsSkipped) {
+    // Headers with a corner field, an empty one, and one standing alone on line 1.
+    for (const std::string text : {"c,p,q\r\nr1,1,2\r\nr2,3,4\r\n", ",p,q\r\nr1,1,2\r\n", "c\r\np,q\r\nr1,1,2\r\n"}) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        folder.write("plain.csv", text);
+        folder.write("marked.csv", "\xEF\xBB\xBF" + text);
+        ScriptedDialogs dialogs;
+        AssociativeMemoryClass plain = FreeMemory(), marked = FreeMemory();
+        ASSERT_TRUE(LoadFile(plain, dialogs, folder.path(), "plain.csv"));
+        ASSERT_TRUE(LoadFile(marked, dialogs, folder.path(), "marked.csv")) << ::testing::PrintToString(dialogs.texts());
+        EXPECT_EQ(RowLabels(marked), RowLabels(plain));
+        EXPECT_EQ(ColLabels(marked), ColLabels(plain));
+        EXPECT_EQ(Weights(marked), Weights(plain));
+    }
+}
+
 TEST(CsvFile, Cp932AndUtf8FilesLoadToTheSameLabels) {
     ScriptedDialogs dialogs;
     AssociativeMemoryClass cp932 = FreeMemory(), utf8 = FreeMemory();
