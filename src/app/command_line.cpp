@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "core/version.h"
 #include "files/folder_listing.h"
+#include "network/qt/network_server.h"
 #include "network/server_port.h"
 
 namespace bam {
@@ -78,6 +79,13 @@ constexpr char kRectangularText[] = "rectangular";
 
 // The port as the network tab's box takes it (a fraction rounds to the nearest port).
 std::optional<uint16_t> Port(const QString& text) { return ParseServerPort(text.toStdString()); }
+
+// An address the server can listen on, as the server reads it.
+std::optional<std::string> ListenAddress(const QString& text) {
+    const std::string address = text.toStdString();
+    if (!NetworkServer::IsListenAddress(address)) return std::nullopt;
+    return address;
+}
 
 std::optional<ReplyEncoding> ReplyEncodingNamed(const QString& text) {
     if (text == QLatin1String("auto")) return ReplyEncoding::Auto;
@@ -152,6 +160,9 @@ std::vector<Flag> MakeFlags() {
          Value<bool>(Choice<kYesText, kNoText>, [](O& o, bool v) { o.answers.diagonalOne = v; }, am::kBadYesNo)},
         {"port", '\0', am::kHelpPort, "N", "8000",
          Value<uint16_t>(Port, [](O& o, uint16_t v) { o.portText = std::to_string(v); }, am::kBadPort)},
+        {"listen", '\0', am::kHelpListen, am::kValueAddress, nullptr,
+         Value<std::string>(ListenAddress, [](O& o, std::string v) { o.listenAddress = std::move(v); },
+                            am::kBadListenAddress)},
         {"reply-encoding", '\0', am::kHelpReplyEncoding, "auto|shift_jis|utf-8", "auto",
          Value<ReplyEncoding>(ReplyEncodingNamed, [](O& o, ReplyEncoding v) { o.replyEncoding = v; },
                               am::kBadReplyEncoding)},

@@ -24,6 +24,7 @@ struct ProgramOptions {
     std::string wordsFolder;  // empty: the usual start-up folder
     LoadAnswers answers;
     std::string portText = "8000";
+    std::string listenAddress;  // --listen; empty: loopback (or the window's setting)
     ReplyEncoding replyEncoding = ReplyEncoding::Auto;
     std::vector<std::string> queries;    // the pieces of the one-shot request
     bool json = false;

@@ -69,6 +69,7 @@ int RunHeadless(int argc, char** argv, const ProgramOptions& options) {
     HeadlessControls controls(session, answered, options.portText);
     NetworkServer server(controls, dialogs, session);
     controls.SetServer(server);
+    server.SetListenAddress(options.listenAddress);
     controls.SetServerChecked(true);
     if (!server.IsListening()) return 1;  // the message is out already
 

@@ -27,6 +27,8 @@ inline constexpr const char* kHelpFolderForm =
     "単語ファイルのフォルダの形: square か rectangular（既定 square）。";
 inline constexpr const char* kHelpDiagonal = "正方行列の対角成分を +1 にするか: yes か no（既定 no）。";
 inline constexpr const char* kHelpPort = "--headless のサーバーソケットポート番号（既定 8000）。";
+inline constexpr const char* kHelpListen =
+    "サーバーソケットを開くアドレス。0.0.0.0 か :: ですべてのアドレス（既定は 127.0.0.1 と ::1 だけ）。";
 inline constexpr const char* kHelpReplyEncoding = "応答の文字コード: auto、shift_jis か utf-8（既定 auto）。";
 inline constexpr const char* kHelpNoSigmoid = "シグモイド関数を使わず、±1 でカットオフします。";
 inline constexpr const char* kHelpNoFilter = "強制安定フィルタを使いません。";
@@ -45,6 +47,7 @@ inline constexpr const char* kValueLabelValue = "ラベル=値";
 inline constexpr const char* kValueFolder = "フォルダ";
 inline constexpr const char* kValueFile = "ファイル";
 inline constexpr const char* kValuePairFile = "対のファイル";
+inline constexpr const char* kValueAddress = "アドレス";
 
 // A bad command line: "bam-workbench: <what>", the usage line, then where to read more.
 inline constexpr const char* kSeeHelp = "詳しくは bam-workbench --help を見てください。";
@@ -56,6 +59,7 @@ inline constexpr const char* kNoSuchFolder = "フォルダがありません";
 inline constexpr const char* kBadYesNo = "yes か no を指定してください";
 inline constexpr const char* kBadFolderForm = "square か rectangular を指定してください";
 inline constexpr const char* kBadPort = "1 から 65535 の番号を指定してください";
+inline constexpr const char* kBadListenAddress = "IPv4 か IPv6 のアドレスを指定してください";
 inline constexpr const char* kBadReplyEncoding = "auto、shift_jis か utf-8 を指定してください";
 inline constexpr const char* kBadSaveEncoding = "utf-8 か shift_jis を指定してください";
 inline constexpr const char* kBadEpsilon = "0 以上の数か inf を指定してください";

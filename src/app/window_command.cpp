@@ -53,6 +53,7 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     WindowSettings settings;
     settings.startupFolder = StartupFolderOf(options);
     settings.serverPortText = options.portText;
+    settings.listenAddress = options.listenAddress;
     BidirectionalAssociativeMemory window(session, dialogs, settings);
     // A stop signal closes the window as its close command does, and ends every event loop,
     // a message box's included: the work under way then returns and the program ends with 0.

@@ -157,6 +157,10 @@ public:
     // Network requests: one step of the recall pass (as before), or recall until stable.
     bool NetworkUntilStable() const { return networkUntilStable_; }
     void SetNetworkUntilStable(bool on) { networkUntilStable_ = on; }
+    // 他のコンピュータからの接続を受け付ける: the server listens on every interface instead
+    // of loopback only. Off by default; the server reads it each time it opens.
+    bool AcceptOtherComputers() const { return acceptOtherComputers_; }
+    void SetAcceptOtherComputers(bool on) { acceptOtherComputers_ = on; }
     // How the last network request's step or steps ended (energies not kept). Whether one
     // step left the state unchanged is worked out only when asked for here beforehand (the
     // one-shot query asks; the server's plain steps do not pay for it).
@@ -294,6 +298,7 @@ private:
     RecallRun lastRequestRun_;
     WeightHistory history_;
     bool networkUntilStable_ = false;
+    bool acceptOtherComputers_ = false;
     bool describeRequestRuns_ = false;
     bool learnZeroAsMinusOne_ = true;
     bool showLargeMemories_ = false;

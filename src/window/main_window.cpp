@@ -133,6 +133,9 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
     connect(SSTab_, &QTabWidget::currentChanged, this, [this](int) { SSTab_Click(); });
     connect(Network()->ServerBox(), &QCheckBox::toggled, this,
             [this](bool checked) { server_.EnableNetworkServer_Click(checked); });
+    server_.SetListenAddress(settings.listenAddress);
+    connect(settingsDialog_, &SettingsDialog::AcceptOtherComputersChanged, this,
+            [this] { server_.ListenAddressChanged(); });
 
     // The network tab's boxes, and what a request changes, are refreshed at most this often.
     networkRefreshTimer_ = new QTimer(this);

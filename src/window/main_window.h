@@ -75,6 +75,9 @@ struct WindowSettings {
     std::string startupFolder;
     // The initial text of ServerPort.
     std::string serverPortText = "8000";
+    // The address the server listens on (the command line's --listen); empty: loopback, or
+    // every interface when the setting 他のコンピュータからの接続を受け付ける is on.
+    std::string listenAddress;
 };
 
 // The start-up folder found from the executable's folder and the process environment

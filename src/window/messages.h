@@ -104,6 +104,7 @@ inline constexpr const char* kToggleDockBefore = "「";
 inline constexpr const char* kToggleDockAfter = "」を表示する／隠す";
 
 inline constexpr const char* kNetworkUntilStable = "ネットワーク要求も安定するまで推論";
+inline constexpr const char* kAcceptOtherComputers = "他のコンピュータからの接続を受け付ける";
 inline constexpr const char* kNetworkFrame = "ネットワーク設定";
 inline constexpr const char* kLabel4 = "サーバーソケットポート番号";
 inline constexpr const char* kDefaultServerPort = "8000";

@@ -99,6 +99,9 @@ SettingsDialog::SettingsDialog(Session& session, QWidget* parent) : QDialog(pare
     networkUntilStable_ = new QCheckBox(Utf8(wm::kNetworkUntilStable), network);
     networkUntilStable_->setObjectName("NetworkUntilStableCheckBox");
     networkRows_->addRow(networkUntilStable_);
+    acceptOtherComputers_ = new QCheckBox(Utf8(wm::kAcceptOtherComputers), network);
+    acceptOtherComputers_->setObjectName("AcceptOtherComputersCheckBox");
+    networkRows_->addRow(acceptOtherComputers_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(Utf8(wm::kSettingsClose));
@@ -129,12 +132,17 @@ SettingsDialog::SettingsDialog(Session& session, QWidget* parent) : QDialog(pare
         session_.SetNetworkUntilStable(on);
         Keep();
     });
+    connect(acceptOtherComputers_, &QCheckBox::toggled, this, [this](bool on) {
+        session_.SetAcceptOtherComputers(on);
+        Keep();
+        emit AcceptOtherComputersChanged();
+    });
 }
 
 void SettingsDialog::ShowSessionSettings() {
     // Setting the controls is not a change of the user's.
     const QSignalBlocker b1(pass_), b2(epsilon_), b3(maxSteps_), b4(showLarge_), b5(replyEncoding_),
-        b6(networkUntilStable_);
+        b6(networkUntilStable_), b7(acceptOtherComputers_);
     const RecallSettings& recall = session_.Recall();
     pass_->setCurrentIndex(recall.pass == RecallPass::Hopfield ? 1 : 0);
     epsilon_->setText(QString::fromStdString(FormatShortest(recall.epsilon)));
@@ -144,6 +152,7 @@ void SettingsDialog::ShowSessionSettings() {
     replyEncoding_->setCurrentIndex(
         replyEncoding_->findData(static_cast<int>(session_.ReplyEncodingSetting())));
     networkUntilStable_->setChecked(session_.NetworkUntilStable());
+    acceptOtherComputers_->setChecked(session_.AcceptOtherComputers());
 }
 
 void SettingsDialog::ApplyRecall() {

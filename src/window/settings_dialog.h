@@ -8,7 +8,8 @@
 //   表示                memories beyond 501 labels on the two grid tabs
 //                       (ShowLargeMemoriesCheckBox, explained by ShowLargeMemoriesLabel)
 //   ネットワーク        the reply's encoding (ReplyEncodingComboBox) and the recall of requests
-//                       (NetworkUntilStableCheckBox)
+//                       (NetworkUntilStableCheckBox), and whether the server listens on every
+//                       interface instead of loopback only (AcceptOtherComputersCheckBox)
 // The dialog is not modal: the window stays usable while it is open. An epsilon that is not a
 // number of 0 or more is refused beside its box, and the setting keeps its old value.
 #include <QDialog>
@@ -39,6 +40,11 @@ public:
     QCheckBox* ShowLargeMemoriesBox() const { return showLarge_; }
     QComboBox* ReplyEncodingBox() const { return replyEncoding_; }
     QCheckBox* NetworkUntilStableBox() const { return networkUntilStable_; }
+    QCheckBox* AcceptOtherComputersBox() const { return acceptOtherComputers_; }
+
+signals:
+    // The session's AcceptOtherComputers has been changed here: an open server reopens.
+    void AcceptOtherComputersChanged();
 
 private:
     // The recall controls given to the session; an epsilon that does not read is refused.
@@ -54,6 +60,7 @@ private:
     QCheckBox* showLarge_;
     QComboBox* replyEncoding_;
     QCheckBox* networkUntilStable_;
+    QCheckBox* acceptOtherComputers_;
     // The network group's rows: one setting a row, its caption in the first column.
     QFormLayout* networkRows_;
 };

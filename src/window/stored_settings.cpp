@@ -20,6 +20,7 @@ const QString kRecallMaxSteps = QStringLiteral("recall/maxSteps");
 const QString kShowLargeMemories = QStringLiteral("display/showLargeMemories");
 const QString kReplyEncoding = QStringLiteral("network/replyEncoding");
 const QString kNetworkUntilStable = QStringLiteral("network/untilStable");
+const QString kAcceptOtherComputers = QStringLiteral("network/acceptOtherComputers");
 const QString kDockLayout = QStringLiteral("window/dockLayout");
 
 // The names the file holds, so that it reads the same whatever the enums' order.
@@ -64,6 +65,9 @@ void LoadDialogSettings(Session& session) {
     if (stored->contains(kNetworkUntilStable)) {
         session.SetNetworkUntilStable(stored->value(kNetworkUntilStable).toBool());
     }
+    if (stored->contains(kAcceptOtherComputers)) {
+        session.SetAcceptOtherComputers(stored->value(kAcceptOtherComputers).toBool());
+    }
     const QString encoding = stored->value(kReplyEncoding).toString();
     for (ReplyEncoding e : {ReplyEncoding::Auto, ReplyEncoding::ShiftJis, ReplyEncoding::Utf8}) {
         if (encoding == QLatin1String(EncodingName(e))) session.SetReplyEncoding(e);
@@ -78,6 +82,7 @@ void SaveDialogSettings(Session& session) {
     stored->setValue(kRecallMaxSteps, recall.maxSteps);
     stored->setValue(kShowLargeMemories, session.ShowLargeMemories());
     stored->setValue(kNetworkUntilStable, session.NetworkUntilStable());
+    stored->setValue(kAcceptOtherComputers, session.AcceptOtherComputers());
     stored->setValue(kReplyEncoding, QLatin1String(EncodingName(session.ReplyEncodingSetting())));
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "session/concept_graph.h"
 #include "session/query.h"
 #include "session/session.h"
+#include "support/listening_sockets.h"
 
 namespace bam {
 namespace {
@@ -150,6 +152,9 @@ TEST_F(ProgramTest, BadFlagsStopWithStatusTwoAndOneLineOfError) {
         {"--folder-form", "round", "--query", "a=1"},
         {"--diagonal", "1", "--query", "a=1"},
         {"--reply-encoding", "latin1", "--headless"},
+        {"--headless", "--listen", "localhost"},
+        {"--headless", "--listen", "256.0.0.1"},
+        {"--listen"},
         {"--headless", "--query", "a=1"},
         {"--json"},
         {"stray"},
@@ -521,6 +526,42 @@ TEST_F(ProgramTest, TheHeadlessServerAnswersOverASocketAndStopsOnSignals) {
         ::close(socket);
         EXPECT_EQ(server.Stop(stopSignal), 0);
         EXPECT_NE(server.StandardError().find("bam-workbench: サーバーソケットを開きました。\n"), std::string::npos);
+    }
+}
+
+TEST_F(ProgramTest, TheHeadlessServerListensOnLoopbackUnlessAnAddressIsGiven) {
+    struct Case {
+        std::vector<std::string> listen;
+        bool everyInterface;
+        std::string listeningLine;  // the start of the line after the server has opened
+    };
+    const Case cases[] = {
+        {{}, false, "bam-workbench: 待ち受けアドレス: 127.0.0.1"},
+        {{"--listen", "0.0.0.0"}, true, "bam-workbench: 待ち受けアドレス: すべてのアドレス ポート "},
+        {{"--listen", "::"}, true, "bam-workbench: 待ち受けアドレス: すべてのアドレス ポート "},
+        {{"--listen", "127.0.0.1"}, false, "bam-workbench: 待ち受けアドレス: 127.0.0.1 ポート "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listen.empty() ? "default" : c.listen.back());
+        const int port = FreePort();
+        std::vector<std::string> arguments = {"--headless", "--words", Words(), "--port", std::to_string(port)};
+        arguments.insert(arguments.end(), c.listen.begin(), c.listen.end());
+        RunningProgram server(arguments);
+        const int socket = ConnectWithin(port, 20);
+        ASSERT_GE(socket, 0) << server.StandardError();
+        const std::set<std::string> addresses = testing::ListeningAddresses(static_cast<uint16_t>(port));
+        EXPECT_EQ(testing::OnEveryInterface(addresses), c.everyInterface) << ::testing::PrintToString(addresses);
+        if (!c.everyInterface) {
+            EXPECT_TRUE(testing::OnLoopbackOnly(addresses)) << ::testing::PrintToString(addresses);
+        }
+        ::close(socket);
+        EXPECT_EQ(server.Stop(SIGTERM), 0);
+        const std::string opened = "bam-workbench: サーバーソケットを開きました。\n";
+        const size_t at = server.StandardError().find(opened);
+        ASSERT_NE(at, std::string::npos) << server.StandardError();
+        EXPECT_EQ(server.StandardError().compare(at + opened.size(), c.listeningLine.size(), c.listeningLine), 0)
+            << server.StandardError();
+        EXPECT_NE(server.StandardError().find(" ポート " + std::to_string(port) + "\n"), std::string::npos);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "core/text.h"
 #include "network/qt/run_events.h"
 #include "network/qt/socket_peer.h"
+#include "support/listening_sockets.h"
 #include "window/input_output_view.h"
 #include "window/stored_settings.h"
 #include "window_fixture.h"
@@ -225,6 +226,31 @@ TEST_F(NetworkWindowTest, TheSettingsDialogOffersTheReplyEncoding) {
         const auto* box = window->findChild<QPlainTextEdit*>(name);
         EXPECT_GE(box->height(), 12 * box->fontMetrics().lineSpacing()) << name;
     }
+}
+
+TEST_F(NetworkWindowTest, TheServerListensOnLoopbackUntilTheSettingAcceptsOtherComputers) {
+    WriteStartupFile("animals.csv", kAnimals);
+    StartWindow();
+    EXPECT_TRUE(testing::OnLoopbackOnly(testing::ListeningAddresses(Port())))
+        << ::testing::PrintToString(testing::ListeningAddresses(Port()));
+
+    // Set in the dialog, the open server reopens on every interface.
+    auto* accept = SettingsControl<QCheckBox>("AcceptOtherComputersCheckBox");
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(accept->text().toStdString(), "他のコンピュータからの接続を受け付ける");
+    EXPECT_FALSE(accept->isChecked());
+    accept->setChecked(true);
+    EXPECT_TRUE(session->AcceptOtherComputers());
+    EXPECT_TRUE(window->Server().IsListening());
+    EXPECT_TRUE(testing::OnEveryInterface(testing::ListeningAddresses(Port())))
+        << ::testing::PrintToString(testing::ListeningAddresses(Port()));
+    EXPECT_EQ(Status().toStdString(), "待ち受けアドレス: すべてのアドレス ポート " + port_);
+    SocketPeer peer;
+    ASSERT_TRUE(peer.Connect(Port()));
+    EXPECT_NE(Ask(peer, "dog=1\r\n").find("dog="), std::string::npos);
+
+    accept->setChecked(false);
+    EXPECT_TRUE(testing::OnLoopbackOnly(testing::ListeningAddresses(Port())));
 }
 
 TEST_F(NetworkWindowTest, TheReplyEncodingFollowsTheChoiceInTheSettingsDialog) {

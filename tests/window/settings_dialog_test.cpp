@@ -83,8 +83,10 @@ TEST_F(SettingsDialogTest, TheDialogsSettingsAreKeptForTheNextRun) {
     dialog->ShowLargeMemoriesBox()->setChecked(true);
     dialog->ReplyEncodingBox()->setCurrentIndex(2);
     dialog->NetworkUntilStableBox()->setChecked(true);
+    dialog->AcceptOtherComputersBox()->setChecked(true);
 
     Restart();
+    EXPECT_TRUE(session->AcceptOtherComputers());
     EXPECT_EQ(session->Recall().pass, RecallPass::Hopfield);
     EXPECT_EQ(session->Recall().epsilon, 0.01);
     EXPECT_EQ(session->Recall().maxSteps, 7);
@@ -99,6 +101,7 @@ TEST_F(SettingsDialogTest, TheDialogsSettingsAreKeptForTheNextRun) {
     EXPECT_TRUE(dialog->ShowLargeMemoriesBox()->isChecked());
     EXPECT_EQ(dialog->ReplyEncodingBox()->currentIndex(), 2);
     EXPECT_TRUE(dialog->NetworkUntilStableBox()->isChecked());
+    EXPECT_TRUE(dialog->AcceptOtherComputersBox()->isChecked());
 }
 
 TEST_F(SettingsDialogTest, TheLargeMemoryExplanationNamesTheTabsByTheirCaptions) {

@@ -12,13 +12,14 @@ namespace {
 
 using StartupTest = WindowTest;
 
-const char* const kServerOpened = "サーバーソケットを開きました。";
+// The status after the server has opened: where it listens, on loopback by default.
+const char* const kListeningOnLoopback = "待ち受けアドレス: 127.0.0.1";
 
 TEST_F(StartupTest, WithAnEmptyFolderListsOnlyRowNumbersAndReportsTheServer) {
     WriteStartupFile("notes.md", "not a memory");
     Start();
     EXPECT_EQ(window->Tabs()->currentIndex(), 0);
-    EXPECT_EQ(Status().toStdString(), kServerOpened);
+    EXPECT_EQ(Status().toStdString().rfind(kListeningOnLoopback, 0), 0u) << Status().toStdString();
     EXPECT_EQ(module->LoadedMemoryCount(), 0);
     EXPECT_EQ(window->ListModel()->rowCount(), 257);
     EXPECT_EQ(ListCell(1, 0), "1");
@@ -46,7 +47,7 @@ TEST_F(StartupTest, BuildingTheWindowOpensNothingAndLoadsNothingUntilStart) {
 TEST_F(StartupTest, WithoutAFolderStartsEmptyAndSilent) {
     Start();
     EXPECT_EQ(module->LoadedMemoryCount(), 0);
-    EXPECT_EQ(Status().toStdString(), kServerOpened);
+    EXPECT_EQ(Status().toStdString().rfind(kListeningOnLoopback, 0), 0u) << Status().toStdString();
     EXPECT_TRUE(dialogs.log.empty());
 }
 

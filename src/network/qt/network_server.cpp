@@ -45,9 +45,7 @@ NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, Session
       controls_(controls),
       dialogs_(dialogs),
       session_(session),
-      server_(new BoundedTcpServer(this)),
       unfinishedLineTimer_(new QTimer(this)) {
-    connect(server_, &QTcpServer::newConnection, this, &NetworkServer::OnNewConnection);
     unfinishedLineTimer_->setSingleShot(true);
     connect(unfinishedLineTimer_, &QTimer::timeout, this, [this] {
         unfinishedLineDue_ = true;
@@ -58,7 +56,7 @@ NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, Session
 NetworkServer::~NetworkServer() {
     // The controls may be going away too: leave without showing anything.
     DropWorker();
-    server_->close();
+    for (QTcpServer* server : servers_) server->close();
 }
 
 void NetworkServer::EnableNetworkServer_Click(bool checked) {
@@ -69,13 +67,65 @@ void NetworkServer::EnableNetworkServer_Click(bool checked) {
     }
 }
 
+namespace {
+
+// The text of --listen as an address: "0.0.0.0" and "::" are every interface, IPv4 and IPv6.
+std::optional<QHostAddress> ReadListenAddress(const std::string& text) {
+    QHostAddress address;
+    if (!address.setAddress(QString::fromStdString(text))) return std::nullopt;
+    if (address == QHostAddress(QHostAddress::AnyIPv4) ||
+        address == QHostAddress(QHostAddress::AnyIPv6)) {
+        return QHostAddress(QHostAddress::Any);
+    }
+    return address;
+}
+
+}  // namespace
+
+bool NetworkServer::IsListenAddress(const std::string& address) {
+    return ReadListenAddress(address).has_value();
+}
+
+void NetworkServer::SetListenAddress(const std::string& address) { listenAddress_ = address; }
+
+std::vector<QHostAddress> NetworkServer::ListenAddresses() const {
+    if (!listenAddress_.empty()) {
+        if (const std::optional<QHostAddress> address = ReadListenAddress(listenAddress_))
+            return {*address};
+    }
+    if (session_.AcceptOtherComputers()) return {QHostAddress(QHostAddress::Any)};
+    return {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+}
+
 void NetworkServer::OpenNetworkServer() {
     controls_.SetPortEnabled(false);
     const std::optional<uint16_t> port = ParseServerPort(controls_.PortText());
-    // Listening on every interface, IPv4 and IPv6, as a remote peer needs.
-    const bool listening =
-        port && !server_->isListening() && server_->listen(QHostAddress::Any, *port);
+    bool listening = port && servers_.empty();
+    if (listening) {
+        uint16_t chosen = *port;
+        for (const QHostAddress& address : ListenAddresses()) {
+            auto* server = new BoundedTcpServer(this);
+            if (server->listen(address, chosen)) {
+                chosen = server->serverPort();  // the later addresses take the same port
+                connect(server, &QTcpServer::newConnection, this, &NetworkServer::OnNewConnection);
+                servers_.push_back(server);
+                continue;
+            }
+            const QAbstractSocket::SocketError error = server->serverError();
+            delete server;
+            // A machine without ::1 listens on 127.0.0.1 alone; any other failure fails the open.
+            const bool missingIpv6Loopback = address == QHostAddress(QHostAddress::LocalHostIPv6) &&
+                                             !servers_.empty() &&
+                                             error != QAbstractSocket::AddressInUseError;
+            if (!missingIpv6Loopback) {
+                listening = false;
+                break;
+            }
+        }
+    }
     if (!listening) {
+        for (QTcpServer* server : servers_) delete server;
+        servers_.clear();
         controls_.ShowStatus(messages::kServerOpenFailed);
         controls_.SetPortEnabled(true);
         controls_.SetServerChecked(false);  // its click handling closes the server
@@ -83,19 +133,43 @@ void NetworkServer::OpenNetworkServer() {
         return;
     }
     controls_.ShowStatus(messages::kServerOpened);
+    controls_.ShowStatus(ListeningText());
 }
 
 void NetworkServer::CloseNetworkServer() {
-    server_->close();
+    for (QTcpServer* server : servers_) {
+        server->close();
+        server->deleteLater();  // its pending connections go with it
+    }
+    servers_.clear();
     controls_.SetPortEnabled(true);
     controls_.SetServerChecked(false);
     controls_.ShowStatus(messages::kServerClosed);
 }
 
-bool NetworkServer::IsListening() const { return server_->isListening(); }
+void NetworkServer::ListenAddressChanged() {
+    if (!IsListening()) return;
+    // Through the check box, as the user would: cleared it closes, set again it opens.
+    controls_.SetServerChecked(false);
+    controls_.SetServerChecked(true);
+}
+
+std::string NetworkServer::ListeningText() const {
+    if (servers_.empty()) return {};
+    std::string text = messages::kListeningLead;
+    for (size_t i = 0; i < servers_.size(); ++i) {
+        const QHostAddress address = servers_[i]->serverAddress();
+        if (i > 0) text += ", ";
+        text += address == QHostAddress(QHostAddress::Any) ? std::string(messages::kEveryAddress)
+                                                           : address.toString().toStdString();
+    }
+    return text + messages::kListeningPort + std::to_string(servers_.front()->serverPort());
+}
+
+bool NetworkServer::IsListening() const { return !servers_.empty(); }
 
 uint16_t NetworkServer::ListeningPort() const {
-    return server_->isListening() ? server_->serverPort() : 0;
+    return servers_.empty() ? 0 : servers_.front()->serverPort();
 }
 
 bool NetworkServer::HasPeer() const {
@@ -117,12 +191,14 @@ void NetworkServer::ScheduleServe() {
 }
 
 bool NetworkServer::ConnectionWaiting() const {
-    if (server_->hasPendingConnections()) return true;
-    if (!server_->isListening()) return false;
-    // One that the listening socket has not reported yet: its event may come after the next
-    // request's, and the new peer must not wait behind that request.
-    pollfd listening{static_cast<int>(server_->socketDescriptor()), POLLIN, 0};
-    return ::poll(&listening, 1, 0) > 0 && (listening.revents & POLLIN) != 0;
+    for (const QTcpServer* server : servers_) {
+        if (server->hasPendingConnections()) return true;
+        // One that the listening socket has not reported yet: its event may come after the
+        // next request's, and the new peer must not wait behind that request.
+        pollfd listening{static_cast<int>(server->socketDescriptor()), POLLIN, 0};
+        if (::poll(&listening, 1, 0) > 0 && (listening.revents & POLLIN) != 0) return true;
+    }
+    return false;
 }
 
 bool NetworkServer::RequestWaiting() const {
@@ -153,7 +229,9 @@ void NetworkServer::ServeWaiting() {
     const QTcpSocket* const peerBefore = worker_;
     if (ConnectionWaiting()) {
         // Accepts one the listening socket has not reported yet (its newConnection takes it).
-        if (!server_->hasPendingConnections()) server_->waitForNewConnection(0);
+        for (QTcpServer* server : servers_) {
+            if (!server->hasPendingConnections()) server->waitForNewConnection(0);
+        }
         TakePendingConnections();
     }
     const bool took = worker_ != peerBefore;
@@ -175,17 +253,20 @@ void NetworkServer::OnNewConnection() {
 }
 
 void NetworkServer::TakePendingConnections() {
-    while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        // A new peer takes the place of the current one, whose unread requests go with it.
-        DropWorker();
-        socket->setParent(this);
-        socket->setReadBufferSize(kReadBufferBytes);
-        worker_ = socket;
-        connect(socket, &QTcpSocket::readyRead, this, &NetworkServer::OnReadyRead);
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { OnPeerClosed(socket); });
-        controls_.ShowStatus(messages::kConnectionAccepted);
-        // A peer that closed while its connection request waited.
-        if (socket->state() == QAbstractSocket::UnconnectedState) OnPeerClosed(socket);
+    for (QTcpServer* server : servers_) {
+        while (QTcpSocket* socket = server->nextPendingConnection()) {
+            // A new peer takes the place of the current one, whose unread requests go with it.
+            DropWorker();
+            socket->setParent(this);
+            socket->setReadBufferSize(kReadBufferBytes);
+            worker_ = socket;
+            connect(socket, &QTcpSocket::readyRead, this, &NetworkServer::OnReadyRead);
+            connect(socket, &QTcpSocket::disconnected, this,
+                    [this, socket] { OnPeerClosed(socket); });
+            controls_.ShowStatus(messages::kConnectionAccepted);
+            // A peer that closed while its connection request waited.
+            if (socket->state() == QAbstractSocket::UnconnectedState) OnPeerClosed(socket);
+        }
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Naming as in the window layer: methods in CamelCase, members lowerCamel_ with an underscore;
 // Qt's own names stay as they are.
-// The server sockets: one listening socket on the port typed into the network tab, and one
-// connection carrying the current peer. Every arrival of data is one request of the protocol,
-// which the session serves as one command (Session::ExecuteNetworkCommand). The window owns
-// the server and gives it its controls through ServerControls.
+// The server sockets: listening sockets on the port typed into the network tab (one per
+// address listened on), and one connection carrying the current peer. Every arrival of data
+// is one request of the protocol, which the session serves as one command
+// (Session::ExecuteNetworkCommand). The window owns the server and gives it its controls
+// through ServerControls.
 //
 // Requests are served one per pass of the event loop, so that nothing waits behind a peer's
 // backlog: a connection request that has come in is taken before the next request, and the
@@ -14,12 +15,17 @@
 // end that has arrived (request_cut.h): an unfinished last line waits for the rest of its
 // bytes, and is served as it stands once no more have come for kUnfinishedLineWaitMs.
 //
+// Where it listens: on loopback only (127.0.0.1 and ::1; 127.0.0.1 alone where the machine
+// has no ::1) unless the session's AcceptOtherComputers is on (every interface) or an address
+// has been given with SetListenAddress (the command line's --listen), which goes before both.
+//
 // The server is a RequestGate: while anyone holds it (a load runs), requests and connection
 // requests wait, and they are served from the event loop once the last hold is released.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +34,7 @@
 #include "network/request_hold.h"
 #include "session/session.h"
 
+class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -63,6 +70,19 @@ public:
 
     bool IsListening() const;
     uint16_t ListeningPort() const;  // 0 when not listening
+
+    // The one address to listen on, as the command line's --listen gives it: an IPv4 or IPv6
+    // address, "0.0.0.0" and "::" meaning every interface; empty: the default (see above).
+    // Takes effect at the next open.
+    void SetListenAddress(const std::string& address);
+    // Whether the text is an address SetListenAddress takes.
+    static bool IsListenAddress(const std::string& address);
+    // The session's AcceptOtherComputers has changed: a listening server is closed and opened
+    // again on the new address, with the status messages of both.
+    void ListenAddressChanged();
+    // "待ち受けアドレス: 127.0.0.1, ::1 ポート 8000": where the server listens, shown after
+    // the status of opening; empty when not listening.
+    std::string ListeningText() const;
     bool HasPeer() const;
 
     // --- RequestGate -----------------------------------------------------------------------
@@ -119,7 +139,11 @@ private:
     ServerControls& controls_;
     Dialogs& dialogs_;
     Session& session_;
-    QTcpServer* server_;
+    // The addresses the next open listens on.
+    std::vector<QHostAddress> ListenAddresses() const;
+    // One listening socket per address; empty while closed.
+    std::vector<QTcpServer*> servers_;
+    std::string listenAddress_;
     QPointer<QTcpSocket> worker_;
     bool busy_ = false;
     int holds_ = 0;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "network/qt/run_events.h"
 #include "network/qt/socket_peer.h"
 #include "network/request_hold.h"
+#include "support/listening_sockets.h"
 
 namespace bam {
 namespace {
@@ -152,7 +154,7 @@ protected:
 
 TEST_F(NetworkServerTest, OpensOnTheTypedPortAndAnswersTheWorkedExample) {
     Start();
-    EXPECT_EQ(events, (EventLog{Status(messages::kServerOpened)}));
+    EXPECT_EQ(events, (EventLog{Status(messages::kServerOpened), Status(server.ListeningText())}));
     EXPECT_EQ(server.ListeningPort(), port);
     EXPECT_FALSE(controls.portEnabled);
     EXPECT_TRUE(controls.checked);
@@ -319,7 +321,64 @@ TEST_F(NetworkServerTest, FailedOpenTakesTheFailurePathInOrder) {
     // Afterwards a free port typed in opens the server.
     events.clear();
     Start();
-    EXPECT_EQ(events, (EventLog{Status(messages::kServerOpened)}));
+    EXPECT_EQ(events, (EventLog{Status(messages::kServerOpened), Status(server.ListeningText())}));
+}
+
+TEST_F(NetworkServerTest, ListensOnLoopbackUnlessOtherComputersAreAcceptedOrAnAddressIsGiven) {
+    struct Case {
+        bool acceptOtherComputers;
+        std::string listenAddress;
+        bool everyInterface;
+        std::string addressText;  // the start of ListeningText's address list
+    };
+    const Case cases[] = {
+        {false, "", false, "127.0.0.1"},
+        {true, "", true, "すべてのアドレス"},
+        {false, "0.0.0.0", true, "すべてのアドレス"},
+        {false, "::", true, "すべてのアドレス"},
+        {true, "127.0.0.1", false, "127.0.0.1"},  // the given address goes before the setting
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listenAddress + (c.acceptOtherComputers ? " accepting" : ""));
+        set.session.SetAcceptOtherComputers(c.acceptOtherComputers);
+        server.SetListenAddress(c.listenAddress);
+        Start();
+        const std::set<std::string> addresses = testing::ListeningAddresses(port);
+        EXPECT_EQ(testing::OnEveryInterface(addresses), c.everyInterface) << ::testing::PrintToString(addresses);
+        if (!c.everyInterface) {
+            EXPECT_TRUE(c.listenAddress.empty() ? testing::OnLoopbackOnly(addresses)
+                                                : addresses == std::set<std::string>{"127.0.0.1"})
+                << ::testing::PrintToString(addresses);
+        }
+        EXPECT_EQ(server.ListeningText().rfind("待ち受けアドレス: " + c.addressText, 0), 0u) << server.ListeningText();
+        EXPECT_NE(server.ListeningText().find(" ポート " + std::to_string(port)), std::string::npos);
+        // Served on loopback whichever the address.
+        auto client = Connect();
+        EXPECT_EQ(Ask(*client, kWorkedRequest, std::string(kWorkedReply).size()), kWorkedReply);
+        controls.SetServerChecked(false);
+        EXPECT_TRUE(testing::ListeningAddresses(port).empty());
+    }
+}
+
+TEST_F(NetworkServerTest, AChangedSettingReopensAnOpenServerOnTheNewAddress) {
+    Start();
+    ASSERT_TRUE(testing::OnLoopbackOnly(testing::ListeningAddresses(port)));
+    events.clear();
+    set.session.SetAcceptOtherComputers(true);
+    server.ListenAddressChanged();
+    EXPECT_EQ(events, (EventLog{Status(messages::kServerClosed), Status(messages::kServerOpened),
+                                Status(server.ListeningText())}));
+    EXPECT_TRUE(server.IsListening());
+    EXPECT_EQ(server.ListeningPort(), port);
+    EXPECT_TRUE(testing::OnEveryInterface(testing::ListeningAddresses(port)));
+
+    // A closed server stays closed.
+    controls.SetServerChecked(false);
+    events.clear();
+    set.session.SetAcceptOtherComputers(false);
+    server.ListenAddressChanged();
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(server.IsListening());
 }
 
 TEST_F(NetworkServerTest, AnswersOverIpv6) {
