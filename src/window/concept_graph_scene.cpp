@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsSimpleTextItem>
@@ -269,8 +270,8 @@ SvgGraphPicture ConceptGraphScene::SvgPicture() const {
     picture.height = source.height();
     picture.title = wm::kConceptGraphTitle;
     picture.fontFamily = font().family().toStdString();
-    // The size the texts have in the scene: points at the screen's 96 dots per inch.
-    picture.fontSize = font().pointSizeF() > 0 ? font().pointSizeF() * 96.0 / 72.0 : font().pixelSize();
+    // The size the texts have in the scene: their font's pixels on the screen.
+    picture.fontSize = QFontInfo(font()).pixelSize();
     // Thin before wide, as the view draws them, so that the strongest edges lie on top.
     std::vector<const DrawnEdge*> order;
     for (const DrawnEdge& edge : edges_) order.push_back(&edge);
