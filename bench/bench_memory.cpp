@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "../tests/memory/reference_passes.h"
+#include "random_sparse.h"
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -262,31 +263,10 @@ void BM_SparseWordFolderLoad(benchmark::State& state) {
 
 // n x n with n / 100 weights of every row set, at random places.
 void LoadOnePercent(AssociativeMemoryClass& memory, size_t n) {
-    bam::RandomGenerator random(4242);
-    std::vector<uint64_t> rowStart(n + 1, 0);
-    std::vector<bam::SparseWeights::Index> columns;
-    std::vector<double> values;
-    const size_t perRow = n / 100;
-    std::vector<uint8_t> taken(n, 0);
-    for (size_t r = 0; r < n; ++r) {
-        std::vector<bam::SparseWeights::Index> row;
-        while (row.size() < perRow) {
-            const size_t c = std::min(n - 1, static_cast<size_t>(random.NextFloat() * static_cast<float>(n)));
-            if (taken[c] != 0) continue;
-            taken[c] = 1;
-            row.push_back(static_cast<bam::SparseWeights::Index>(c));
-        }
-        std::sort(row.begin(), row.end());
-        for (auto c : row) {
-            taken[c] = 0;
-            columns.push_back(c);
-            values.push_back((static_cast<double>(random.NextFloat()) - 0.5) * 0.2);
-        }
-        rowStart[r + 1] = values.size();
-    }
+    bench::SparseParts parts = bench::RandomSparse(n, n / 100);
     memory.Init();
     MatrixContents contents{Labels('r', n), Labels('c', n), {}, "bench", ""};
-    if (!memory.TakeSparseMatrix(std::move(contents), bam::SparseWeights::FromRows(n, n, rowStart, columns, values))) {
+    if (!memory.TakeSparseMatrix(std::move(contents), bam::SparseWeights::FromRows(n, n, std::move(parts.rowStart), std::move(parts.columns), std::move(parts.values)))) {
         std::abort();
     }
 }

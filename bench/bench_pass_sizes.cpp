@@ -31,6 +31,7 @@
 #include "memory/associative_memory.h"
 #include "memory/pass_threads.h"
 #include "memory/sparse_weights.h"
+#include "random_sparse.h"
 
 namespace {
 
@@ -40,38 +41,6 @@ std::vector<std::string> Labels(char prefix, size_t count) {
     std::vector<std::string> labels(count);
     for (size_t i = 0; i < count; ++i) labels[i] = prefix + std::to_string(i);
     return labels;
-}
-
-struct SparseParts {
-    std::vector<uint64_t> rowStart;
-    std::vector<bam::SparseWeights::Index> columns;
-    std::vector<double> values;
-};
-
-// n x n with `perRow` weights in every row, at distinct random places, ascending.
-SparseParts RandomSparse(size_t n, size_t perRow) {
-    bam::RandomGenerator random(4242);
-    SparseParts parts;
-    parts.rowStart.assign(n + 1, 0);
-    std::vector<uint8_t> taken(n, 0);
-    std::vector<bam::SparseWeights::Index> row;
-    for (size_t r = 0; r < n; ++r) {
-        row.clear();
-        while (row.size() < perRow) {
-            const size_t c = std::min(n - 1, static_cast<size_t>(random.NextFloat() * static_cast<float>(n)));
-            if (taken[c] != 0) continue;
-            taken[c] = 1;
-            row.push_back(static_cast<bam::SparseWeights::Index>(c));
-        }
-        std::sort(row.begin(), row.end());
-        for (auto c : row) {
-            taken[c] = 0;
-            parts.columns.push_back(c);
-            parts.values.push_back((static_cast<double>(random.NextFloat()) - 0.5) * 0.2);
-        }
-        parts.rowStart[r + 1] = parts.values.size();
-    }
-    return parts;
 }
 
 // A few row labels given an initial input, and one step before the timing: from then on every
@@ -106,7 +75,7 @@ void BM_SparseStep(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
     const size_t perRow = static_cast<size_t>(state.range(1));
     bam::SetPassThreadCount(static_cast<int>(state.range(2)));
-    SparseParts parts = RandomSparse(n, perRow);
+    bench::SparseParts parts = bench::RandomSparse(n, perRow);
     AssociativeMemoryClass memory;
     memory.Init();
     if (!memory.TakeSparseMatrix({Labels('r', n), Labels('c', n), {}, "bench", ""},
@@ -119,14 +88,14 @@ void BM_SparseStep(benchmark::State& state) {
     bam::SetPassThreadCount(0);
 }
 
-int ExportSparse(const char* spec) {
+int ExportSparse(const char* argument) {
     size_t n = 0, perRow = 0;
     char path[4096] = {};
-    if (std::sscanf(spec, "%zu,%zu,%4095s", &n, &perRow, path) != 3 || n == 0 || perRow > n) {
+    if (std::sscanf(argument, "%zu,%zu,%4095s", &n, &perRow, path) != 3 || n == 0 || perRow > n) {
         std::fprintf(stderr, "bench_pass_sizes: --export-sparse=N,P,PATH\n");
         return 2;
     }
-    const SparseParts parts = RandomSparse(n, perRow);
+    const bench::SparseParts parts = bench::RandomSparse(n, perRow);
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return 1;
     const bool written =
