@@ -126,7 +126,7 @@ py::object CompressedWeights(const PyMemory& memory) {
                     csr.values[static_cast<size_t>(k)];
             }
         }
-        return std::move(dense);
+        return dense;
     }
     py::array_t<double> data(static_cast<py::ssize_t>(csr.values.size()), csr.values.data());
     py::array_t<int32_t> indices(static_cast<py::ssize_t>(csr.columns.size()), csr.columns.data());

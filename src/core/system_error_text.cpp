@@ -1,6 +1,7 @@
 #include "core/system_error_text.h"
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 namespace bam {
@@ -50,8 +51,11 @@ const char* JapaneseReason(int errorNumber) {
 }  // namespace
 
 std::string SystemErrorText(int errorNumber) {
-    std::string text = JapaneseReason(errorNumber);
-    text.append("（").append(std::error_code(errorNumber, std::generic_category()).message()).append("）");
+    const std::string system = std::error_code(errorNumber, std::generic_category()).message();
+    const std::string_view reason = JapaneseReason(errorNumber);
+    std::string text;
+    text.reserve(reason.size() + system.size() + 6);
+    text.append(reason).append("（").append(system).append("）");
     return text;
 }
 

@@ -160,9 +160,9 @@ private:
     // pair line only while it is added to the weights.
     bool Load() {
         files::TextFileLines lines;
-        if (!lines.Open(openPath_)) return FailGeneral();
+        if (!lines.Open(openPath_)) return FailGeneral(lines.ErrorNumber());
         std::string_view line;
-        if (!lines.Next(line)) return FailGeneral();
+        if (!lines.Next(line)) return FailGeneral(lines.ErrorNumber());
 
         // Line 1: the row labels up to the first empty field, then the column labels.
         const HeaderSides sides = CutHeader(line);
@@ -178,7 +178,8 @@ private:
             return FailWith(msg::TooManyLabels(msg::kColumnLabels, cols, contents_.path));
         }
         TextEncoding encoding = TextEncoding::Utf8;
-        if (!LabelsEncoding(line, encoding)) return FailGeneral();
+        int encodingError = 0;
+        if (!LabelsEncoding(line, encoding, encodingError)) return FailGeneral(encodingError);
         if (!TakeLabels(FirstPieces(sides.rowText, rows), encoding, nullptr, msg::kDuplicateRowLabel,
                         contents_.rowLabels)) {
             return false;
@@ -206,7 +207,7 @@ private:
             AddOuterProduct(contents_.weights.data(), x, y);
             ++pairs_;
         }
-        if (lines.ReadFailed()) return FailGeneral();
+        if (lines.ReadFailed()) return FailGeneral(lines.ErrorNumber());
         const bool finite = std::all_of(contents_.weights.begin(), contents_.weights.end(),
                                         [](double w) { return std::isfinite(w); });
         if (!finite) return FailWith(msg::kPairWeightTooLarge);
@@ -215,8 +216,9 @@ private:
 
     // The labels are read in the encoding of the whole file: UTF-8 when every byte of it is
     // valid UTF-8. Line 1 decides alone when it is ASCII (both read alike) or not valid UTF-8;
-    // only a valid UTF-8 line 1 with other characters needs the rest of the file looked at.
-    bool LabelsEncoding(std::string_view header, TextEncoding& encoding) {
+    // only a valid UTF-8 line 1 with other characters needs the rest of the file looked at
+    // (false when it cannot be read, with the system's error number in `errorNumber`).
+    bool LabelsEncoding(std::string_view header, TextEncoding& encoding, int& errorNumber) {
         if (!IsValidUtf8(header)) {
             encoding = TextEncoding::Cp932;
             return true;
@@ -226,7 +228,7 @@ private:
             encoding = TextEncoding::Utf8;
             return true;
         }
-        return files::DetectFileEncoding(openPath_, encoding);
+        return files::DetectFileEncoding(openPath_, encoding, &errorNumber);
     }
 
     // One side's labels, checked left to right; `blank` is null where a label cannot be empty.
@@ -255,8 +257,9 @@ private:
         return FailGeneral();
     }
 
-    bool FailGeneral() {
-        dialogs_.ShowError(std::string(msg::kReadFailedPrefix) + contents_.path);
+    // The general read failure, with the system's reason when it gave one (`errorNumber`).
+    bool FailGeneral(int errorNumber = 0) {
+        dialogs_.ShowError(msg::ReadFailed(contents_.path, errorNumber));
         return false;
     }
 

@@ -88,14 +88,18 @@ bool TextFileLines::Next(std::string_view& line) {
     }
 }
 
-bool DetectFileEncoding(const std::string& path, TextEncoding& encoding) {
+bool DetectFileEncoding(const std::string& path, TextEncoding& encoding, int* errorNumber) {
     InputFile file;
-    if (!file.Open(path)) return false;
+    const auto fail = [&] {
+        if (errorNumber != nullptr) *errorNumber = file.ErrorNumber();
+        return false;
+    };
+    if (!file.Open(path)) return fail();
     Utf8StreamCheck check;
     std::vector<char> chunk(TextFileLines::kChunkBytes);
     for (uint64_t offset = 0;;) {
         const int64_t n = file.ReadAt(offset, chunk.data(), chunk.size());
-        if (n < 0) return false;
+        if (n < 0) return fail();
         if (n == 0) break;
         check.Feed(chunk.data(), static_cast<size_t>(n));
         offset += static_cast<uint64_t>(n);

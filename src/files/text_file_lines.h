@@ -29,6 +29,9 @@ public:
     // The number of the line Next gave last, counted from 1 (empty lines count).
     uint64_t LineNumber() const { return lineNumber_; }
     bool ReadFailed() const { return readFailed_; }
+    // The system's error number of a failed Open or read (InputFile::ErrorNumber), for the
+    // message; 0 when none failed or the path is only not a regular file.
+    int ErrorNumber() const { return file_.ErrorNumber(); }
     // Bytes of the file read so far and the file's size, for progress.
     uint64_t BytesRead() const { return offset_; }
     uint64_t FileSize() const { return file_.Size(); }
@@ -51,8 +54,8 @@ private:
 
 // The encoding of a whole file, read in chunks (the byte-order mark is valid UTF-8 like any
 // other sequence): UTF-8 when every byte is valid UTF-8, CP932 otherwise. False when the file
-// cannot be opened or read.
-bool DetectFileEncoding(const std::string& path, TextEncoding& encoding);
+// cannot be opened or read, with the system's error number in `errorNumber` when one is given.
+bool DetectFileEncoding(const std::string& path, TextEncoding& encoding, int* errorNumber = nullptr);
 
 // Whether `text` starts with the UTF-8 byte-order mark (EF BB BF).
 bool StartsWithByteOrderMark(std::string_view text);

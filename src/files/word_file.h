@@ -26,16 +26,22 @@ double WordWeight(std::string_view text, TextEncoding encoding);
 // Reads the word file at `path` and calls onWord(word, weight) for every non-empty line, the
 // word decoded in `encoding`. When `encoding` holds nothing it is first decided from all the
 // file's bytes (UTF-8 when every byte is valid UTF-8, CP932 otherwise) and kept there, so that
-// a second reading of the file decodes it alike. False when the file cannot be opened or read.
+// a second reading of the file decodes it alike. False when the file cannot be opened or read,
+// with the system's error number (0 when it gave none) in `errorNumber`.
 template <class OnWord>
-bool ReadWordFile(const std::string& path, std::optional<TextEncoding>& encoding, OnWord&& onWord) {
+bool ReadWordFile(const std::string& path, std::optional<TextEncoding>& encoding, int& errorNumber, OnWord&& onWord) {
+    errorNumber = 0;
     if (!encoding) {
         TextEncoding found = TextEncoding::Utf8;
-        if (!DetectFileEncoding(path, found)) return false;
+        if (!DetectFileEncoding(path, found, &errorNumber)) return false;
         encoding = found;
     }
     TextFileLines lines;
-    if (!lines.Open(path)) return false;
+    const auto fail = [&] {
+        errorNumber = lines.ErrorNumber();
+        return false;
+    };
+    if (!lines.Open(path)) return fail();
     std::string decoded;
     std::string_view line;
     while (lines.Next(line)) {
@@ -55,7 +61,7 @@ bool ReadWordFile(const std::string& path, std::optional<TextEncoding>& encoding
         }
         onWord(word, weight);
     }
-    return !lines.ReadFailed();
+    return !lines.ReadFailed() || fail();
 }
 
 }  // namespace bam::files

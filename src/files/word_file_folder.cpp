@@ -167,7 +167,8 @@ private:
             file.headIndex = rows_.Add(file.head).value_or(-1);
             if (file.headIndex != runHead || file.headIndex < 0) ++run;
             runHead = file.headIndex;
-            const bool read = files::ReadWordFile(folder_ + file.rawName, file.encoding, [&](std::string_view word, double) {
+            int error = 0;
+            const bool read = files::ReadWordFile(folder_ + file.rawName, file.encoding, error, [&](std::string_view word, double) {
                 const std::optional<int32_t> w = wordSide.Add(word);
                 if (!w) return;
                 const size_t at = static_cast<size_t>(*w);
@@ -177,9 +178,16 @@ private:
                     ++touchedCells_;
                 }
             });
-            if (!read) return false;
+            if (!read) return FailToRead(file, error);
         }
         return true;
+    }
+
+    // A word file that cannot be read: the general read failure with its path and the
+    // system's reason.
+    bool FailToRead(const WordFile& file, int errorNumber) {
+        dialogs_.ShowError(msg::ReadFailed(files::DecodePath(folder_ + file.rawName), errorNumber));
+        return false;
     }
 
     // More labels than a side holds: said with their count and the folder.
@@ -217,7 +225,8 @@ private:
             WordFile& file = files_[f];
             if (file.headIndex < 0) return false;
             bool ok = true;
-            const bool read = files::ReadWordFile(folder_ + file.rawName, file.encoding, [&](std::string_view word, double weight) {
+            int error = 0;
+            const bool read = files::ReadWordFile(folder_ + file.rawName, file.encoding, error, [&](std::string_view word, double weight) {
                 if (!ok) return;
                 const std::optional<int32_t> w = wordSide.Find(word);
                 if (!w || std::fabs(weight) == DBL_MAX) {
@@ -226,7 +235,8 @@ private:
                 }
                 addLine(f, file.headIndex, *w, weight);
             });
-            if (!read || !ok) return false;
+            if (!read) return FailToRead(file, error);
+            if (!ok) return false;
         }
         return true;
     }

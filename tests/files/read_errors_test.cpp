@@ -1,5 +1,6 @@
 // A file that cannot be read: the general read failure names the system's reason in
-// Japanese, with the system's own text, after the path; a named pipe is refused at once
+// Japanese, with the system's own text, after the path, for every kind of file read (CSV
+// memories, pair files, word files); a named pipe is refused at once
 // instead of being waited on; a failure of the program's own checks adds no reason.
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,8 @@
 #include "files/csv_memory_file.h"
 #include "files/input_file.h"
 #include "files/messages.h"
+#include "files/pair_file.h"
+#include "files/word_file_folder.h"
 #include "support/scripted_dialogs.h"
 #include "temp_folder.h"
 
@@ -82,6 +85,34 @@ TEST(ReadErrors, AFileTheUserMayNotReadSaysSo) {
                                                      .append("/a.csv\r\nアクセスが許可されていません（")
                                                      .append(std::strerror(EACCES))
                                                      .append("）"));
+}
+
+// A pair file or a word file the system cannot read names the file and the system's reason.
+// /proc/self/mem is a regular file whose first bytes give EIO: a read that fails after the
+// file opened.
+TEST(ReadErrors, PairAndWordFilesGiveTheSystemsReason) {
+    TempFolder folder;
+    folder.makeFolder("sub.csv");
+    folder.makeFolder("words");
+    const std::string broken = folder.path() + "/broken.csv";
+    const std::string brokenWord = folder.path() + "/words/a.txt";
+    ASSERT_EQ(::symlink("/proc/self/mem", broken.c_str()), 0);
+    ASSERT_EQ(::symlink("/proc/self/mem", brokenWord.c_str()), 0);
+    for (const auto& [name, error] :
+         {std::pair{"missing.csv", ENOENT}, std::pair{"sub.csv", EISDIR}, std::pair{"broken.csv", EIO}}) {
+        AssociativeMemoryClass memory;
+        memory.Init();
+        ScriptedDialogs dialogs;
+        EXPECT_FALSE(LoadPairFile(memory, dialogs, folder.path() + "/", name));
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::ReadFailed(folder.path() + "/" + name, error)}) << name;
+    }
+    AssociativeMemoryClass memory;
+    memory.Init();
+    ScriptedDialogs dialogs;
+    dialogs.answerNo();
+    EXPECT_FALSE(LoadDirectory(memory, dialogs, folder.path() + "/words", false));
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kSquareQuestion, msg::ReadFailed(brokenWord, EIO)}));
+    EXPECT_FALSE(memory.IsMatrixLoaded());
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"WeightBeyondTheRange", {{"a.txt", "p,1e400\r\n"}}, false},
         FailCase{"SumBeyondTheRange", {{"a.txt", "p,1e308\r\np,1e308\r\n"}}, false},
         FailCase{"SquareSumBeyondTheRange", {{"a.txt", "a,1e308\r\n"}}, true},
-        // A file that cannot be read (a folder named like a word file is not listed).
+        // (A file that cannot be read gives the system's reason: read_errors_test.cpp.)
         FailCase{"SquareSumBeyondTheRangeInALaterRun", {{"a.txt", "b,1e308\r\n"}, {"b.txt", "a,1e308\r\n"}}, true}),
     [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 

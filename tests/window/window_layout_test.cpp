@@ -245,7 +245,9 @@ TEST_F(WindowLayoutTest, TheInferenceSettingsTabHoldsTheDesignsControlsAtTheirPl
         EXPECT_EQ(label->width(), TwipsToPixels(8175));
         // Each explanation is shown whole, above the next row and inside the page.
         EXPECT_GE(label->height(), label->heightForWidth(label->width()));
-        if (above != nullptr) EXPECT_LE(above->geometry().bottom(), label->y());
+        if (above != nullptr) {
+            EXPECT_LE(above->geometry().bottom(), label->y());
+        }
         EXPECT_LE(label->geometry().bottom(), page->height());
         above = label;
     }
