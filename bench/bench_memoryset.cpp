@@ -276,13 +276,13 @@ void LinkOver(const Registry& registry, MainModule& module) {
         double sum = 0.0;
         for (const LabelOccurrence& p : places) {
             const AssociativeMemoryClass& memory = module.Memory(p.slot);
-            sum = sum + (bam::SideOf(p) == bam::PlaceSide::Row ? memory.GetMatrixOutputRow(p.row)
+            sum = sum + (bam::SideOf(p) == bam::Side::Row ? memory.GetMatrixOutputRow(p.row)
                                                                : memory.GetMatrixOutputCol(p.col));
         }
         const double mean = sum / static_cast<double>(places.size());
         for (const LabelOccurrence& p : places) {
             AssociativeMemoryClass& memory = module.Memory(p.slot);
-            if (bam::SideOf(p) == bam::PlaceSide::Row) {
+            if (bam::SideOf(p) == bam::Side::Row) {
                 memory.SetMatrixOutputRow(p.row, mean);
             } else {
                 memory.SetMatrixOutputCol(p.col, mean);

@@ -74,8 +74,8 @@ SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memo
         const std::optional<std::string> name = Field(memory->GetMatrixName(), encoding);
         if (!name) return {false, msg::NotInShiftJis(Printable(memory->GetMatrixName()))};
         entry.name = *name;
-        for (int side = 0; side < 2; ++side) {
-            const bool row = side == 0;
+        for (const Side side : {Side::Row, Side::Column}) {
+            const bool row = side == Side::Row;
             const size_t count = row ? memory->RowCount() : memory->ColumnCount();
             std::vector<std::string>& out = row ? entry.rows : entry.cols;
             out.reserve(count);

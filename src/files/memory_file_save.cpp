@@ -46,8 +46,9 @@ std::string RefusalForEncoding(std::string_view label, TextEncoding encoding) {
 
 // Checks one side's labels in order; the first label that cannot be written refuses.
 template <class Write>
-bool PrepareSide(const AssociativeMemoryClass& memory, bool row, TextEncoding encoding,
+bool PrepareSide(const AssociativeMemoryClass& memory, Side side, TextEncoding encoding,
                  PreparedLabels& out, Write&& write) {
+    const bool row = side == Side::Row;
     const size_t count = row ? memory.RowCount() : memory.ColumnCount();
     std::unordered_set<std::string_view> seen;
     seen.reserve(count);
@@ -55,7 +56,7 @@ bool PrepareSide(const AssociativeMemoryClass& memory, bool row, TextEncoding en
         const auto index = static_cast<int16_t>(i);
         const std::string& label = row ? memory.GetMatrixLabelRow(index) : memory.GetMatrixLabelCol(index);
         if (label.empty()) {
-            out.refusal = msg::BlankLabel(row);
+            out.refusal = msg::BlankLabel(side);
             return false;
         }
         const std::optional<std::string> bytes = EncodeForSave(label, encoding);
@@ -74,7 +75,7 @@ bool PrepareSide(const AssociativeMemoryClass& memory, bool row, TextEncoding en
             return false;
         }
         if (!seen.insert(label).second) {
-            out.refusal = msg::DuplicateLabel(row, label);
+            out.refusal = msg::DuplicateLabel(side, label);
             return false;
         }
         write(std::move(*field));
@@ -85,14 +86,14 @@ bool PrepareSide(const AssociativeMemoryClass& memory, bool row, TextEncoding en
 PreparedLabels PrepareLabels(const AssociativeMemoryClass& memory, TextEncoding encoding) {
     PreparedLabels out;
     out.header = *EncodeForSave(msg::kSavedCorner, encoding);
-    const bool columnsOk = PrepareSide(memory, false, encoding, out, [&](std::string field) {
+    const bool columnsOk = PrepareSide(memory, Side::Column, encoding, out, [&](std::string field) {
         out.header.push_back(',');
         out.header += field;
     });
     if (!columnsOk) return out;
     out.header += "\r\n";
     out.rowFields.reserve(memory.RowCount());
-    PrepareSide(memory, true, encoding, out, [&](std::string field) { out.rowFields.push_back(std::move(field)); });
+    PrepareSide(memory, Side::Row, encoding, out, [&](std::string field) { out.rowFields.push_back(std::move(field)); });
     return out;
 }
 

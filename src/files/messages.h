@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/side.h"
 #include "core/system_error_text.h"
 
 namespace bam::files_messages {
@@ -71,11 +72,11 @@ inline constexpr const char* kSaveProgress = "ファイルに保存していま�
 
 // Refusals, shown before anything is written. Each names the label (or text) at fault.
 inline constexpr const char* kCannotSave = "\r\nこのため保存できません。";
-inline std::string BlankLabel(bool row) {
-    return std::string(row ? "行" : "列") + "ラベルに空白のラベルが存在しています。" + kCannotSave;
+inline std::string BlankLabel(Side side) {
+    return std::string(side == Side::Row ? "行" : "列") + "ラベルに空白のラベルが存在しています。" + kCannotSave;
 }
-inline std::string DuplicateLabel(bool row, std::string_view label) {
-    return std::string(row ? "行" : "列") + "ラベル「" + std::string(label) + "」が重複しています。" +
+inline std::string DuplicateLabel(Side side, std::string_view label) {
+    return std::string(side == Side::Row ? "行" : "列") + "ラベル「" + std::string(label) + "」が重複しています。" +
            kCannotSave;
 }
 inline std::string UnwritableRowLabel(std::string_view label) {

@@ -47,10 +47,10 @@ constexpr double kCollectShare = 0.5;
 // Labels past a full side are still counted for the message, up to this many (a hash each).
 constexpr size_t kCountedBeyond = size_t{1} << 20;
 
-// The labels of one side, each with its index in order of first appearance. The name table
+// Collects the labels of one side, each with its index in order of first appearance. The name table
 // keeps only hashes and indexes; the labels themselves are the list's, so a lookup takes the
 // label as read, with no string made for it.
-class LabelSide {
+class LabelCollector {
 public:
     // The label's index, added when new; nothing when the side is full (the label is then
     // only counted).
@@ -135,7 +135,7 @@ public:
         const size_t cols = square_ ? rows : cols_.Size();
         if (!SizeAccepted(rows, cols)) return false;
         if (rows == 0 || cols == 0) return false;  // a side with no label: nothing to allocate
-        const LabelSide& wordSide = square_ ? rows_ : cols_;
+        const LabelCollector& wordSide = square_ ? rows_ : cols_;
         // At most this many cells hold a weight (each pair of the square form counts twice).
         const uint64_t reachable = square_ ? 2 * touchedCells_ : touchedCells_;
         if (SparseWeights::ShareIsSparse(reachable, rows, cols)) {
@@ -154,7 +154,7 @@ private:
     bool CollectLabels() {
         files::ProgressPhase progress(dialogs_);
         if (progress.Cancelled(0.0)) return false;
-        LabelSide& wordSide = square_ ? rows_ : cols_;
+        LabelCollector& wordSide = square_ ? rows_ : cols_;
         std::vector<uint32_t> lastRunOfWord;  // per word: the last run (+ 1) that met it
         uint32_t run = 0;
         int32_t runHead = -2;
@@ -193,7 +193,7 @@ private:
     // More labels than a side holds: said with their count and the folder.
     bool SidesFit() {
         bool fit = true;
-        const std::pair<const LabelSide*, const char*> sides[] = {
+        const std::pair<const LabelCollector*, const char*> sides[] = {
             {&rows_, square_ ? msg::kLabels : msg::kRowLabels}, {&cols_, msg::kColumnLabels}};
         for (const auto& [side, what] : sides) {
             if (!side->Overflowed()) continue;
@@ -214,7 +214,7 @@ private:
     // every line; false after a cancel, a read error, an unknown word or a weight beyond the
     // range (the lenient parse saturates at the largest double).
     template <class AddLine>
-    bool ForEachLine(const LabelSide& wordSide, AddLine&& addLine) {
+    bool ForEachLine(const LabelCollector& wordSide, AddLine&& addLine) {
         files::ProgressPhase progress(dialogs_);
         if (progress.Cancelled(kCollectShare)) return false;
         for (size_t f = 0; f < files_.size(); ++f) {
@@ -243,7 +243,7 @@ private:
 
     // The dense form: every line's weight added at (head, word), and in the square form also
     // at (word, head).
-    bool SumDense(size_t rows, size_t cols, const LabelSide& wordSide, std::vector<double>& weights) {
+    bool SumDense(size_t rows, size_t cols, const LabelCollector& wordSide, std::vector<double>& weights) {
         weights = files::AllocateWeights(rows * cols);
         const bool read = ForEachLine(wordSide, [&](size_t, int32_t head, int32_t word, double weight) {
             const size_t h = static_cast<size_t>(head);
@@ -262,7 +262,7 @@ private:
     }
 
     // The compressed form, summed run by run (see the top of the file).
-    bool SumByRuns(size_t rows, size_t cols, const LabelSide& wordSide, std::optional<SparseWeights>& sparse) {
+    bool SumByRuns(size_t rows, size_t cols, const LabelCollector& wordSide, std::optional<SparseWeights>& sparse) {
         RunSums runs;
         std::vector<int32_t> lastRunOfHead(rows, -1);
         std::vector<double> sums(cols, 0.0);
@@ -389,8 +389,8 @@ private:
     std::vector<WordFile> files_;
     bool square_ = false;
     uint64_t touchedCells_ = 0;  // distinct (run, word) cells the lines touch
-    LabelSide rows_;  // heads; in the square form every label
-    LabelSide cols_;  // words, in the rectangular form
+    LabelCollector rows_;  // heads; in the square form every label
+    LabelCollector cols_;  // words, in the rectangular form
 };
 
 // Lists the folder's word files and builds the memory from them.

@@ -21,23 +21,23 @@ void MainModule::LinkLabelActivities() {
         if (places.empty()) return;
         double sum = 0.0;
         for (const LabelOccurrence& p : places) {
-            const PlaceSide side = SideOf(p);
-            if (side == PlaceSide::Malformed) [[unlikely]] {
+            const std::optional<Side> side = SideOf(p);
+            if (!side) [[unlikely]] {
                 ShowBadLabelData(dialogs_);
                 continue;
             }
             const AssociativeMemoryClass& memory = MemorySlots_[p.slot];
-            sum = sum + (side == PlaceSide::Row ? memory.GetMatrixOutputRow(p.row) : memory.GetMatrixOutputCol(p.col));
+            sum = sum + (*side == Side::Row ? memory.GetMatrixOutputRow(p.row) : memory.GetMatrixOutputCol(p.col));
         }
         const double mean = sum / static_cast<double>(places.size());
         for (const LabelOccurrence& p : places) {
-            const PlaceSide side = SideOf(p);
-            if (side == PlaceSide::Malformed) [[unlikely]] {
+            const std::optional<Side> side = SideOf(p);
+            if (!side) [[unlikely]] {
                 ShowBadLabelData(dialogs_);
                 continue;
             }
             AssociativeMemoryClass& memory = MemorySlots_[p.slot];
-            if (side == PlaceSide::Row) {
+            if (*side == Side::Row) {
                 memory.SetMatrixOutputRow(p.row, mean);
             } else {
                 memory.SetMatrixOutputCol(p.col, mean);

@@ -19,12 +19,14 @@
 // place vector on every removal; removal by search also makes one name at many places
 // quadratic, where the place index keeps it linear.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/side.h"
 #include "memoryset/label_occurrence.h"
 #include "core/name_table.h"
 #include "memoryset/place_index.h"
@@ -35,12 +37,11 @@ namespace bam {
 // other place (both indices >= 0, or both negative) is malformed: every reader shows
 // "ラベルデータが異常です。" for it and skips it, so no negative index is ever used. The
 // registry's own loads and closes never make such a place; only a direct AddLabelOccurrence can.
-enum class PlaceSide { Row, Col, Malformed };
-
-inline PlaceSide SideOf(const LabelOccurrence& place) {
-    if (place.col < 0 && place.row >= 0) return PlaceSide::Row;
-    if (place.row < 0 && place.col >= 0) return PlaceSide::Col;
-    return PlaceSide::Malformed;
+// The side of a well-formed place; nothing for a malformed one.
+inline std::optional<Side> SideOf(const LabelOccurrence& place) {
+    if (place.col < 0 && place.row >= 0) return Side::Row;
+    if (place.row < 0 && place.col >= 0) return Side::Column;
+    return std::nullopt;
 }
 
 class LabelRegistry {

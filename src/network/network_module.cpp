@@ -55,10 +55,13 @@ void SetPlacesInitialInput(MainModule& memories, std::span<const LabelOccurrence
     // A malformed place (both indices >= 0, or both negative) shows its message and is
     // skipped; in particular a place with both at -1 never reaches row -1.
     for (const LabelOccurrence& place : places) {
-        switch (SideOf(place)) {
-            case PlaceSide::Row: memories.Memory(place.slot).SetMatrixInitialInputRow(place.row, value); break;
-            case PlaceSide::Col: memories.Memory(place.slot).SetMatrixInitialInputCol(place.col, value); break;
-            case PlaceSide::Malformed: memories.dialogs().ShowError(memoryset_messages::kBadLabelData); break;
+        const std::optional<Side> side = SideOf(place);
+        if (!side) {
+            memories.dialogs().ShowError(memoryset_messages::kBadLabelData);
+        } else if (*side == Side::Row) {
+            memories.Memory(place.slot).SetMatrixInitialInputRow(place.row, value);
+        } else {
+            memories.Memory(place.slot).SetMatrixInitialInputCol(place.col, value);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/name_table.h"
+#include "core/side.h"
 
 namespace bam {
 
@@ -145,18 +146,18 @@ std::vector<int> ChooseConcepts(const ConceptTable& concepts, size_t count, std:
 
 // The strongest neighbours of each chosen label, appended to `shown`.
 void AddNeighbours(const ConceptTable& concepts, size_t perNode, std::vector<int>& shown, std::vector<char>& isShown) {
-    // The places of every name, row places marked by a row flag.
+    // The places of every name, each with its side.
     struct Place {
         int slot;
-        bool row;
+        Side side;
         int index;
     };
     std::vector<std::vector<Place>> places(concepts.size());
     for (const int slot : concepts.slots()) {
         const std::vector<int>& rows = concepts.RowConcepts(slot);
         const std::vector<int>& cols = concepts.ColConcepts(slot);
-        for (size_t r = 0; r < rows.size(); ++r) places[static_cast<size_t>(rows[r])].push_back({slot, true, static_cast<int>(r)});
-        for (size_t c = 0; c < cols.size(); ++c) places[static_cast<size_t>(cols[c])].push_back({slot, false, static_cast<int>(c)});
+        for (size_t r = 0; r < rows.size(); ++r) places[static_cast<size_t>(rows[r])].push_back({slot, Side::Row, static_cast<int>(r)});
+        for (size_t c = 0; c < cols.size(); ++c) places[static_cast<size_t>(cols[c])].push_back({slot, Side::Column, static_cast<int>(c)});
     }
 
     std::vector<double> strongest(concepts.size(), 0.0);  // largest |weight| to each other name
@@ -172,7 +173,7 @@ void AddNeighbours(const ConceptTable& concepts, size_t perNode, std::vector<int
         const int self = shown[n];
         for (const Place& place : places[static_cast<size_t>(self)]) {
             const AssociativeMemoryClass& memory = concepts.Memory(place.slot);
-            if (place.row) {
+            if (place.side == Side::Row) {
                 const std::vector<int>& cols = concepts.ColConcepts(place.slot);
                 std::vector<double> buffer(cols.size());
                 const double* weights = memory.ReadWeightRow(place.index, buffer.data());

@@ -24,8 +24,8 @@ std::vector<StatePlace> StatePlaces(const MainModule& module) {
         const AssociativeMemoryClass& memory = module.Memory(slot);
         if (!memory.IsMatrixLoaded()) continue;
         const auto s = static_cast<int16_t>(slot);
-        for (int16_t r = 0; r <= memory.GetMatrixSizeRow(); ++r) places.push_back({s, true, r});
-        for (int16_t c = 0; c <= memory.GetMatrixSizeCol(); ++c) places.push_back({s, false, c});
+        for (int16_t r = 0; r <= memory.GetMatrixSizeRow(); ++r) places.push_back({s, Side::Row, r});
+        for (int16_t c = 0; c <= memory.GetMatrixSizeCol(); ++c) places.push_back({s, Side::Column, c});
     }
     return places;
 }

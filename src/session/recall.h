@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/side.h"
 #include "memoryset/main_module.h"
 
 namespace bam {
@@ -25,7 +26,7 @@ enum class RecallEnd { Stable, Cycle, StepLimit, Cancelled, NotSquare };
 // then its columns.
 struct StatePlace {
     int16_t slot;
-    bool row;
+    Side side;
     int16_t index;
 };
 

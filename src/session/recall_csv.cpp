@@ -23,22 +23,22 @@ void AppendNumber(std::string& text, double value) {
 
 PlaceName NameOfPlace(const MainModule& module, const StatePlace& place) {
     PlaceName name;
-    name.row = place.row;
+    name.side = place.side;
     if (place.slot < 0 || place.slot >= kSlotCount) return name;
     const AssociativeMemoryClass& memory = module.Memory(place.slot);
     if (!memory.IsMatrixLoaded()) return name;
     name.memory = memory.GetMatrixName();
-    const int16_t last = place.row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol();
+    const int16_t last = place.side == Side::Row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol();
     if (place.index >= 0 && place.index <= last) {
         name.label =
-            place.row ? memory.GetMatrixLabelRow(place.index) : memory.GetMatrixLabelCol(place.index);
+            place.side == Side::Row ? memory.GetMatrixLabelRow(place.index) : memory.GetMatrixLabelCol(place.index);
     }
     return name;
 }
 
 std::string PlaceHeading(const PlaceName& name) {
     std::string heading = name.memory;
-    heading.append(" ").append(name.row ? kRowSide : kColSide).append(" ").append(name.label);
+    heading.append(" ").append(name.side == Side::Row ? kRowSide : kColSide).append(" ").append(name.label);
     return heading;
 }
 

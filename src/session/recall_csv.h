@@ -24,7 +24,7 @@ namespace bam {
 // that no longer exists (its memory closed since the run) has an empty label.
 struct PlaceName {
     std::string memory;  // the memory's name (GetMatrixName)
-    bool row = true;     // a row label; else a column label
+    Side side = Side::Row;
     std::string label;
 };
 PlaceName NameOfPlace(const MainModule& module, const StatePlace& place);

@@ -233,10 +233,11 @@ void Session::ToggleInitialInputByName(const std::string& name) {
     };
     std::vector<Place> places;
     for (const LabelOccurrence& occurrence : module_.Registry().Occurrences(name)) {
-        switch (SideOf(occurrence)) {
-            case PlaceSide::Row: places.push_back({occurrence.slot, Side::Row, occurrence.row}); break;
-            case PlaceSide::Col: places.push_back({occurrence.slot, Side::Col, occurrence.col}); break;
-            case PlaceSide::Malformed: dialogs_.ShowError(memoryset_messages::kBadLabelData); break;
+        const std::optional<Side> side = SideOf(occurrence);
+        if (!side) {
+            dialogs_.ShowError(memoryset_messages::kBadLabelData);
+        } else {
+            places.push_back({occurrence.slot, *side, *side == Side::Row ? occurrence.row : occurrence.col});
         }
     }
     if (places.empty()) return;

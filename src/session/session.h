@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/side.h"
 #include "memoryset/inference_options.h"
 #include "memoryset/main_module.h"
 #include "files/memory_format.h"
@@ -49,9 +50,6 @@ public:
     virtual void LoadStarted() {}
     virtual void LoadEnded() {}
 };
-
-// The side of a memory a label belongs to.
-enum class Side { Row, Col };
 
 // One network request as the session served it: what goes back to the peer, and what the
 // network tab shows of the request and the reply.

@@ -15,7 +15,8 @@ namespace bam {
 namespace {
 
 // The message refusing a side's labels, as the CSV loader words it; empty when they are fine.
-std::string LabelRefusal(const std::vector<std::string>& labels, bool row) {
+std::string LabelRefusal(const std::vector<std::string>& labels, Side side) {
+    const bool row = side == Side::Row;
     std::unordered_set<std::string_view> seen;
     for (const std::string& label : labels) {
         if (label.empty()) return row ? files_messages::kBlankRowLabel : files_messages::kBlankColumnLabel;
@@ -51,8 +52,8 @@ int Session::AddMemory(MatrixContents&& contents) {
         contents.weights.size() != rows * cols) {
         refusal = session_messages::kBadMemoryShape;
     }
-    if (refusal.empty()) refusal = LabelRefusal(contents.colLabels, false);
-    if (refusal.empty()) refusal = LabelRefusal(contents.rowLabels, true);
+    if (refusal.empty()) refusal = LabelRefusal(contents.colLabels, Side::Column);
+    if (refusal.empty()) refusal = LabelRefusal(contents.rowLabels, Side::Row);
     if (refusal.empty()) refusal = WeightRefusal(contents);
     if (!refusal.empty()) {
         dialogs_.ShowError(refusal);

@@ -21,7 +21,8 @@ std::vector<int16_t> LoadedSlots(const MainModule& module) {
     return slots;
 }
 
-bool AnyNonZero(const AssociativeMemoryClass& memory, bool rows) {
+bool AnyNonZero(const AssociativeMemoryClass& memory, Side side) {
+    const bool rows = side == Side::Row;
     const int16_t last = rows ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol();
     for (int16_t i = 0; i <= last; ++i) {
         if ((rows ? memory.GetMatrixInitialInputRow(i) : memory.GetMatrixInitialInputCol(i)) != 0.0) return true;
@@ -30,7 +31,7 @@ bool AnyNonZero(const AssociativeMemoryClass& memory, bool rows) {
 }
 
 // Whether learning may change the memory: it has an input that is not 0 on both sides.
-bool HasPair(const AssociativeMemoryClass& memory) { return AnyNonZero(memory, true) && AnyNonZero(memory, false); }
+bool HasPair(const AssociativeMemoryClass& memory) { return AnyNonZero(memory, Side::Row) && AnyNonZero(memory, Side::Column); }
 
 }  // namespace
 

@@ -69,8 +69,8 @@ SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, Lab
 InputOutputView::InputOutputView(Session& session, QWidget* parent)
     : QWidget(parent),
       session_(session),
-      rowModel_(new LabelListModel(LabelSide::Row, this)),
-      colModel_(new LabelListModel(LabelSide::Col, this)) {
+      rowModel_(new LabelListModel(Side::Row, this)),
+      colModel_(new LabelListModel(Side::Column, this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
                             TwipsToPixels(240));
@@ -138,18 +138,17 @@ QTableView* InputOutputView::ColGrid() const { return colGrid_; }
 QLabel* InputOutputView::RowNotice() const { return rowNotice_; }
 QLabel* InputOutputView::ColNotice() const { return colNotice_; }
 
-void InputOutputView::MatrixOutputRowFlexGrid_Click(int k, int j) { EditInitialInput(LabelSide::Row, k, j); }
+void InputOutputView::MatrixOutputRowFlexGrid_Click(int k, int j) { EditInitialInput(Side::Row, k, j); }
 
-void InputOutputView::MatrixOutputColFlexGrid_Click(int k, int j) { EditInitialInput(LabelSide::Col, k, j); }
+void InputOutputView::MatrixOutputColFlexGrid_Click(int k, int j) { EditInitialInput(Side::Column, k, j); }
 
-void InputOutputView::EditInitialInput(LabelSide side, int k, int j) {
+void InputOutputView::EditInitialInput(Side side, int k, int j) {
     if (k <= 0) return;  // the heading row: nothing, not even a rebuild
-    const Side labels = side == LabelSide::Row ? Side::Row : Side::Col;
     // The session rebuilds this view afterwards, whatever was chosen.
     if (j == LabelListModel::kInitialInputColumn) {
-        session_.TypeInitialInput(labels, k - 1);
+        session_.TypeInitialInput(side, k - 1);
     } else {
-        session_.ToggleInitialInput(labels, k - 1);
+        session_.ToggleInitialInput(side, k - 1);
     }
 }
 

@@ -6,6 +6,7 @@
 // ShowLargeMemories lifts that limit. Clicks edit initial inputs.
 #include <QWidget>
 
+#include "core/side.h"
 #include "window/window_view.h"
 
 class QLabel;
@@ -15,7 +16,6 @@ namespace bam {
 
 class Session;
 class LabelListModel;
-enum class LabelSide;
 
 class InputOutputView : public QWidget, public WindowView {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
 
 private:
     // The click handling of either grid; `side` names the labels the grid lists.
-    void EditInitialInput(LabelSide side, int k, int j);
+    void EditInitialInput(Side side, int k, int j);
 
     Session& session_;
     QTableView* rowGrid_;

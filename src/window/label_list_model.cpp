@@ -9,12 +9,12 @@
 
 namespace bam {
 
-LabelListModel::LabelListModel(LabelSide side, QObject* parent)
+LabelListModel::LabelListModel(Side side, QObject* parent)
     : HeadedGridModel(1, kColumnCount, parent), side_(side) {}
 
 int LabelListModel::LabelCount(const AssociativeMemoryClass& memory) const {
     if (!memory.IsMatrixLoaded()) return 0;
-    return (side_ == LabelSide::Row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol()) + 1;
+    return (side_ == Side::Row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol()) + 1;
 }
 
 void LabelListModel::ShowMemory(const AssociativeMemoryClass& memory) {
@@ -49,7 +49,7 @@ QVariant LabelListModel::GridText(int row, int col) const {
     }
     if (memory_ == nullptr || row < 1 || row > LabelCount(*memory_)) return {};
     const auto i = static_cast<int16_t>(row - 1);
-    const bool rows = side_ == LabelSide::Row;
+    const bool rows = side_ == Side::Row;
     switch (col) {
     case kNumberColumn:
         return QString::number(row);
@@ -65,7 +65,7 @@ QVariant LabelListModel::GridText(int row, int col) const {
 
 double LabelListModel::Value(int row, int col) const {
     const auto i = static_cast<int16_t>(row - 1);
-    const bool rows = side_ == LabelSide::Row;
+    const bool rows = side_ == Side::Row;
     if (col == kInitialInputColumn) {
         return rows ? memory_->GetMatrixInitialInputRow(i) : memory_->GetMatrixInitialInputCol(i);
     }

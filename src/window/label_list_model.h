@@ -7,13 +7,12 @@
 //
 // The model reads the memory whenever the view asks for a cell (nothing is copied or
 // formatted ahead), checked against the memory's live sizes.
+#include "core/side.h"
 #include "window/headed_grid_model.h"
 
 namespace bam {
 
 class AssociativeMemoryClass;
-
-enum class LabelSide { Row, Col };
 
 class LabelListModel : public HeadedGridModel {
     Q_OBJECT
@@ -24,7 +23,7 @@ public:
     static constexpr int kInitialInputColumn = 2;
     static constexpr int kActivityColumn = 3;
 
-    LabelListModel(LabelSide side, QObject* parent = nullptr);
+    LabelListModel(Side side, QObject* parent = nullptr);
 
     // Lists every label of this side of `memory`.
     void ShowMemory(const AssociativeMemoryClass& memory);
@@ -44,7 +43,7 @@ private:
     double Value(int row, int col) const;
     QVariant CellAlignment(int col) const;
 
-    LabelSide side_;
+    Side side_;
     const AssociativeMemoryClass* memory_ = nullptr;
 };
 

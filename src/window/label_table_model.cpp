@@ -110,7 +110,7 @@ LabelTablePlace LabelTableModel::PlaceOf(uint32_t id) const {
     const Block& block = *(after - 1);
     const int offset = static_cast<int>(id - block.first);
     if (offset < block.rows) return {block.slot, Side::Row, offset};
-    return {block.slot, Side::Col, offset - block.rows};
+    return {block.slot, Side::Column, offset - block.rows};
 }
 
 bool LabelTableModel::IsLiveLabel(const LabelTablePlace& place) const {
@@ -185,7 +185,7 @@ void LabelTableModel::SortOrder() const {
             const int offset = static_cast<int>(place.id - block.first);
             const LabelTablePlace where = offset < block.rows
                                               ? LabelTablePlace{block.slot, Side::Row, offset}
-                                              : LabelTablePlace{block.slot, Side::Col, offset - block.rows};
+                                              : LabelTablePlace{block.slot, Side::Column, offset - block.rows};
             place.key = flip ^ keyOf(b, where, place);
         }
     };

@@ -179,7 +179,7 @@ std::vector<std::string> LegendNames(const std::vector<PlaceName>& names) {
         std::string text = name.label;
         if (uses[name.label] > 1) {
             text.append(" (").append(name.memory).append(" ");
-            text.append(name.row ? wm::kRowFrameCaption : wm::kColFrameCaption).append(")");
+            text.append(name.side == Side::Row ? wm::kRowFrameCaption : wm::kColFrameCaption).append(")");
         }
         legend.push_back(std::move(text));
     }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
+#include "core/side.h"
 #include "memory/associative_memory.h"
 #include "memory/memory_contents.h"
 #include "memory/pass_threads.h"
@@ -89,7 +90,8 @@ std::vector<size_t> SparseCounts(size_t count) {
     return counts;
 }
 
-std::vector<double> Activities(const AssociativeMemoryClass& memory, bool rows) {
+std::vector<double> Activities(const AssociativeMemoryClass& memory, Side side) {
+    const bool rows = side == Side::Row;
     std::vector<double> values(rows ? memory.RowCount() : memory.ColumnCount());
     for (size_t i = 0; i < values.size(); ++i) {
         values[i] = rows ? memory.GetMatrixOutputRow(int16_t(i)) : memory.GetMatrixOutputCol(int16_t(i));
@@ -197,8 +199,8 @@ protected:
             }
         }
         const auto same = nanPayloadsMayDiffer_ ? SameBitsOrBothNaN : SameBits;
-        EXPECT_TRUE(same(Activities(memory_, true), reference_->outputRow));
-        EXPECT_TRUE(same(Activities(memory_, false), reference_->outputCol));
+        EXPECT_TRUE(same(Activities(memory_, Side::Row), reference_->outputRow));
+        EXPECT_TRUE(same(Activities(memory_, Side::Column), reference_->outputCol));
         EXPECT_EQ(fastNext, SharedRandom().NextFloat());
         EXPECT_TRUE(dialogs.log.empty());
     }
@@ -415,8 +417,8 @@ TEST_F(FastPasses, EnergyAfterAPassWithoutTheFilterIsThePlainLoopsEnergy) {
     testing::ScriptedDialogs dialogs;
     auto expectPlain = [&](const char* after) {
         SCOPED_TRACE(after);
-        reference_->outputRow = Activities(memory_, true);
-        reference_->outputCol = Activities(memory_, false);
+        reference_->outputRow = Activities(memory_, Side::Row);
+        reference_->outputCol = Activities(memory_, Side::Column);
         const double fast = memory_.MatrixEnergy();
         const double plain = PlainEnergy(*reference_);
         EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " vs " << plain;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
+#include "core/side.h"
 #include "memory/associative_memory.h"
 #include "memory/memory_contents.h"
 #include "memory/memory_use.h"
@@ -72,7 +73,8 @@ bool SameBitsOrBothNaN(const std::vector<double>& a, const std::vector<double>& 
     return true;
 }
 
-std::vector<double> Outputs(const AssociativeMemoryClass& m, bool rows) {
+std::vector<double> Outputs(const AssociativeMemoryClass& m, Side side) {
+    const bool rows = side == Side::Row;
     std::vector<double> v(rows ? m.RowCount() : m.ColumnCount());
     for (size_t i = 0; i < v.size(); ++i) v[i] = rows ? m.GetMatrixOutputRow(int16_t(i)) : m.GetMatrixOutputCol(int16_t(i));
     return v;
@@ -106,11 +108,11 @@ protected:
 
     // Activities and initial inputs on both sides; half the set labels are initial inputs too.
     void SetState(RandomGenerator& random, size_t rowsSet, size_t colsSet) {
-        auto fill = [&](size_t count, size_t set, bool rows) {
+        auto fill = [&](size_t count, size_t set, Side side) {
             const std::vector<double> activity = Activities(random, count, set);
             for (size_t i = 0; i < count; ++i) {
                 const double initial = (i % 2 == 0 && activity[i] != 0.0) ? activity[i] : (i % 7 == 3 ? 0.25 : 0.0);
-                if (rows) {
+                if (side == Side::Row) {
                     memory_.SetMatrixInitialInputRow(int16_t(i), initial);
                     memory_.SetMatrixOutputRow(int16_t(i), activity[i]);
                     reference_->initialInputRow[i] = initial;
@@ -123,15 +125,15 @@ protected:
                 }
             }
         };
-        fill(memory_.RowCount(), rowsSet, true);
-        fill(memory_.ColumnCount(), colsSet, false);
+        fill(memory_.RowCount(), rowsSet, Side::Row);
+        fill(memory_.ColumnCount(), colsSet, Side::Column);
     }
 
     // Two runs of one pass on both, from the same state and seed.
     void Compare(Pass pass, bool sigmoid, bool filter, bool randomTerm) {
         SCOPED_TRACE(::testing::Message() << "pass " << int(pass) << (sigmoid ? " sigmoid" : " cut-off")
                                           << (filter ? " filter" : "") << (randomTerm ? " random" : ""));
-        const std::vector<double> row = Outputs(memory_, true), col = Outputs(memory_, false);
+        const std::vector<double> row = Outputs(memory_, Side::Row), col = Outputs(memory_, Side::Column);
         testing::ScriptedDialogs dialogs;
         SharedRandom().Seed(99);
         for (int16_t t = 2; t <= 3; ++t) {
@@ -152,8 +154,8 @@ protected:
                 case Pass::Hopfield: reference_->Hopfield(t, sigmoid, filter, randomTerm); break;
             }
         }
-        EXPECT_TRUE(SameBitsOrBothNaN(Outputs(memory_, true), reference_->outputRow));
-        EXPECT_TRUE(SameBitsOrBothNaN(Outputs(memory_, false), reference_->outputCol));
+        EXPECT_TRUE(SameBitsOrBothNaN(Outputs(memory_, Side::Row), reference_->outputRow));
+        EXPECT_TRUE(SameBitsOrBothNaN(Outputs(memory_, Side::Column), reference_->outputCol));
         EXPECT_EQ(next, SharedRandom().NextFloat());
         EXPECT_TRUE(dialogs.log.empty());
         // Back to the state before, for the next comparison.

@@ -14,7 +14,7 @@ namespace {
 // A place given by slot, side and index, with the activity it starts with.
 struct Place {
     int slot;
-    bool row;
+    Side side;
     int16_t index;
     double activity;
 };
@@ -39,7 +39,7 @@ TEST_P(LinkTest, PlacesGetTheirMean) {
             cols.push_back(Numbered("c", s * 10 + k));
         }
         for (const Place& p : c.places) {
-            if (p.slot == s) (p.row ? rows : cols)[static_cast<size_t>(p.index)] = std::string(1, 'L');
+            if (p.slot == s) (p.side == Side::Row ? rows : cols)[static_cast<size_t>(p.index)] = std::string(1, 'L');
         }
         ASSERT_EQ(Load(rows, cols), s);
     }
@@ -52,7 +52,7 @@ TEST_P(LinkTest, PlacesGetTheirMean) {
         }
     }
     for (const Place& p : c.places) {
-        if (p.row) {
+        if (p.side == Side::Row) {
             Slot(p.slot).SetMatrixOutputRow(p.index, p.activity);
         } else {
             Slot(p.slot).SetMatrixOutputCol(p.index, p.activity);
@@ -66,7 +66,7 @@ TEST_P(LinkTest, PlacesGetTheirMean) {
             SCOPED_TRACE(Numbered("slot ", s) + Numbered(" index ", k));
             double row = 0.125 * (k + 1), col = -0.25 * (k + 1);
             for (const Place& p : c.places) {
-                if (p.slot == s && p.index == k) (p.row ? row : col) = c.mean;
+                if (p.slot == s && p.index == k) (p.side == Side::Row ? row : col) = c.mean;
             }
             EXPECT_EQ(Slot(s).GetMatrixOutputRow(k), row);
             EXPECT_EQ(Slot(s).GetMatrixOutputCol(k), col);
@@ -78,15 +78,15 @@ TEST_P(LinkTest, PlacesGetTheirMean) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkTest,
     ::testing::Values(
-        LinkCase{"two_memories", {{0, true, 0, 0.8}, {1, false, 2, -0.2}}, (0.8 + -0.2) / 2},
-        LinkCase{"three_places", {{0, true, 1, 1.0}, {1, true, 0, 0.0}, {2, false, 1, 0.5}}, 0.5},
-        LinkCase{"row_and_column_of_one_memory", {{1, true, 2, 0.6}, {1, false, 0, -0.1}}, (0.6 + -0.1) / 2},
+        LinkCase{"two_memories", {{0, Side::Row, 0, 0.8}, {1, Side::Column, 2, -0.2}}, (0.8 + -0.2) / 2},
+        LinkCase{"three_places", {{0, Side::Row, 1, 1.0}, {1, Side::Row, 0, 0.0}, {2, Side::Column, 1, 0.5}}, 0.5},
+        LinkCase{"row_and_column_of_one_memory", {{1, Side::Row, 2, 0.6}, {1, Side::Column, 0, -0.1}}, (0.6 + -0.1) / 2},
         // The sum runs in registration order from 0: (1e16 + 1) - 1e16 is 0, not 1.
-        LinkCase{"sum_in_entry_order", {{0, true, 0, 1e16}, {1, true, 0, 1.0}, {2, true, 0, -1e16}}, 0.0},
+        LinkCase{"sum_in_entry_order", {{0, Side::Row, 0, 1e16}, {1, Side::Row, 0, 1.0}, {2, Side::Row, 0, -1e16}}, 0.0},
         // A true division by N: 0.6000000000000001 / 3, not a product with 1/3.
-        LinkCase{"divided_by_n", {{0, false, 0, 0.1}, {1, false, 1, 0.2}, {2, false, 2, 0.3}},
+        LinkCase{"divided_by_n", {{0, Side::Column, 0, 0.1}, {1, Side::Column, 1, 0.2}, {2, Side::Column, 2, 0.3}},
                  ((0.1 + 0.2) + 0.3) / 3},
-        LinkCase{"single_place_is_not_linked", {{2, false, 2, 0.7}}, 0.7}),
+        LinkCase{"single_place_is_not_linked", {{2, Side::Column, 2, 0.7}}, 0.7}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MemorySetTest, NothingDoubledChangesNothing) {

@@ -82,23 +82,23 @@ TEST_F(RecallCsvTest, PlacesAreNamedFromTheLoadedMemories) {
         std::string memory, label;
     };
     const Case cases[] = {
-        {{0, true, 0}, "small.csv", "r,1"},
-        {{0, true, 1}, "small.csv", "r2"},
-        {{0, false, 0}, "small.csv", "q\""},
-        {{0, false, 2}, "small.csv", ""},  // past the last column
-        {{0, true, -1}, "small.csv", ""},
-        {{1, true, 0}, "", ""},            // an empty slot
-        {{-1, true, 0}, "", ""},
-        {{kSlotCount, false, 0}, "", ""},
+        {{0, Side::Row, 0}, "small.csv", "r,1"},
+        {{0, Side::Row, 1}, "small.csv", "r2"},
+        {{0, Side::Column, 0}, "small.csv", "q\""},
+        {{0, Side::Column, 2}, "small.csv", ""},  // past the last column
+        {{0, Side::Row, -1}, "small.csv", ""},
+        {{1, Side::Row, 0}, "", ""},            // an empty slot
+        {{-1, Side::Row, 0}, "", ""},
+        {{kSlotCount, Side::Column, 0}, "", ""},
     };
     for (const Case& c : cases) {
         const PlaceName name = NameOfPlace(session.Memories(), c.place);
         EXPECT_EQ(name.memory, c.memory) << c.place.slot << " " << c.place.index;
         EXPECT_EQ(name.label, c.label) << c.place.slot << " " << c.place.index;
-        EXPECT_EQ(name.row, c.place.row);
+        EXPECT_EQ(name.side, c.place.side);
     }
-    EXPECT_EQ(PlaceHeading({"a.csv", true, "犬"}), "a.csv 行 犬");
-    EXPECT_EQ(PlaceHeading({"a.csv", false, "犬"}), "a.csv 列 犬");
+    EXPECT_EQ(PlaceHeading({"a.csv", Side::Row, "犬"}), "a.csv 行 犬");
+    EXPECT_EQ(PlaceHeading({"a.csv", Side::Column, "犬"}), "a.csv 列 犬");
 
     // A run kept past the close of its memory: the columns keep their places, without names
     // (the blanks around the side are kept by quotes). The session itself forgets the run.

@@ -212,7 +212,7 @@ TEST_F(SessionTest, ClickingALabelTogglesItsInitialInput) {
         session.Memories().Current().SetMatrixInitialInputCol(1, c.before);
         dialogs.clear();
         if (c.asks) c.answer ? dialogs.answerYes() : dialogs.answerNo();
-        session.ToggleInitialInput(Side::Col, 1);
+        session.ToggleInitialInput(Side::Column, 1);
         EXPECT_EQ(memory.GetMatrixInitialInputCol(1), c.after);
         EXPECT_EQ(memory.GetMatrixOutputCol(1), c.after);
         EXPECT_EQ(dialogs.log.size(), c.asks ? 1u : 0u);
@@ -239,8 +239,8 @@ TEST_F(SessionTest, TogglingALabelOfAnyMemoryFollowsTheClickRuleOnThatMemoryOnly
     };
     const Case cases[] = {
         {Side::Row, 0.0, false, 1.0, false}, {Side::Row, 1.0, false, 0.0, false},
-        {Side::Col, 0.3, false, 0.3, true},  {Side::Col, 0.3, true, 0.0, true},
-        {Side::Col, 0.0, false, 1.0, false},
+        {Side::Column, 0.3, false, 0.3, true},  {Side::Column, 0.3, true, 0.0, true},
+        {Side::Column, 0.0, false, 1.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.side == Side::Row ? "row " : "col ") << c.before);
@@ -272,8 +272,8 @@ TEST_F(SessionTest, TogglingALabelOfAnyMemoryFollowsTheClickRuleOnThatMemoryOnly
         Side side;
         int index;
     };
-    const Nothing nothing[] = {{empty, Side::Row, 0}, {-1, Side::Row, 0}, {256, Side::Col, 0},
-                               {other, Side::Row, 2}, {other, Side::Col, 3}, {other, Side::Col, -1}};
+    const Nothing nothing[] = {{empty, Side::Row, 0}, {-1, Side::Row, 0}, {256, Side::Column, 0},
+                               {other, Side::Row, 2}, {other, Side::Column, 3}, {other, Side::Column, -1}};
     for (const Nothing& n : nothing) {
         SCOPED_TRACE(::testing::Message() << n.slot << " " << n.index);
         observer.changes.clear();

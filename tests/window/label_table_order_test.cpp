@@ -43,7 +43,7 @@ std::vector<LabelTablePlace> ExpectedOrder(const MainModule& module,
         switch (column) {
         case LabelTableModel::kMemoryColumn:
             return module.Memory(a.slot).GetMatrixName() < module.Memory(b.slot).GetMatrixName();
-        case LabelTableModel::kSideColumn: return a.side == Side::Row && b.side == Side::Col;
+        case LabelTableModel::kSideColumn: return a.side == Side::Row && b.side == Side::Column;
         case LabelTableModel::kLabelColumn: return text(a) < text(b);
         default: return number(a) < number(b);
         }
@@ -110,7 +110,7 @@ TEST(LabelTableOrder, EveryColumnAndDirectionIsTheComparisonSortsOrder) {
         for (size_t j = 0; j < cols; ++j) {
             memory.SetMatrixInitialInputCol(static_cast<int16_t>(j), values[pick(values.size())]);
             memory.SetMatrixOutputCol(static_cast<int16_t>(j), values[pick(values.size())]);
-            places.push_back({slot, Side::Col, static_cast<int>(j)});
+            places.push_back({slot, Side::Column, static_cast<int>(j)});
         }
     }
     LabelTableModel model(module);

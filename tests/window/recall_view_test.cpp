@@ -291,12 +291,12 @@ TEST(RecallViewLegend, ALabelDrawnTwiceIsNamedWithItsMemoryAndSide) {
         std::vector<std::string> legend;
     };
     const Case cases[] = {
-        {"unique labels", {{"a.csv", true, "犬"}, {"a.csv", false, "毛"}}, {"犬", "毛"}},
+        {"unique labels", {{"a.csv", Side::Row, "犬"}, {"a.csv", Side::Column, "毛"}}, {"犬", "毛"}},
         {"linked in two memories",
-         {{"animals.csv", true, "犬"}, {"foods.csv", true, "犬"}, {"foods.csv", false, "肉"}},
+         {{"animals.csv", Side::Row, "犬"}, {"foods.csv", Side::Row, "犬"}, {"foods.csv", Side::Column, "肉"}},
          {"犬 (animals.csv 行)", "犬 (foods.csv 行)", "肉"}},
         {"row and column of one memory",
-         {{"a.csv", true, "x"}, {"a.csv", false, "x"}},
+         {{"a.csv", Side::Row, "x"}, {"a.csv", Side::Column, "x"}},
          {"x (a.csv 行)", "x (a.csv 列)"}},
         {"nothing", {}, {}},
     };
