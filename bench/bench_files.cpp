@@ -225,9 +225,8 @@ void SaveCsv(benchmark::State& state, unsigned threads, bool replace) {
             std::remove(target.c_str());
             state.ResumeTiming();
         }
-        const bam::files::SaveResult result =
-            bam::files::SaveMemoryCsv(memory, target, bam::TextEncoding::Utf8, {threads});
-        if (!result.saved) state.SkipWithError(result.message.c_str());
+        const bam::Outcome result = bam::files::SaveMemoryCsv(memory, target, bam::TextEncoding::Utf8, {threads});
+        if (!result.IsOk()) state.SkipWithError(result.Messages().empty() ? "not saved" : result.Messages()[0].c_str());
     }
     const long peak = StatusKiB("VmHWM:");
     if (before > 0 && peak > 0) state.counters["peak_extra_MiB"] = static_cast<double>(peak - before) / 1024.0;

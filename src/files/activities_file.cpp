@@ -58,7 +58,7 @@ std::string QuotedCsvField(const std::string& text) {
     return out;
 }
 
-SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories,
+Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories,
                              const std::string& path, TextEncoding encoding, Dialogs* progress) {
     // Every text is encoded first, so that a refusal comes before anything is written.
     struct MemoryFields {
@@ -72,7 +72,7 @@ SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memo
         if (memory == nullptr || !memory->IsMatrixLoaded()) continue;
         MemoryFields entry{memory, {}, {}, {}};
         const std::optional<std::string> name = Field(memory->GetMatrixName(), encoding);
-        if (!name) return {false, msg::NotInShiftJis(Printable(memory->GetMatrixName()))};
+        if (!name) return Outcome::Failed(msg::NotInShiftJis(Printable(memory->GetMatrixName())));
         entry.name = *name;
         for (const Side side : {Side::Row, Side::Column}) {
             const bool row = side == Side::Row;
@@ -84,15 +84,15 @@ SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memo
                 const std::string& label = row ? memory->GetMatrixLabelRow(index) : memory->GetMatrixLabelCol(index);
                 std::optional<std::string> field = Field(label, encoding);
                 if (!field) {
-                    return {false, encoding == TextEncoding::Cp932 ? msg::NotInShiftJis(Printable(label))
-                                                                    : msg::NotUtf8(Printable(label))};
+                    return Outcome::Failed(encoding == TextEncoding::Cp932 ? msg::NotInShiftJis(Printable(label))
+                                                                            : msg::NotUtf8(Printable(label)));
                 }
                 out.push_back(std::move(*field));
             }
         }
         fields.push_back(std::move(entry));
     }
-    if (fields.empty()) return {};
+    if (fields.empty()) return Outcome::Failed();  // nothing to save
     // ",行," and ",列," in the file's encoding.
     const auto side = [&](const char* name) {
         std::string text(1, ',');
@@ -133,25 +133,20 @@ SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memo
             // Asked after each memory (a memory's lines are a few megabytes at most).
             if (saveProgress.Cancelled(writer.Given(), static_cast<double>(m + 1) / static_cast<double>(fields.size()))) {
                 writer.Abandon();
-                return {};
+                return Outcome::Cancelled();
             }
         }
-        if (writer.Commit()) return {true, {}};
+        if (writer.Commit()) return Outcome::Ok();
     }
-    return {false, msg::SaveFailed(DecodePath(path), writer.Error())};
+    return Outcome::Failed(msg::SaveFailed(DecodePath(path), writer.Error()));
 }
 
-bool SaveActivitiesFileAs(std::span<const AssociativeMemoryClass* const> memories, Dialogs& dialogs) {
-    if (!AnyLoaded(memories)) return false;
+Outcome SaveActivitiesFileAs(std::span<const AssociativeMemoryClass* const> memories, Dialogs& dialogs) {
+    if (!AnyLoaded(memories)) return Outcome::Failed();  // nothing to save
     const std::optional<SaveFileChoice> choice =
         dialogs.ChooseSaveFile(msg::kActivitiesFilter, msg::kActivitiesDefaultName);
-    if (!choice) return false;
-    const SaveResult result = SaveActivitiesCsv(memories, choice->path, choice->encoding, &dialogs);
-    if (!result.saved) {
-        if (!result.message.empty()) dialogs.ShowError(result.message);
-        return false;
-    }
-    return true;
+    if (!choice) return Outcome::Cancelled();
+    return SaveActivitiesCsv(memories, choice->path, choice->encoding, &dialogs);
 }
 
 }  // namespace bam::files

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/outcome.h"
 #include "core/text.h"
-#include "files/save_result.h"
 #include "memory/associative_memory.h"
 
 namespace bam::files {
@@ -36,15 +36,16 @@ std::vector<const AssociativeMemoryClass*> SlotMemories(const Slots& slots, int 
 
 // Saves the activities of the loaded memories among `memories` (empty objects are skipped,
 // so every slot may be passed) at `path`. A Shift_JIS save refuses, before anything is
-// written, when a memory name or a label holds a character Shift_JIS cannot hold. A long
-// save reports its progress to `progress` (when given) and stops, saving nothing and giving
-// no message, when that is cancelled.
-SaveResult SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories,
+// written, when a memory name or a label holds a character Shift_JIS cannot hold: failed,
+// with the message naming it; so is a write that fails, with the path and the reason. A long
+// save reports its progress to `progress` (when given) and is cancelled, saving nothing, when
+// that is cancelled. With no loaded memory it fails with no message.
+Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories,
                              const std::string& path, TextEncoding encoding, Dialogs* progress = nullptr);
 
 // The save command: the save-file dialog ("CSV ファイル(*.csv)|*.csv", "活性値.csv" proposed),
-// then SaveActivitiesCsv; a refusal or failure is shown as an error. Does nothing when no
-// memory is loaded, or on a cancel (of the dialog or of the save). True when saved.
-bool SaveActivitiesFileAs(std::span<const AssociativeMemoryClass* const> memories, Dialogs& dialogs);
+// then SaveActivitiesCsv, whose outcome it gives (nothing is shown here). A cancel of the
+// dialog is a cancel; with no loaded memory it asks nothing and fails with no message.
+Outcome SaveActivitiesFileAs(std::span<const AssociativeMemoryClass* const> memories, Dialogs& dialogs);
 
 }  // namespace bam::files

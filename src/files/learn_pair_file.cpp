@@ -17,18 +17,19 @@ std::optional<TextEncoding> ParseSaveEncoding(std::string_view name) {
     return std::nullopt;
 }
 
-bool LearnPairFile(const std::string& pairsPath, const std::string& outputPath, TextEncoding encoding,
-                   Dialogs& dialogs) {
+Outcome LearnPairFile(const std::string& pairsPath, const std::string& outputPath, TextEncoding encoding,
+                      Dialogs& dialogs) {
     // The loader takes a folder and a name; a bare name is in the current folder.
     const size_t slash = pairsPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : pairsPath.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? pairsPath : pairsPath.substr(slash + 1);
     AssociativeMemoryClass memory;
     memory.Init();
-    if (!PairFileFormat().Load(memory, dialogs, {folder, name.empty() ? std::string(".") : name})) return false;
-    const SaveResult result = CsvMemoryFormat().Save(memory, outputPath, encoding, &dialogs);
-    if (!result.saved && !result.message.empty()) dialogs.ShowError(result.message);
-    return result.saved;
+    // The load has shown its own messages.
+    if (!PairFileFormat().Load(memory, dialogs, {folder, name.empty() ? std::string(".") : name})) {
+        return Outcome::Failed();
+    }
+    return CsvMemoryFormat().Save(memory, outputPath, encoding, &dialogs);
 }
 
 }  // namespace bam::files

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/dialogs.h"
+#include "core/outcome.h"
 #include "core/text.h"
 
 namespace bam::files {
@@ -16,11 +17,11 @@ namespace bam::files {
 // "sjis" / "cp932" (letters in any case). Nothing for any other name.
 std::optional<TextEncoding> ParseSaveEncoding(std::string_view name);
 
-// Loads `pairsPath` as a pair file and saves the memory at `outputPath` in `encoding`. Every
-// message of the load (its failures, the size question, the capacity warning) goes through
-// `dialogs` as for LoadPairFile, and so does a refused or failed save (as an error). True
-// when the memory file was written.
-bool LearnPairFile(const std::string& pairsPath, const std::string& outputPath, TextEncoding encoding,
+// Loads `pairsPath` as a pair file and saves the memory at `outputPath` in `encoding`. The
+// load's questions and the save's progress go through `dialogs`; what is to be shown comes
+// back in the outcome: the load's failure or its warning, then the save's refusal or failure.
+// Ok when the memory file was written.
+Outcome LearnPairFile(const std::string& pairsPath, const std::string& outputPath, TextEncoding encoding,
                    Dialogs& dialogs);
 
 }  // namespace bam::files

@@ -195,28 +195,30 @@ bool EndsWithCsv(std::string_view name) {
 
 }  // namespace
 
-SaveResult SaveMemoryCsv(const AssociativeMemoryClass& memory, const std::string& path, TextEncoding encoding,
-                         const MemorySaveOptions& options) {
-    if (!memory.IsMatrixLoaded()) return {};
+Outcome SaveMemoryCsv(const AssociativeMemoryClass& memory, const std::string& path, TextEncoding encoding,
+                      const MemorySaveOptions& options) {
+    if (!memory.IsMatrixLoaded()) return Outcome::Failed();  // nothing to save
     try {
         PreparedLabels labels = PrepareLabels(memory, encoding);
-        if (!labels.refusal.empty()) return {false, std::move(labels.refusal)};
-        if (std::string refusal = NonFiniteWeightRefusal(memory); !refusal.empty()) return {false, std::move(refusal)};
+        if (!labels.refusal.empty()) return Outcome::Failed(std::move(labels.refusal));
+        if (std::string refusal = NonFiniteWeightRefusal(memory); !refusal.empty()) {
+            return Outcome::Failed(std::move(refusal));
+        }
 
         AtomicFileWriter writer;
         if (writer.Open(path)) {
             writer.Append(labels.header);
             if (!WriteRows(memory, labels.rowFields, options, writer)) {
                 writer.Abandon();
-                return {};
+                return Outcome::Cancelled();
             }
-            if (writer.Commit()) return {true, {}};
+            if (writer.Commit()) return Outcome::Ok();
         }
-        return {false, msg::SaveFailed(DecodePath(path), writer.Error())};
+        return Outcome::Failed(msg::SaveFailed(DecodePath(path), writer.Error()));
     } catch (const std::bad_alloc&) {
         // No memory for the labels or the buffers: nothing was written (the writer, gone,
         // has removed its temporary file).
-        return {false, msg::SaveFailed(DecodePath(path), SystemErrorText(ENOMEM))};
+        return Outcome::Failed(msg::SaveFailed(DecodePath(path), SystemErrorText(ENOMEM)));
     }
 }
 
@@ -224,18 +226,14 @@ std::string ProposedMemoryFileName(const std::string& memoryName) {
     return EndsWithCsv(memoryName) ? memoryName : memoryName + ".csv";
 }
 
-bool SaveMemoryFileAs(AssociativeMemoryClass& memory, Dialogs& dialogs) {
-    if (!memory.IsMatrixLoaded()) return false;
+Outcome SaveMemoryFileAs(AssociativeMemoryClass& memory, Dialogs& dialogs) {
+    if (!memory.IsMatrixLoaded()) return Outcome::Failed();  // nothing to save
     const std::optional<SaveFileChoice> choice =
         dialogs.ChooseSaveFile(files_messages::kCsvFilter, ProposedMemoryFileName(memory.GetMatrixName()));
-    if (!choice) return false;
-    const SaveResult result = SaveMemoryCsv(memory, choice->path, choice->encoding, {.progress = &dialogs});
-    if (!result.saved) {
-        if (!result.message.empty()) dialogs.ShowError(result.message);
-        return false;
-    }
-    memory.SetMatrixNameAndPath(DecodePath(choice->name), DecodePath(choice->path));
-    return true;
+    if (!choice) return Outcome::Cancelled();
+    Outcome outcome = SaveMemoryCsv(memory, choice->path, choice->encoding, {.progress = &dialogs});
+    if (outcome.IsOk()) memory.SetMatrixNameAndPath(DecodePath(choice->name), DecodePath(choice->path));
+    return outcome;
 }
 
 }  // namespace bam::files

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "core/dialogs.h"
+#include "core/outcome.h"
 #include "core/text.h"
-#include "files/save_result.h"
 #include "memory/associative_memory.h"
 
 namespace bam::files {
@@ -31,20 +31,21 @@ struct MemorySaveOptions {
     Dialogs* progress = nullptr;
 };
 
-// Saves the loaded `memory` at `path` (the bytes to create). An empty memory, or a cancelled
-// save, saves nothing and gives no message.
-SaveResult SaveMemoryCsv(const AssociativeMemoryClass& memory, const std::string& path,
-                         TextEncoding encoding, const MemorySaveOptions& options = {});
+// Saves the loaded `memory` at `path` (the bytes to create). A refusal fails with the message
+// naming what the file cannot hold, a write that fails with the path and the system's reason;
+// a cancelled progress is a cancel. An empty memory saves nothing and fails with no message.
+Outcome SaveMemoryCsv(const AssociativeMemoryClass& memory, const std::string& path,
+                      TextEncoding encoding, const MemorySaveOptions& options = {});
 
 // The file name proposed for saving a memory: its name, with ".csv" added unless it ends
 // so already (in any case).
 std::string ProposedMemoryFileName(const std::string& memoryName);
 
 // The save command: the save-file dialog with the CSV memory filter and the proposed name,
-// then SaveMemoryCsv in the chosen encoding. After a save the memory's name and path are the
-// saved file's (so the memory list shows them); a refusal or failure is shown as an error and
-// changes nothing. A cancel (of the dialog or of the save's progress), or an empty memory,
-// does nothing more. True when saved.
-bool SaveMemoryFileAs(AssociativeMemoryClass& memory, Dialogs& dialogs);
+// then SaveMemoryCsv in the chosen encoding, whose outcome it gives (nothing is shown here).
+// After a save the memory's name and path are the saved file's (so the memory list shows
+// them); any other outcome changes nothing. A cancel of the dialog is a cancel; an empty
+// memory asks nothing and fails with no message.
+Outcome SaveMemoryFileAs(AssociativeMemoryClass& memory, Dialogs& dialogs);
 
 }  // namespace bam::files

@@ -26,8 +26,8 @@ public:
         return LoadFile(memory, dialogs, source.folder, source.name);
     }
     bool CanSave() const override { return true; }
-    SaveResult Save(const AssociativeMemoryClass& memory, const std::string& path, TextEncoding encoding,
-                    Dialogs* progress) const override {
+    Outcome Save(const AssociativeMemoryClass& memory, const std::string& path, TextEncoding encoding,
+                 Dialogs* progress) const override {
         return SaveMemoryCsv(memory, path, encoding, {.progress = progress});
     }
     // Every CSV memory file of the folder, in listing order.
@@ -64,8 +64,8 @@ public:
 
 }  // namespace
 
-SaveResult MemoryFormat::Save(const AssociativeMemoryClass&, const std::string&, TextEncoding, Dialogs*) const {
-    return SaveResult{};
+Outcome MemoryFormat::Save(const AssociativeMemoryClass&, const std::string&, TextEncoding, Dialogs*) const {
+    return Outcome::Failed();
 }
 
 std::vector<MemorySource> MemoryFormat::StartupSources(const std::string&) const { return {}; }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/outcome.h"
 #include "core/text.h"
-#include "files/save_result.h"
 #include "memory/associative_memory.h"
 
 namespace bam::files {
@@ -46,10 +46,10 @@ public:
     // Whether Save writes this format.
     virtual bool CanSave() const { return false; }
     // Writes the loaded `memory` at `path` in `encoding`, reporting a long save's progress to
-    // `progress` when it is not null (a cancel saves nothing, with no message). A format that
-    // cannot be written gives a result that is not saved, with no message.
-    virtual SaveResult Save(const AssociativeMemoryClass& memory, const std::string& path, TextEncoding encoding,
-                            Dialogs* progress) const;
+    // `progress` when it is not null (a cancel saves nothing). A format that cannot be written
+    // fails with no message.
+    virtual Outcome Save(const AssociativeMemoryClass& memory, const std::string& path, TextEncoding encoding,
+                         Dialogs* progress) const;
 
     // What the start-up load reads of this format from the start-up folder `folder` (ending
     // with "/"), in order, each source into a memory of its own. None by default.

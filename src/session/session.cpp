@@ -7,6 +7,7 @@
 
 #include "core/numbers.h"
 #include "files/activities_file.h"
+#include "files/learn_pair_file.h"
 #include "files/memory_file_save.h"
 #include "files/memory_format.h"
 #include "memoryset/messages.h"
@@ -87,52 +88,67 @@ void Session::AddMemoryToList(int16_t slot) {
     SelectListRow(module_.LoadedMemoryCount());
 }
 
-bool Session::OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
-                         const char* loadedStatus, const char* failedMessage) {
+Outcome Session::Shown(Outcome outcome) {
+    for (const std::string& message : outcome.Messages()) dialogs_.ShowError(message);
+    return outcome;
+}
+
+Outcome Session::OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
+                            const char* loadedStatus, const char* failedMessage) {
     CommandScope command(*this);
     LoadScope load(*this);
     const int16_t slot = module_.FindFreeMemorySlot();
-    if (slot < 0) return false;
+    if (slot < 0) return Outcome::Failed();  // the search has shown its message
     if (!format.Load(module_.Memory(slot), dialogs_, source)) {
-        if (failedMessage != nullptr) dialogs_.ShowError(failedMessage);
-        return false;
+        Outcome failed = Outcome::Failed();
+        if (failedMessage != nullptr) failed.FollowedBy(failedMessage);
+        return Shown(std::move(failed));
     }
     ShowStatus(loadedStatus);  // replaced by the selection message right away
     AddMemoryToList(slot);
     Changed({.currentMemory = true});
-    return true;
+    return Outcome::Ok();
 }
 
-void Session::OpenFile() { OpenMemory(files::CsvMemoryFormat(), {}, sm::kFileLoaded, nullptr); }
+Outcome Session::OpenFile() { return OpenMemory(files::CsvMemoryFormat(), {}, sm::kFileLoaded, nullptr); }
 
-bool Session::OpenFilePath(const std::string& path) {
+Outcome Session::OpenFilePath(const std::string& path) {
     const size_t cut = path.find_last_of('/');
     const std::string folder = cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
     const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     return OpenMemory(files::CsvMemoryFormat(), {folder, name}, sm::kFileLoaded, nullptr);
 }
 
-void Session::OpenDirectory() {
-    // Every failure, a cancelled choice or a No to a question included, shows the same message.
-    OpenMemory(files::WordFolderFormat(), {}, sm::kDirectoryLoaded, sm::kDirectoryLoadFailed);
+Outcome Session::OpenDirectory() {
+    // Every failure of the folder load is followed by the same message.
+    return OpenMemory(files::WordFolderFormat(), {}, sm::kDirectoryLoaded, sm::kDirectoryLoadFailed);
 }
 
-void Session::OpenPairFile() { OpenMemory(files::PairFileFormat(), {}, sm::kPairFileLoaded, nullptr); }
+Outcome Session::OpenPairFile() { return OpenMemory(files::PairFileFormat(), {}, sm::kPairFileLoaded, nullptr); }
 
-void Session::SaveCurrentMemory() {
+Outcome Session::SaveCurrentMemory() {
     AssociativeMemoryClass& memory = module_.Current();
-    if (!memory.IsMatrixLoaded() || SlotOfListRow(selectedListRow_) != module_.CurrentMemory()) return;
+    if (!memory.IsMatrixLoaded() || SlotOfListRow(selectedListRow_) != module_.CurrentMemory()) {
+        return Outcome::Failed();  // nothing to save
+    }
     CommandScope command(*this);
-    if (!files::SaveMemoryFileAs(memory, dialogs_)) return;  // the port has shown why
-    ShowStatus(sm::kMemorySaved);
-    Changed({.memoryList = true});  // its new name and path
+    const Outcome saved = Shown(files::SaveMemoryFileAs(memory, dialogs_));
+    if (saved.IsOk()) {
+        ShowStatus(sm::kMemorySaved);
+        Changed({.memoryList = true});  // its new name and path
+    }
+    return saved;
 }
 
-void Session::SaveActivities() {
+Outcome Session::SaveActivities() {
     CommandScope command(*this);
-    if (files::SaveActivitiesFileAs(files::SlotMemories(module_.Slots(), kSlotCount), dialogs_)) {
-        ShowStatus(sm::kActivitiesSaved);
-    }
+    const Outcome saved = Shown(files::SaveActivitiesFileAs(files::SlotMemories(module_.Slots(), kSlotCount), dialogs_));
+    if (saved.IsOk()) ShowStatus(sm::kActivitiesSaved);
+    return saved;
+}
+
+Outcome Session::LearnPairFile(const std::string& pairsPath, const std::string& outputPath, TextEncoding encoding) {
+    return Shown(files::LearnPairFile(pairsPath, outputPath, encoding, dialogs_));
 }
 
 void Session::CloseCurrentMemory() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/outcome.h"
 #include "core/side.h"
 #include "memoryset/inference_options.h"
 #include "memoryset/main_module.h"
@@ -99,27 +100,37 @@ public:
     void LoadStartupMemories(const std::string& folder);
 
     // --- the memory list and the file commands -------------------------------------------
+    // Every file command shows the messages of its outcome through the dialog port, in order,
+    // and then gives the outcome; a cancel shows nothing. Without a free slot an open fails
+    // after the no-free-slot message.
+
     // The list's click handling: a listed row becomes the selected row and its memory the
     // current one, with the selection message; any other row changes nothing.
     void SelectListRow(int row);
     // Opens a CSV memory (the user chooses it) or a folder of word files into the lowest
-    // free slot, lists it last and selects it.
-    void OpenFile();
-    void OpenDirectory();
+    // free slot, lists it last and selects it. A folder that fails to load is followed by
+    // "連想メモリディレクトリの読み込みに失敗しました。".
+    Outcome OpenFile();
+    Outcome OpenDirectory();
     // Opens the CSV file `path` without asking for it (for scripts and tests).
-    bool OpenFilePath(const std::string& path);
+    Outcome OpenFilePath(const std::string& path);
     // Closes the current memory, the one of the selected row; nothing when no memory is
     // listed. The first listed memory becomes the current one.
     void CloseCurrentMemory();
 
     // Builds a memory from a file of pattern pairs (the user chooses it) into the lowest free
     // slot, lists it last and selects it.
-    void OpenPairFile();
+    Outcome OpenPairFile();
     // Saves the current memory as a CSV memory file (the user chooses the file and the
-    // encoding); the list then shows its new name and path.
-    void SaveCurrentMemory();
-    // Saves every label's place, initial input and activity as a CSV file.
-    void SaveActivities();
+    // encoding); the list then shows its new name and path. Fails with no message when no
+    // listed memory is current.
+    Outcome SaveCurrentMemory();
+    // Saves every label's place, initial input and activity as a CSV file. Fails with no
+    // message when no memory is loaded.
+    Outcome SaveActivities();
+    // Builds the memory of the pair file `pairsPath` and saves it at `outputPath` as a CSV
+    // memory file in `encoding`, without taking a slot (the command line's --learn).
+    Outcome LearnPairFile(const std::string& pairsPath, const std::string& outputPath, TextEncoding encoding);
 
     // --- learning (session_weights.cpp) -----------------------------------------------------
     // Stores the current initial inputs of every loaded memory as a pair (weights += the
@@ -146,8 +157,8 @@ public:
     // cancel keeps the state reached.
     void RecallUntilStable();
     // Saves the last run as CSV (the user chooses the file and the encoding): step, energy and
-    // every label's activity per step.
-    void SaveRecall();
+    // every label's activity per step. Without a run it fails with its message.
+    Outcome SaveRecall();
     // The last run of RecallUntilStable, for its picture and its CSV. Opening or closing a
     // memory forgets it: its places would name other labels.
     const RecallRun& LastRecall() const { return lastRecall_; }
@@ -248,10 +259,12 @@ public:
 private:
     // The open path of every memory format: the lowest free slot, the format's load from
     // `source` (or from what the user chooses), then `loadedStatus` and the memory list.
-    // `failedMessage`, when not null, is shown after any load that loaded nothing. True when
-    // the memory was loaded.
-    bool OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
-                    const char* loadedStatus, const char* failedMessage);
+    // `failedMessage`, when not null, follows the messages of a load that failed. The
+    // outcome's messages are shown.
+    Outcome OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
+                       const char* loadedStatus, const char* failedMessage);
+    // Shows the messages of `outcome` in error boxes, in order, and gives it back.
+    Outcome Shown(Outcome outcome);
     // What the start-up load needs.
     int16_t FindFreeMemorySlot() override { return module_.FindFreeMemorySlot(); }
     AssociativeMemoryClass& Memory(int16_t slot) override { return module_.Memory(slot); }

@@ -127,14 +127,13 @@ void Session::RunRequestStep() {
     lastRequestRun_ = RunRecall(settings, {.recallStatus = networkUntilStable_});
 }
 
-void Session::SaveRecall() {
+Outcome Session::SaveRecall() {
     if (lastRecall_.steps == 0 && lastRecall_.energies.empty()) {
-        dialogs_.ShowError(session_messages::kNoRecallToSave);
-        return;
+        return Shown(Outcome::Failed(session_messages::kNoRecallToSave));
     }
     const std::optional<SaveFileChoice> choice =
         dialogs_.ChooseSaveFile(session_messages::kRecallFilter, session_messages::kRecallDefaultName);
-    if (!choice) return;
+    if (!choice) return Outcome::Cancelled();
     std::string text = RecallCsvText(lastRecall_, module_);
     if (choice->encoding == TextEncoding::Cp932) {
         std::optional<std::string> bytes = files::EncodeForSave(text, TextEncoding::Cp932);
@@ -145,18 +144,17 @@ void Session::SaveRecall() {
                 label = NameOfPlace(module_, place).label;
                 if (!files::EncodeForSave(label, TextEncoding::Cp932)) break;
             }
-            dialogs_.ShowError(files_messages::NotInShiftJis(label));
-            return;
+            return Shown(Outcome::Failed(files_messages::NotInShiftJis(label)));
         }
         text = std::move(*bytes);
     }
     files::AtomicFileWriter writer;
     if (!writer.Open(choice->path) || (writer.Append(text), !writer.Commit())) {
-        dialogs_.ShowError(files_messages::SaveFailed(choice->path, writer.Error()));
-        return;
+        return Shown(Outcome::Failed(files_messages::SaveFailed(choice->path, writer.Error())));
     }
     CommandScope command(*this);
     ShowStatus(session_messages::kRecallSaved);
+    return Outcome::Ok();
 }
 
 std::vector<std::pair<int16_t, double>> Session::MemoryEnergies() const {

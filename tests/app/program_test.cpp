@@ -398,7 +398,7 @@ TEST_F(ProgramTest, LearnBuildsAMemoryFileFromPairs) {
         // The memory loads back with the textbook weights.
         AnsweredDialogs dialogs({}, log);
         Session session(dialogs);
-        ASSERT_TRUE(session.OpenFilePath(memory));
+        ASSERT_TRUE(session.OpenFilePath(memory).IsOk());
         const double expected[6][4] = {{2, 0, 0, -2}, {0, -2, 2, 0}, {2, 0, 0, -2},
                                        {-2, 0, 0, 2}, {0, 2, -2, 0}, {-2, 0, 0, 2}};
         for (int16_t i = 0; i < 6; ++i) {

@@ -81,15 +81,15 @@ protected:
 TEST_F(TwoMemories, WritesEveryLabelPlaceInSlotOrder) {
     TempFolder folder;
     const std::string path = folder.path() + "/activities.csv";
-    const files::SaveResult result = SaveActivitiesCsv(pointers, path, TextEncoding::Utf8);
-    ASSERT_TRUE(result.saved) << result.message;
+    const Outcome result = SaveActivitiesCsv(pointers, path, TextEncoding::Utf8);
+    ASSERT_TRUE(result.IsOk()) << ::testing::PrintToString(result);
     EXPECT_EQ(FileBytes(path), expected);
 }
 
 TEST_F(TwoMemories, ShiftJisWritesTheSameTextInCp932) {
     TempFolder folder;
     const std::string path = folder.path() + "/activities.csv";
-    ASSERT_TRUE(SaveActivitiesCsv(pointers, path, TextEncoding::Cp932).saved);
+    ASSERT_TRUE(SaveActivitiesCsv(pointers, path, TextEncoding::Cp932).IsOk());
     EXPECT_EQ(FileBytes(path), EncodeAs(expected, TextEncoding::Cp932));
 }
 
@@ -97,24 +97,24 @@ TEST_F(TwoMemories, ShiftJisRefusesALabelOrNameItCannotHold) {
     TempFolder folder;
     const std::string path = folder.write("activities.csv", "old");
     slots[2] = MemoryOf({"x", "😀"}, {"é"}, {1, 2}, "m.csv");
-    files::SaveResult result = SaveActivitiesCsv(pointers, path, TextEncoding::Cp932);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, msg::NotInShiftJis("😀"));  // rows come before columns
+    Outcome result = SaveActivitiesCsv(pointers, path, TextEncoding::Cp932);
+    EXPECT_TRUE(result.IsFailed());
+    EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::NotInShiftJis("😀")});  // rows come before columns
     slots[2] = MemoryOf({"x"}, {"y"}, {1}, "mémoire.csv");
     result = SaveActivitiesCsv(pointers, path, TextEncoding::Cp932);
-    EXPECT_EQ(result.message, msg::NotInShiftJis("mémoire.csv"));
+    EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::NotInShiftJis("mémoire.csv")});
     EXPECT_EQ(FileBytes(path), "old");
     EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"activities.csv"});
     // UTF-8 holds them all.
-    EXPECT_TRUE(SaveActivitiesCsv(pointers, path, TextEncoding::Utf8).saved);
+    EXPECT_TRUE(SaveActivitiesCsv(pointers, path, TextEncoding::Utf8).IsOk());
 }
 
 TEST_F(TwoMemories, AFailedWriteGivesTheReason) {
     TempFolder folder;
     const std::string path = folder.makeFolder("taken");
-    const files::SaveResult result = SaveActivitiesCsv(pointers, path, TextEncoding::Utf8);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, msg::SaveFailed(path, SystemErrorText(EISDIR)));
+    const Outcome result = SaveActivitiesCsv(pointers, path, TextEncoding::Utf8);
+    EXPECT_TRUE(result.IsFailed());
+    EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::SaveFailed(path, SystemErrorText(EISDIR))});
 }
 
 TEST_F(TwoMemories, TheSaveCommandAsksForTheFileAndEncoding) {
@@ -122,7 +122,7 @@ TEST_F(TwoMemories, TheSaveCommandAsksForTheFileAndEncoding) {
     ScriptedDialogs dialogs;
     const std::string path = folder.path() + "/a.csv";
     dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "a.csv", TextEncoding::Cp932});
-    ASSERT_TRUE(files::SaveActivitiesFileAs(pointers, dialogs));
+    ASSERT_TRUE(files::SaveActivitiesFileAs(pointers, dialogs).IsOk());
     ASSERT_EQ(dialogs.log.size(), 1u);
     EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::SaveFileChooser);
     EXPECT_EQ(dialogs.log[0].text, "CSV ファイル(*.csv)|*.csv");
@@ -132,20 +132,27 @@ TEST_F(TwoMemories, TheSaveCommandAsksForTheFileAndEncoding) {
     EXPECT_EQ(slots[0].GetMatrixName(), "動物.csv");
 }
 
-TEST_F(TwoMemories, TheSaveCommandShowsAFailure) {
+TEST_F(TwoMemories, TheSaveCommandGivesAFailureBackAndACancelAsACancel) {
     TempFolder folder;
     ScriptedDialogs dialogs;
     const std::string path = folder.path() + "/none/a.csv";
     dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "a.csv", TextEncoding::Utf8});
-    EXPECT_FALSE(files::SaveActivitiesFileAs(pointers, dialogs));
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::SaveFailed(path, SystemErrorText(ENOENT))});
+    const Outcome outcome = files::SaveActivitiesFileAs(pointers, dialogs);
+    EXPECT_TRUE(outcome.IsFailed());
+    EXPECT_EQ(outcome.Messages(), std::vector<std::string>{msg::SaveFailed(path, SystemErrorText(ENOENT))});
+    EXPECT_TRUE(dialogs.texts().empty());  // the session shows it
+
+    dialogs.chooseSaveFileAnswer(std::nullopt);
+    EXPECT_TRUE(files::SaveActivitiesFileAs(pointers, dialogs).IsCancelled());
 }
 
 TEST(SaveActivitiesFileAs, DoesNothingWithoutALoadedMemory) {
     std::array<AssociativeMemoryClass, 2> slots{FreeMemory(), FreeMemory()};
     const std::vector<const AssociativeMemoryClass*> pointers{&slots[0], &slots[1]};
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(files::SaveActivitiesFileAs(pointers, dialogs));
+    const Outcome outcome = files::SaveActivitiesFileAs(pointers, dialogs);
+    EXPECT_TRUE(outcome.IsFailed());
+    EXPECT_TRUE(outcome.Messages().empty());
     EXPECT_TRUE(dialogs.log.empty());
 }
 

@@ -66,8 +66,8 @@ ChildOutcome InChild(const std::function<std::string()>& prepare, const Associat
         if (!skip.empty()) {
             report = std::string("S").append(skip);
         } else {
-            const files::SaveResult result = SaveMemoryCsv(memory, path, TextEncoding::Utf8);
-            report = std::string(result.saved ? "Y" : "N").append(result.message);
+            const Outcome result = SaveMemoryCsv(memory, path, TextEncoding::Utf8);
+            report = std::string(result.IsOk() ? "Y" : "N").append(result.Messages().empty() ? "" : result.Messages()[0]);
         }
         const ssize_t ignored = ::write(channel[1], report.data(), report.size());
         (void)ignored;
@@ -153,9 +153,9 @@ TEST_P(FailedTargets, ReportTheReasonAndWriteNothing) {
     TempFolder folder;
     folder.write("sub/keep.txt", "kept");
     const std::string path = folder.path() + "/" + GetParam().target;
-    const files::SaveResult result = SaveMemoryCsv(SixtyBySixty(), path, TextEncoding::Utf8);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, msg::SaveFailed(path, Reason(GetParam().error)));
+    const Outcome result = SaveMemoryCsv(SixtyBySixty(), path, TextEncoding::Utf8);
+    EXPECT_TRUE(result.IsFailed());
+    EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::SaveFailed(path, Reason(GetParam().error))});
     EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"sub"});
     EXPECT_EQ(FolderEntries(folder.path() + "/sub"), std::set<std::string>{"keep.txt"});
     EXPECT_EQ(FileBytes(folder.path() + "/sub/keep.txt"), "kept");

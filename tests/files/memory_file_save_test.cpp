@@ -26,7 +26,6 @@ namespace bam {
 namespace {
 
 using files::SaveMemoryCsv;
-using files::SaveResult;
 using testing::Bits;
 using testing::ColLabels;
 using testing::FileBytes;
@@ -91,9 +90,9 @@ TEST_P(RoundTrips, LoadsBackBitForBit) {
     TempFolder folder;
     const AssociativeMemoryClass memory = MemoryOf(c.rows, c.cols, c.weights);
     const std::string path = folder.path() + "/saved.csv";
-    const SaveResult result = SaveMemoryCsv(memory, path, encoding);
-    ASSERT_TRUE(result.saved) << result.message;
-    EXPECT_EQ(result.message, "");
+    const Outcome result = SaveMemoryCsv(memory, path, encoding);
+    ASSERT_TRUE(result.IsOk()) << ::testing::PrintToString(result);
+    EXPECT_TRUE(result.Messages().empty());
     // The reader decides the encoding from the bytes: Shift_JIS files are never valid UTF-8.
     EXPECT_EQ(IsValidUtf8(FileBytes(path)), encoding == TextEncoding::Utf8);
     ExpectSameMemory(LoadBack(path), memory);
@@ -124,7 +123,7 @@ TEST_P(RandomRoundTrip, EveryFiniteBitPatternReadsBack) {
     const AssociativeMemoryClass memory = MemoryOf(rowLabels, colLabels, weights);
     TempFolder folder;
     const std::string path = folder.path() + "/random.csv";
-    ASSERT_TRUE(SaveMemoryCsv(memory, path, GetParam()).saved);
+    ASSERT_TRUE(SaveMemoryCsv(memory, path, GetParam()).IsOk());
     ExpectSameMemory(LoadBack(path), memory);
 }
 
@@ -136,7 +135,7 @@ TEST(MemoryFileSave, WritesTheCornerLabelsAndShortestNumbersWithCrLf) {
         MemoryOf({"r1", "r,2", " r3"}, {"a", "\"b\""}, {1, 0.5, -0.0, kDenormMin, 1e-7, -kMax});
     TempFolder folder;
     const std::string path = folder.path() + "/m.csv";
-    ASSERT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Utf8).saved);
+    ASSERT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Utf8).IsOk());
     EXPECT_EQ(FileBytes(path),
               "連想メモリ,a,\"b\"\r\n"
               "r1,1,0.5\r\n"
@@ -156,10 +155,10 @@ TEST(MemoryFileSave, HelperThreadsWriteTheSameBytesAsOneThread) {
     const AssociativeMemoryClass memory = MemoryOf(rowLabels, colLabels, weights);
     TempFolder folder;
     const std::string one = folder.path() + "/one.csv";
-    ASSERT_TRUE(SaveMemoryCsv(memory, one, kUtf8, {1}).saved);
+    ASSERT_TRUE(SaveMemoryCsv(memory, one, kUtf8, {1}).IsOk());
     for (unsigned threads : {2u, 3u, 8u}) {
         const std::string many = folder.path() + "/many.csv";
-        ASSERT_TRUE(SaveMemoryCsv(memory, many, kUtf8, {threads}).saved);
+        ASSERT_TRUE(SaveMemoryCsv(memory, many, kUtf8, {threads}).IsOk());
         EXPECT_EQ(FileBytes(many), FileBytes(one)) << threads << " threads";
     }
     ExpectSameMemory(LoadBack(one), memory);
@@ -169,7 +168,7 @@ TEST(MemoryFileSave, ShiftJisWritesTheSameTextInCp932) {
     const AssociativeMemoryClass memory = MemoryOf({"犬", "ﾃｱ"}, {"毛", "～波"}, {1, 2, 3, 4});
     TempFolder folder;
     const std::string path = folder.path() + "/m.csv";
-    ASSERT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Cp932).saved);
+    ASSERT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Cp932).IsOk());
     const std::string utf8 = "連想メモリ,毛,～波\r\n犬,1,2\r\nﾃｱ,3,4\r\n";
     EXPECT_EQ(FileBytes(path), EncodeAs(utf8, TextEncoding::Cp932));
 }
@@ -181,7 +180,7 @@ TEST(MemoryFileSave, AHalfWidthKatakanaLabelThatLooksLikeUtf8ReadsBackInShiftJis
     const AssociativeMemoryClass memory = MemoryOf({"ﾃｱ"}, {"x"}, {1});
     TempFolder folder;
     const std::string path = folder.path() + "/m.csv";
-    ASSERT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Cp932).saved);
+    ASSERT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Cp932).IsOk());
     EXPECT_NE(FileBytes(path).find("\n\xC3\xB1,1\r\n"), std::string::npos);
     EXPECT_EQ(RowLabels(LoadBack(path)), std::vector<std::string>{"ﾃｱ"});
 }
@@ -191,7 +190,7 @@ TEST(MemoryFileSave, ACp932FileSavedAsShiftJisKeepsItsLinesByteForByte) {
     const AssociativeMemoryClass memory = LoadBack(original);
     TempFolder folder;
     const std::string path = folder.path() + "/again.csv";
-    ASSERT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Cp932).saved);
+    ASSERT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Cp932).IsOk());
     // Everything after the corner field is as it was (the corner is read and ignored).
     const std::string before = FileBytes(original);
     const std::string after = FileBytes(path);
@@ -219,9 +218,9 @@ TEST_P(Refusals, RefuseBeforeWritingAndLeaveTheOldFile) {
     TempFolder folder;
     const std::string path = folder.write("m.csv", "old contents");
     const AssociativeMemoryClass memory = MemoryOf(c.rows, c.cols, c.weights);
-    const SaveResult result = SaveMemoryCsv(memory, path, c.encoding);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, c.message);
+    const Outcome result = SaveMemoryCsv(memory, path, c.encoding);
+    EXPECT_TRUE(result.IsFailed());
+    EXPECT_EQ(result.Messages(), std::vector<std::string>{c.message});
     EXPECT_EQ(FileBytes(path), "old contents");
     EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"m.csv"});
 }
@@ -255,16 +254,16 @@ TEST(MemoryFileSave, TheSameLabelsSaveInUtf8WhenShiftJisRefuses) {
     const AssociativeMemoryClass memory = MemoryOf({"😀", "〜"}, {"é"}, {1, 2});
     TempFolder folder;
     const std::string path = folder.path() + "/m.csv";
-    ASSERT_TRUE(SaveMemoryCsv(memory, path, kUtf8).saved);
+    ASSERT_TRUE(SaveMemoryCsv(memory, path, kUtf8).IsOk());
     ExpectSameMemory(LoadBack(path), memory);
 }
 
 TEST(MemoryFileSave, AnEmptyMemorySavesNothing) {
     AssociativeMemoryClass memory = FreeMemory();
     TempFolder folder;
-    const SaveResult result = SaveMemoryCsv(memory, folder.path() + "/m.csv", kUtf8);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, "");
+    const Outcome result = SaveMemoryCsv(memory, folder.path() + "/m.csv", kUtf8);
+    EXPECT_TRUE(result.IsFailed());
+    EXPECT_TRUE(result.Messages().empty());
     EXPECT_TRUE(FolderEntries(folder.path()).empty());
 }
 
@@ -272,7 +271,7 @@ TEST(MemoryFileSave, ReplacesAnExistingFile) {
     TempFolder folder;
     const std::string path = folder.write("m.csv", "x,a\r\nold,1\r\n");
     const AssociativeMemoryClass memory = MemoryOf({"new"}, {"a"}, {2});
-    ASSERT_TRUE(SaveMemoryCsv(memory, path, kUtf8).saved);
+    ASSERT_TRUE(SaveMemoryCsv(memory, path, kUtf8).IsOk());
     EXPECT_EQ(FileBytes(path), "連想メモリ,a\r\nnew,2\r\n");
     EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"m.csv"});
 }
@@ -302,7 +301,7 @@ TEST(SaveMemoryFileAs, SavesThroughTheChooserAndTakesTheFilesNameAndPath) {
     ScriptedDialogs dialogs;
     const std::string path = folder.path() + "/動物.csv";
     dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "動物.csv", kSjis});
-    ASSERT_TRUE(files::SaveMemoryFileAs(memory, dialogs));
+    ASSERT_TRUE(files::SaveMemoryFileAs(memory, dialogs).IsOk());
     ASSERT_EQ(dialogs.log.size(), 1u);
     EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::SaveFileChooser);
     EXPECT_EQ(dialogs.log[0].text, msg::kCsvFilter);
@@ -312,26 +311,31 @@ TEST(SaveMemoryFileAs, SavesThroughTheChooserAndTakesTheFilesNameAndPath) {
     EXPECT_EQ(FileBytes(path), EncodeAs("連想メモリ,毛\r\n犬,0.75\r\n", kSjis));
 }
 
-TEST(SaveMemoryFileAs, ARefusalIsShownAndChangesNothing) {
+// The command gives its refusal or failure back and shows nothing itself: the session shows it.
+TEST(SaveMemoryFileAs, ARefusalIsGivenBackAndChangesNothing) {
     TempFolder folder;
     AssociativeMemoryClass memory = MemoryOf({"r"}, {"a,b"}, {1}, "m.csv");
     ScriptedDialogs dialogs;
     dialogs.chooseSaveFileAnswer(SaveFileChoice{folder.path() + "/out.csv", "out.csv", kUtf8});
-    EXPECT_FALSE(files::SaveMemoryFileAs(memory, dialogs));
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::UnwritableColumnLabel("a,b")});
+    const Outcome outcome = files::SaveMemoryFileAs(memory, dialogs);
+    EXPECT_TRUE(outcome.IsFailed());
+    EXPECT_EQ(outcome.Messages(), std::vector<std::string>{msg::UnwritableColumnLabel("a,b")});
+    EXPECT_TRUE(dialogs.texts().empty());
     EXPECT_EQ(memory.GetMatrixName(), "m.csv");
     EXPECT_EQ(memory.GetMatrixPath(), "/data/m.csv");
     EXPECT_TRUE(FolderEntries(folder.path()).empty());
 }
 
-TEST(SaveMemoryFileAs, AFailedWriteIsShownWithItsReason) {
+TEST(SaveMemoryFileAs, AFailedWriteIsGivenBackWithItsReason) {
     TempFolder folder;
     AssociativeMemoryClass memory = MemoryOf({"r"}, {"a"}, {1}, "m.csv");
     ScriptedDialogs dialogs;
     const std::string path = folder.path() + "/missing/out.csv";
     dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "out.csv", kUtf8});
-    EXPECT_FALSE(files::SaveMemoryFileAs(memory, dialogs));
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::SaveFailed(path, SystemErrorText(ENOENT))});
+    const Outcome outcome = files::SaveMemoryFileAs(memory, dialogs);
+    EXPECT_TRUE(outcome.IsFailed());
+    EXPECT_EQ(outcome.Messages(), std::vector<std::string>{msg::SaveFailed(path, SystemErrorText(ENOENT))});
+    EXPECT_TRUE(dialogs.texts().empty());
     EXPECT_EQ(memory.GetMatrixName(), "m.csv");
 }
 
@@ -339,13 +343,15 @@ TEST(SaveMemoryFileAs, ACancelOrAnEmptyMemoryDoesNothing) {
     AssociativeMemoryClass memory = MemoryOf({"r"}, {"a"}, {1}, "m.csv");
     ScriptedDialogs dialogs;
     dialogs.chooseSaveFileAnswer(std::nullopt);
-    EXPECT_FALSE(files::SaveMemoryFileAs(memory, dialogs));
+    EXPECT_TRUE(files::SaveMemoryFileAs(memory, dialogs).IsCancelled());
     EXPECT_EQ(dialogs.log.size(), 1u);  // the chooser only
     EXPECT_EQ(memory.GetMatrixName(), "m.csv");
 
     AssociativeMemoryClass empty = FreeMemory();
     ScriptedDialogs untouched;
-    EXPECT_FALSE(files::SaveMemoryFileAs(empty, untouched));
+    const Outcome nothing = files::SaveMemoryFileAs(empty, untouched);
+    EXPECT_TRUE(nothing.IsFailed());
+    EXPECT_TRUE(nothing.Messages().empty());
     EXPECT_TRUE(untouched.log.empty());
 }
 

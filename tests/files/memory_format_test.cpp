@@ -108,10 +108,10 @@ TEST(MemoryFormats, OnlyTheCsvMemoryIsWrittenAndItReadsBack) {
     ASSERT_TRUE(files::PairFileFormat().Load(memory, dialogs, {temp.path() + "/", "p.csv"}));
     EXPECT_FALSE(files::PairFileFormat().CanSave());
     EXPECT_FALSE(files::WordFolderFormat().CanSave());
-    EXPECT_FALSE(files::PairFileFormat().Save(memory, temp.path() + "/no.csv", TextEncoding::Utf8, nullptr).saved);
+    EXPECT_FALSE(files::PairFileFormat().Save(memory, temp.path() + "/no.csv", TextEncoding::Utf8, nullptr).IsOk());
     EXPECT_FALSE(std::filesystem::exists(temp.path() + "/no.csv"));
     ASSERT_TRUE(files::CsvMemoryFormat().CanSave());
-    ASSERT_TRUE(files::CsvMemoryFormat().Save(memory, temp.path() + "/m.csv", TextEncoding::Cp932, nullptr).saved);
+    ASSERT_TRUE(files::CsvMemoryFormat().Save(memory, temp.path() + "/m.csv", TextEncoding::Cp932, nullptr).IsOk());
     AssociativeMemoryClass loaded = FreeMemory();
     ASSERT_TRUE(files::CsvMemoryFormat().Load(loaded, dialogs, {temp.path() + "/", "m.csv"}));
     EXPECT_EQ(RowLabels(loaded), RowLabels(memory));

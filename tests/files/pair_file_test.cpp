@@ -316,7 +316,8 @@ TEST_P(LearnToFile, WritesAMemoryFileThatLoadsAsThePairFileDoes) {
                                            "犬,猫,鳥,,毛,羽\r\n1,-1,-1,,1,-1\r\n-1,-1,1,,-1,1\r\n");
     const std::string output = folder.path() + "/memory.csv";
     ScriptedDialogs dialogs;
-    ASSERT_TRUE(files::LearnPairFile(pairs, output, GetParam(), dialogs)) << ::testing::PrintToString(dialogs.texts());
+    const Outcome learned = files::LearnPairFile(pairs, output, GetParam(), dialogs);
+    ASSERT_TRUE(learned.IsOk()) << ::testing::PrintToString(learned) << ::testing::PrintToString(dialogs.texts());
     EXPECT_TRUE(dialogs.log.empty());
     EXPECT_EQ(IsValidUtf8(FileBytes(output)), GetParam() == TextEncoding::Utf8);
 
@@ -336,17 +337,19 @@ TEST(LearnPairFile, ABadPairFileShowsTheLoadMessagesAndWritesNothing) {
     TempFolder folder;
     const std::string pairs = folder.write("pairs.csv", "a,b,a,,c\r\n");
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(files::LearnPairFile(pairs, folder.path() + "/out.csv", TextEncoding::Utf8, dialogs));
+    EXPECT_TRUE(files::LearnPairFile(pairs, folder.path() + "/out.csv", TextEncoding::Utf8, dialogs).IsFailed());
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kDuplicateRowLabel, kGeneral + pairs}));
     EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"pairs.csv"});
 }
 
-TEST(LearnPairFile, ARefusedSaveIsShown) {
+TEST(LearnPairFile, ARefusedSaveIsGivenBack) {
     TempFolder folder;
     const std::string pairs = folder.write("pairs.csv", "😀,,b\r\n1,,1\r\n");
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(files::LearnPairFile(pairs, folder.path() + "/out.csv", TextEncoding::Cp932, dialogs));
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::NotInShiftJis("😀")});
+    const Outcome learned = files::LearnPairFile(pairs, folder.path() + "/out.csv", TextEncoding::Cp932, dialogs);
+    EXPECT_TRUE(learned.IsFailed());
+    EXPECT_EQ(learned.Messages(), std::vector<std::string>{msg::NotInShiftJis("😀")});
+    EXPECT_TRUE(dialogs.texts().empty());
     EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"pairs.csv"});
 }
 

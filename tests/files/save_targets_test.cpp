@@ -28,6 +28,7 @@
 #include "files/messages.h"
 #include "files/temporary_names.h"
 #include "save_test_support.h"
+#include "support/printers.h"
 #include "support/scripted_dialogs.h"
 #include "temp_folder.h"
 
@@ -48,7 +49,7 @@ AssociativeMemoryClass Small() { return MemoryOf({"r1", "r2"}, {"a", "b"}, {1, 0
 std::string SavedBytes(const AssociativeMemoryClass& memory) {
     TempFolder folder;
     const std::string path = folder.path() + "/plain.csv";
-    EXPECT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Utf8).saved);
+    EXPECT_TRUE(SaveMemoryCsv(memory, path, TextEncoding::Utf8).IsOk());
     return FileBytes(path);
 }
 
@@ -85,8 +86,8 @@ TEST_P(LinkedTargets, AreWrittenThroughAndStayLinks) {
     for (const auto& [link, text] : c.links) {
         ASSERT_EQ(::symlink(text, (folder.path() + "/" + link).c_str()), 0) << link;
     }
-    const files::SaveResult result = SaveMemoryCsv(Small(), folder.path() + "/" + c.target, TextEncoding::Utf8);
-    ASSERT_TRUE(result.saved) << result.message;
+    const Outcome result = SaveMemoryCsv(Small(), folder.path() + "/" + c.target, TextEncoding::Utf8);
+    ASSERT_TRUE(result.IsOk()) << ::testing::PrintToString(result);
     EXPECT_EQ(FileBytes(folder.path() + "/" + c.writtenFile), SavedBytes(Small()));
     EXPECT_TRUE(S_ISREG(StatOf(folder.path() + "/" + c.writtenFile).st_mode));
     for (const auto& [link, text] : c.links) {
@@ -116,9 +117,9 @@ TEST(LinkedTargets, ALinkToAFolderOrALoopIsRefused) {
     ASSERT_EQ(::symlink("loop", (folder.path() + "/loop").c_str()), 0);
     for (const auto& [name, error] : {std::pair{"to_folder", EISDIR}, std::pair{"loop", ELOOP}}) {
         const std::string path = folder.path() + "/" + name;
-        const files::SaveResult result = SaveMemoryCsv(Small(), path, TextEncoding::Utf8);
-        EXPECT_FALSE(result.saved);
-        EXPECT_EQ(result.message, msg::SaveFailed(path, SystemErrorText(error)));
+        const Outcome result = SaveMemoryCsv(Small(), path, TextEncoding::Utf8);
+        EXPECT_TRUE(result.IsFailed());
+        EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::SaveFailed(path, SystemErrorText(error))});
         EXPECT_TRUE(S_ISLNK(StatOf(path).st_mode));
     }
     EXPECT_EQ(FolderEntries(folder.path()), (std::set<std::string>{"sub", "to_folder", "loop"}));
@@ -173,9 +174,9 @@ TEST_P(RefusedTargets, AreLeftAsTheyWereWithAClearReason) {
     }
     const std::set<std::string> entries = FolderEntries(folder.path());
 
-    const files::SaveResult result = SaveMemoryCsv(Small(), path, TextEncoding::Utf8);
-    EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, msg::SaveFailed(path, c.reason));
+    const Outcome result = SaveMemoryCsv(Small(), path, TextEncoding::Utf8);
+    EXPECT_TRUE(result.IsFailed());
+    EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::SaveFailed(path, c.reason)});
     const struct stat after = StatOf(target);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
@@ -227,7 +228,7 @@ TEST(SaveTargets, AReplacedFileKeepsItsModeAndAsSuperuserItsOwnerAndGroup) {
         ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
     }
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    ASSERT_TRUE(SaveMemoryCsv(Small(), path, TextEncoding::Utf8).saved);
+    ASSERT_TRUE(SaveMemoryCsv(Small(), path, TextEncoding::Utf8).IsOk());
     const struct stat info = StatOf(path);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(info.st_uid, owner);
@@ -246,8 +247,8 @@ TEST(SaveTargets, AFileWithSeveralNamesIsRewrittenSoThatEveryNameSeesIt) {
         ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
         ASSERT_EQ(::chmod(first.c_str(), 0604), 0);
         const ino_t inode = StatOf(first).st_ino;
-        const files::SaveResult result = SaveMemoryCsv(Small(), first, TextEncoding::Utf8);
-        ASSERT_TRUE(result.saved) << result.message;
+        const Outcome result = SaveMemoryCsv(Small(), first, TextEncoding::Utf8);
+        ASSERT_TRUE(result.IsOk()) << ::testing::PrintToString(result);
         EXPECT_EQ(FileBytes(first), small);
         EXPECT_EQ(FileBytes(second), small);
         const struct stat info = StatOf(first);
@@ -322,7 +323,7 @@ TEST(TemporaryNames, ASaveRemovesTheStaleTemporaryFilesOfItsTarget) {
     folder.write(deadLong, std::string(1000, 'x'));
     folder.write(deadShort, "x");
     for (const std::string& name : kept) folder.write(name, "x");
-    ASSERT_TRUE(SaveMemoryCsv(Small(), path, TextEncoding::Utf8).saved);
+    ASSERT_TRUE(SaveMemoryCsv(Small(), path, TextEncoding::Utf8).IsOk());
     std::set<std::string> expected = kept;
     expected.insert("m.csv");
     EXPECT_EQ(FolderEntries(folder.path()), expected);
@@ -350,10 +351,10 @@ TEST(InterruptedSaves, ACancelledSaveLeavesTheTargetAndNoTemporaryFile) {
         const std::string path = folder.write("m.csv", "old");
         testing::ScriptedDialogs dialogs;
         dialogs.cancelProgressAtCall(1);
-        const files::SaveResult result =
+        const Outcome result =
             SaveMemoryCsv(memory, path, TextEncoding::Utf8, {.threads = threads, .progress = &dialogs});
-        EXPECT_FALSE(result.saved);
-        EXPECT_EQ(result.message, "");
+        EXPECT_TRUE(result.IsCancelled());
+        EXPECT_TRUE(result.Messages().empty());
         EXPECT_EQ(dialogs.progressCalls, 1);
         EXPECT_EQ(dialogs.progressDoneCalls, 1);
         EXPECT_EQ(FileBytes(path), "old");

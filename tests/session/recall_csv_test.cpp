@@ -38,7 +38,7 @@ protected:
 
     // Opens the small memory with the rows started at (1, -1) and runs two clamped steps.
     void RunSmall() {
-        ASSERT_TRUE(session.OpenFilePath(folder.write("small.csv", kSmallCsv)));
+        ASSERT_TRUE(session.OpenFilePath(folder.write("small.csv", kSmallCsv)).IsOk());
         session.Memories().Current().SetMatrixInitialInputRow(0, 1.0);
         session.Memories().Current().SetMatrixInitialInputRow(1, -1.0);
         session.SetRecall({.epsilon = 1e-300, .maxSteps = 2});

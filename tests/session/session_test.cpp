@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/system_error_text.h"
+#include "files/messages.h"
 #include "files/temp_folder.h"
 #include "session/messages.h"
 #include "support/scripted_dialogs.h"
@@ -431,7 +436,7 @@ TEST_F(SessionFilesTest, ASavedMemoryIsListedUnderItsNewNameAndLoadsBack) {
     ASSERT_EQ(observer.changes.size(), 1u);
     EXPECT_TRUE(observer.changes[0].memoryList);
 
-    ASSERT_TRUE(session.OpenFilePath(saved));
+    ASSERT_TRUE(session.OpenFilePath(saved).IsOk());
     const AssociativeMemoryClass& back = session.Current();
     EXPECT_EQ(back.GetMatrixAssociativeMemory(1, 0), 5e-324);
     EXPECT_EQ(back.GetMatrixAssociativeMemory(0, 0), 0.1);
@@ -442,6 +447,45 @@ TEST_F(SessionFilesTest, ASavedMemoryIsListedUnderItsNewNameAndLoadsBack) {
     session.SaveCurrentMemory();
     EXPECT_TRUE(dialogs.texts().empty());
     EXPECT_EQ(session.StatusText(), "選択中の連想マトリクスは「kept.csv」です。");
+}
+
+// The session shows what a save gives back, and gives the same outcome to its caller: a
+// refusal or a failed write in one error box, the status line unchanged; a cancel in silence.
+TEST_F(SessionFilesTest, TheSaveCommandsShowTheirFailuresAndNothingForACancel) {
+    const std::string memory = folder.write("m.csv", "x,😀\r\nr,1\r\n");
+    ASSERT_TRUE(session.OpenFilePath(memory).IsOk());
+    const std::string missing = folder.path() + "/missing/out.csv";
+    const struct {
+        const char* name;
+        std::function<Outcome(Session&)> save;
+        std::optional<SaveFileChoice> choice;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"a memory Shift_JIS cannot hold", [](Session& s) { return s.SaveCurrentMemory(); },
+         SaveFileChoice{folder.path() + "/sjis.csv", "sjis.csv", TextEncoding::Cp932},
+         {files_messages::NotInShiftJis("😀")}},
+        {"a memory to a missing folder", [](Session& s) { return s.SaveCurrentMemory(); },
+         SaveFileChoice{missing, "out.csv", TextEncoding::Utf8},
+         {files_messages::SaveFailed(missing, SystemErrorText(ENOENT))}},
+        {"activities to a missing folder", [](Session& s) { return s.SaveActivities(); },
+         SaveFileChoice{missing, "out.csv", TextEncoding::Utf8},
+         {files_messages::SaveFailed(missing, SystemErrorText(ENOENT))}},
+        {"a cancelled memory save", [](Session& s) { return s.SaveCurrentMemory(); }, std::nullopt, {}},
+        {"a cancelled activities save", [](Session& s) { return s.SaveActivities(); }, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        dialogs.chooseSaveFileAnswer(c.choice);
+        const std::string status = session.StatusText();
+        const Outcome outcome = c.save(session);
+        EXPECT_EQ(outcome.IsCancelled(), !c.choice.has_value());
+        EXPECT_EQ(outcome.IsFailed(), c.choice.has_value());
+        EXPECT_EQ(outcome.Messages(), c.shown);
+        EXPECT_EQ(dialogs.texts(), c.shown);
+        EXPECT_EQ(session.StatusText(), status);
+        EXPECT_EQ(session.Current().GetMatrixName(), "m.csv");
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/outcome.h"
 #include "core/text.h"
 
 namespace bam {
@@ -13,6 +14,9 @@ namespace bam {
 inline void PrintTo(TextEncoding encoding, std::ostream* out) {
     *out << (encoding == TextEncoding::Utf8 ? "Utf8" : "ShiftJis");
 }
+
+// "Ok", "Cancelled" or "Failed", then the messages, each quoted.
+inline void PrintTo(const Outcome& outcome, std::ostream* out);
 
 namespace testing {
 
@@ -34,4 +38,10 @@ inline std::string Quoted(std::string_view text) {
 }
 
 }  // namespace testing
+
+inline void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << (outcome.IsOk() ? "Ok" : outcome.IsCancelled() ? "Cancelled" : "Failed");
+    for (const std::string& message : outcome.Messages()) *out << ' ' << testing::Quoted(message);
+}
+
 }  // namespace bam

@@ -63,7 +63,7 @@ protected:
     }
 
     void Open(const std::string& name, const char* csv) {
-        ASSERT_TRUE(session.OpenFilePath(folder.write(name, csv)));
+        ASSERT_TRUE(session.OpenFilePath(folder.write(name, csv)).IsOk());
     }
     // Starts the rows of the current memory at `pattern` and recalls until stable.
     void Recall(const std::vector<double>& pattern) {
