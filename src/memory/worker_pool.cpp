@@ -35,6 +35,14 @@ int DefaultThreadCount() {
 }
 
 std::atomic<int> threadLimit{0};  // 0: the default
+std::atomic<size_t> minWorkForTesting{0};  // 0: every caller's own threshold
+std::atomic<int> mostThreadsOfAJob{1};
+
+void NoteThreadsOfAJob(int threads) {
+    int most = mostThreadsOfAJob.load(std::memory_order_relaxed);
+    while (threads > most && !mostThreadsOfAJob.compare_exchange_weak(most, threads, std::memory_order_relaxed)) {
+    }
+}
 
 // Before going to sleep a thread watches for a while for what it waits for: the passes of
 // one step, and the memories of one command, come one right after the other.
@@ -82,6 +90,7 @@ public:
             RunAlone(chunkCount, function, context, lead);
             return true;
         }
+        NoteThreadsOfAJob(helpers + 1);
         uint32_t tag;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -196,10 +205,20 @@ int GetPassThreadCount() {
 namespace memory_detail {
 
 int ThreadsFor(size_t work, size_t minWorkPerThread) {
+    const size_t forTesting = minWorkForTesting.load(std::memory_order_relaxed);
+    if (forTesting > 0) minWorkPerThread = forTesting;
     const size_t byWork = minWorkPerThread > 0 ? work / minWorkPerThread : work;
     const size_t limit = static_cast<size_t>(GetPassThreadCount());
     return static_cast<int>(std::clamp<size_t>(byWork, 1, limit));
 }
+
+MinWorkPerThreadForTesting::MinWorkPerThreadForTesting(size_t minWorkPerThread) {
+    minWorkForTesting.store(minWorkPerThread > 0 ? minWorkPerThread : 1);
+}
+
+MinWorkPerThreadForTesting::~MinWorkPerThreadForTesting() { minWorkForTesting.store(0); }
+
+int TakeMostThreadsOfAJob() { return mostThreadsOfAJob.exchange(1); }
 
 void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context,
                LeadFunction lead) {

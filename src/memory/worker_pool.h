@@ -24,6 +24,22 @@ inline constexpr size_t kMinWeightsPerThread = size_t{1} << 17;
 // most the thread limit, at least 1.
 int ThreadsFor(size_t work, size_t minWorkPerThread);
 
+// For tests only: while one lives, ThreadsFor counts every job's work against
+// `minWorkPerThread` instead of the threshold its caller passes, so that the small memories of
+// a test take the threaded paths whatever the thresholds are. One at a time.
+class MinWorkPerThreadForTesting {
+public:
+    explicit MinWorkPerThreadForTesting(size_t minWorkPerThread);
+    ~MinWorkPerThreadForTesting();
+    MinWorkPerThreadForTesting(const MinWorkPerThreadForTesting&) = delete;
+    MinWorkPerThreadForTesting& operator=(const MinWorkPerThreadForTesting&) = delete;
+};
+
+// The most threads, the calling thread included, that any job was handed to since the last
+// call (at least 1), and starts counting again: a test reads it to know that it really ran a
+// job on several threads.
+int TakeMostThreadsOfAJob();
+
 // Runs function(context, i) for every chunk i in [0, chunkCount) on at most `threads`
 // threads (the calling one included, clamped to the thread limit) and waits for all.
 // Jobs from several calling threads run one after another.

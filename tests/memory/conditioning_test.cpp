@@ -10,12 +10,30 @@
 #include "memory/memory_contents.h"
 #include "memory/messages.h"
 #include "memory/pass_threads.h"
+#include "memory/thread_limit.h"
 #include "support/scripted_dialogs.h"
 
 namespace bam {
 namespace {
 
 using testing::Contents;
+using testing::ThreadLimit;
+
+struct Shape {
+    size_t rows, cols;
+    int threads;  // the thread limit; 0 for the default
+};
+
+// After one case: a limit of 1 kept every sweep on the calling thread, and a memory of at
+// least 64 shares of a test's work per thread went over every thread the limit allows.
+void ExpectThreadsOf(const Shape& shape) {
+    const int most = ThreadLimit::MostThreads();
+    if (shape.threads == 1) {
+        EXPECT_EQ(most, 1);
+    } else if (shape.rows * shape.cols >= 64 * testing::kTestMinWorkPerThread) {
+        EXPECT_EQ(most, GetPassThreadCount());
+    }
+}
 
 std::vector<double> Weights(const AssociativeMemoryClass& memory) {
     std::vector<double> weights, buffer(memory.ColumnCount());
@@ -95,12 +113,11 @@ TEST(Normalization, EqualWeightsThatAreNotRepresentableBecomeTinyButNotZero) {
 }
 
 TEST(Normalization, SameBitsAsTheFourPlainSweeps) {
-    struct Shape { size_t rows, cols; int threads; };
     const Shape shapes[] = {{1, 7, 0}, {13, 17, 0}, {300, 1000, 0}, {1024, 1030, 1}, {700, 1500, 3}};
     RandomGenerator random(3);
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols);
-        SetPassThreadCount(shape.threads);
+        ThreadLimit limit(shape.threads);
         std::vector<double> weights = testing::RandomValues(random, shape.rows * shape.cols, -3.0, 5.0);
         for (size_t i = 0; i < weights.size(); i += 5) weights[i] *= 1e-9;
         AssociativeMemoryClass memory;
@@ -112,8 +129,8 @@ TEST(Normalization, SameBitsAsTheFourPlainSweeps) {
         const std::vector<double> result = Weights(memory);
         EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * sizeof(double)), 0);
         EXPECT_TRUE(dialogs.log.empty());
+        ExpectThreadsOf(shape);
     }
-    SetPassThreadCount(0);
 }
 
 TEST(Normalization, OverflowShowsTheMessageAndStopsWhereItIs) {
@@ -151,12 +168,11 @@ TEST(Normalization, OverflowShowsTheMessageAndStopsWhereItIs) {
 }
 
 TEST(Noise, MovesEveryWeightByLessThanHalfAHundredthInRowMajorDrawOrder) {
-    struct Shape { size_t rows, cols; int threads; };
     const Shape shapes[] = {{37, 53, 0}, {1, 5, 0}, {800, 900, 0}, {900, 800, 2}, {700, 1001, 1}};
     RandomGenerator random(5);
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols);
-        SetPassThreadCount(shape.threads);
+        ThreadLimit limit(shape.threads);
         const std::vector<double> before = testing::RandomValues(random, shape.rows * shape.cols, -2.0, 2.0);
         AssociativeMemoryClass memory;
         memory.Init();
@@ -173,8 +189,8 @@ TEST(Noise, MovesEveryWeightByLessThanHalfAHundredthInRowMajorDrawOrder) {
             ASSERT_LE(std::abs(after[i] - before[i]), 0.005) << i;
         }
         EXPECT_EQ(SharedRandom().NextFloat(), expected.NextFloat());
+        ExpectThreadsOf(shape);
     }
-    SetPassThreadCount(0);
 }
 
 TEST(Noise, OnZeroWeightsStaysInsideTheHalfOpenRange) {

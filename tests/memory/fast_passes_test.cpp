@@ -19,12 +19,14 @@
 #include "memory/memory_contents.h"
 #include "memory/pass_threads.h"
 #include "memory/reference_passes.h"
+#include "memory/thread_limit.h"
 #include "support/scripted_dialogs.h"
 
 namespace bam {
 namespace {
 
 using testing::ReferenceMemory;
+using testing::ThreadLimit;
 
 enum class Pass { RowToCol, ColToRow, Bidirection, Hopfield };
 const char* const kPassNames[] = {"row to column", "column to row", "bidirectional", "Hopfield"};
@@ -34,11 +36,20 @@ struct Shape {
     int threads;  // the thread limit; 0 for the default
 };
 
-// Restores the default thread limit when a test ends.
-struct ThreadLimit {
-    explicit ThreadLimit(int count) { SetPassThreadCount(count); }
-    ~ThreadLimit() { SetPassThreadCount(0); }
-};
+// A job of at least this much work is handed to every thread the limit allows (a machine
+// gives at most 64) while a test's ThreadLimit holds.
+constexpr size_t kEveryThreadWork = 64 * testing::kTestMinWorkPerThread;
+
+// After the jobs of one case: a limit of 1 kept every job on the calling thread, and a memory
+// of at least kEveryThreadWork weights, whose passes read them all, ran on every thread.
+void ExpectThreadsOf(const Shape& shape) {
+    const int most = ThreadLimit::MostThreads();
+    if (shape.threads == 1) {
+        EXPECT_EQ(most, 1);
+    } else if (shape.rows * shape.cols >= kEveryThreadWork) {
+        EXPECT_EQ(most, GetPassThreadCount());
+    }
+}
 
 // Weights of very different sizes, so that any change in the order of the additions shows.
 std::vector<double> MixedWeights(RandomGenerator& random, size_t count) {
@@ -238,6 +249,7 @@ TEST_F(FastPasses, SameBitsAsThePlainLoops) {
         ThreadLimit limit(shape.threads);
         Load(shape.rows, shape.cols, MixedWeights(random, shape.rows * shape.cols));
         CompareAll(shape.rows == shape.cols);
+        ExpectThreadsOf(shape);
     }
 }
 
@@ -249,6 +261,7 @@ TEST_F(FastPasses, EveryThreadCountGivesTheSameBits) {
         ThreadLimit limit(threads);
         Compare(Pass::Bidirection, true, true, true);
         Compare(Pass::ColToRow, false, false, false);
+        EXPECT_EQ(ThreadLimit::MostThreads(), GetPassThreadCount());
     }
 }
 
@@ -304,6 +317,8 @@ TEST_F(FastPasses, SparseActivitiesOnEveryThreadCountGiveTheSameBits) {
             Compare(Pass::RowToCol, true, true, true);
             Compare(Pass::ColToRow, false, false, false);
             Compare(Pass::ColToRow, true, true, false);
+            // Even a single listed row or column is enough work for several threads here.
+            EXPECT_EQ(ThreadLimit::MostThreads() > 1, GetPassThreadCount() > 1);
         }
     }
 }
@@ -407,6 +422,7 @@ TEST_F(FastPasses, EnergyIsThePlainLoopsEnergyForEveryShareOfActiveRowsAndThread
             const double plain = PlainEnergy(*reference_);
             EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " vs " << plain;
         }
+        ExpectThreadsOf(shape);
     }
 }
 

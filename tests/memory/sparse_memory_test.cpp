@@ -20,6 +20,7 @@
 #include "memory/messages.h"
 #include "memory/pass_threads.h"
 #include "memory/reference_passes.h"
+#include "memory/thread_limit.h"
 #include "support/scripted_dialogs.h"
 
 namespace bam {
@@ -27,11 +28,7 @@ namespace {
 
 using testing::Contents;
 using testing::ReferenceMemory;
-
-struct ThreadLimit {
-    explicit ThreadLimit(int count) { SetPassThreadCount(count); }
-    ~ThreadLimit() { SetPassThreadCount(0); }
-};
+using testing::ThreadLimit;
 
 struct MemoryLimit {
     explicit MemoryLimit(size_t bytes) { SetAvailableMemoryBytesForTesting(bytes); }
@@ -198,6 +195,14 @@ TEST_F(SparsePasses, SameBitsAsThePlainLoopsOverShapesSharesAndActivities) {
             SetState(random, set, std::min(set, shape.cols));
             CompareAll();
         }
+        // A limit of 1 keeps every job on the calling thread; from 500 x 500 on, the gathers
+        // and activations of a whole state are split over several.
+        const int most = ThreadLimit::MostThreads();
+        if (shape.threads == 1) {
+            EXPECT_EQ(most, 1);
+        } else if (shape.rows * shape.cols >= 500 * 500) {
+            EXPECT_EQ(most > 1, GetPassThreadCount() > 1);
+        }
     }
 }
 
@@ -212,6 +217,7 @@ TEST_F(SparsePasses, EveryThreadCountGivesTheSameBits) {
             ThreadLimit limit(threads);
             Compare(Pass::Bidirection, true, true, true);
             Compare(Pass::Bidirection, false, false, false);
+            EXPECT_EQ(ThreadLimit::MostThreads(), GetPassThreadCount());
         }
     }
 }
@@ -234,6 +240,7 @@ TEST_F(SparsePasses, ANaNMadeByTheFirstPassOfAStepReachesTheSecondOnEveryThreadC
         Compare(Pass::Bidirection, true, true, true);
         Compare(Pass::Bidirection, true, false, false);
         Compare(Pass::Bidirection, false, true, true);
+        EXPECT_EQ(ThreadLimit::MostThreads(), GetPassThreadCount());
     }
     memory_.MatrixCalculationRowToCol(1, true, true, false);
     EXPECT_TRUE(std::isnan(memory_.GetMatrixOutputCol(9)));

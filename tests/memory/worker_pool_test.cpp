@@ -74,5 +74,41 @@ TEST(ThreadsFor, OnePerShareUpToTheLimit) {
     SetPassThreadCount(0);
 }
 
+TEST(ThreadsFor, ATestsMinimumStandsForEveryCallersThresholdWhileItLives) {
+    SetPassThreadCount(3);
+    const int three = GetPassThreadCount();
+    {
+        MinWorkPerThreadForTesting small(10);
+        EXPECT_EQ(ThreadsFor(19, size_t{1} << 30), 1);
+        EXPECT_EQ(ThreadsFor(20, size_t{1} << 30), std::min(2, three));
+        EXPECT_EQ(ThreadsFor(20, 1), std::min(2, three));
+    }
+    EXPECT_EQ(ThreadsFor(1000, size_t{1} << 30), 1);
+    EXPECT_EQ(ThreadsFor(1000, 1), three);
+    SetPassThreadCount(0);
+}
+
+void Nothing(void*, size_t) {}
+
+TEST(RunChunks, TellsTheMostThreadsAJobWasHandedTo) {
+    // Each case runs its jobs, then reads the count once: the most over them, counted afresh.
+    struct Case { std::vector<int> threads; size_t chunks; int most; };
+    const int all = GetPassThreadCount();
+    const Case cases[] = {
+        {{1}, 10, 1},
+        {{2}, 10, std::min(2, all)},
+        {{2, 5, 3}, 10, std::min(5, all)},
+        {{4}, 1, 1},          // one chunk runs on the calling thread
+        {{1000}, 50, all},    // clamped to the limit
+        {{}, 0, 1},           // nothing since the last reading
+    };
+    TakeMostThreadsOfAJob();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.threads.size() << " jobs, " << c.chunks << " chunks");
+        for (int threads : c.threads) RunChunks(c.chunks, threads, Nothing, nullptr);
+        EXPECT_EQ(TakeMostThreadsOfAJob(), c.most);
+    }
+}
+
 }  // namespace
 }  // namespace bam::memory_detail
