@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/utf8.h"
 #include "session/concept_graph.h"
 #include "window/concept_graph_layout.h"
 #include "window/concept_graph_svg.h"
@@ -24,7 +25,7 @@ double TextWidth(const std::string& label) {
     double width = 0.0;
     for (size_t i = 0; i < label.size();) {
         const auto lead = static_cast<unsigned char>(label[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const size_t length = std::max<size_t>(Utf8SequenceLength(lead), 1);
         width += length >= 3 ? 12.0 : 7.0;
         i += length;
     }

@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "core/numbers.h"
 #include "core/text.h"
+#include "core/utf8.h"
 #include "core/version.h"
 #include "files/folder_listing.h"
 #include "network/qt/network_server.h"
@@ -230,12 +231,11 @@ QString ArgumentText(std::string_view bytes) {
     if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString text;
     for (size_t i = 0; i < bytes.size();) {
-        // The sequence its first byte announces, taken when it is well-formed UTF-8.
+        // A well-formed UTF-8 sequence is taken as it stands; any other byte is kept alone.
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::string_view sequence = bytes.substr(i, length);
-        if (sequence.size() == length && IsValidUtf8(sequence)) {
-            text += QString::fromUtf8(sequence.data(), static_cast<qsizetype>(length));
+        const size_t length = Utf8SequenceAt(bytes, i);
+        if (length > 0) {
+            text += QString::fromUtf8(bytes.data() + i, static_cast<qsizetype>(length));
             i += length;
         } else {
             text += QChar(static_cast<char16_t>(0xDC00 + lead));

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <mutex>
 
+#include "core/utf8.h"
+
 namespace bam {
 
 namespace {
@@ -57,50 +59,7 @@ std::string Convert(Converter& converter, std::string_view bytes, OnBad onBad) {
     return out;
 }
 
-bool IsAscii(std::string_view bytes) {
-    for (unsigned char c : bytes) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        // Fast path over plain ASCII, eight bytes at a time.
-        while (i + 8 <= n) {
-            unsigned long long word;
-            __builtin_memcpy(&word, s + i, 8);
-            if (word & 0x8080808080808080ULL) break;
-            i += 8;
-        }
-        if (i >= n) break;
-        const unsigned char c = s[i];
-        if (c < 0x80) { ++i; continue; }
-        size_t length;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) length = 2;
-        else if (c == 0xE0) { length = 3; low = 0xA0; }
-        else if (c >= 0xE1 && c <= 0xEC) length = 3;
-        else if (c == 0xED) { length = 3; high = 0x9F; }
-        else if (c >= 0xEE && c <= 0xEF) length = 3;
-        else if (c == 0xF0) { length = 4; low = 0x90; }
-        else if (c >= 0xF1 && c <= 0xF3) length = 4;
-        else if (c == 0xF4) { length = 4; high = 0x8F; }
-        else return false;
-        if (i + length > n) return false;
-        if (s[i + 1] < low || s[i + 1] > high) return false;
-        for (size_t k = 2; k < length; ++k) {
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 TextEncoding DetectEncoding(std::string_view bytes) {
     return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp932;
@@ -113,10 +72,7 @@ std::string DecodeAs(std::string_view bytes, TextEncoding encoding) {
         std::string out;
         size_t i = 0;
         while (i < bytes.size()) {
-            size_t length = 0;
-            for (size_t l = 1; l <= 4 && i + l <= bytes.size(); ++l) {
-                if (IsValidUtf8(bytes.substr(i, l))) { length = l; break; }
-            }
+            const size_t length = Utf8SequenceAt(bytes, i);
             if (length == 0) { out += kReplacement; ++i; }
             else { out.append(bytes.substr(i, length)); i += length; }
         }
@@ -129,7 +85,7 @@ std::string DecodeAs(std::string_view bytes, TextEncoding encoding) {
     if (converter.handle == reinterpret_cast<iconv_t>(-1)) {
         std::string out;
         for (unsigned char c : bytes) {
-            if (c < 0x80) out.push_back(static_cast<char>(c)); else out += kReplacement;
+            if (IsAsciiByte(c)) out.push_back(static_cast<char>(c)); else out += kReplacement;
         }
         return out;
     }
@@ -149,7 +105,7 @@ std::string EncodeAs(std::string_view utf8, TextEncoding encoding) {
     if (converter.handle == reinterpret_cast<iconv_t>(-1)) {
         std::string out;
         for (unsigned char c : utf8) {
-            if (c < 0x80) out.push_back(static_cast<char>(c));
+            if (IsAsciiByte(c)) out.push_back(static_cast<char>(c));
         }
         return out;
     }
@@ -157,7 +113,7 @@ std::string EncodeAs(std::string_view utf8, TextEncoding encoding) {
         // A character CP932 cannot hold: "?" for the whole UTF-8 sequence.
         out.push_back('?');
         size_t skip = 1;
-        while (skip < rest.size() && (static_cast<unsigned char>(rest[skip]) & 0xC0) == 0x80) ++skip;
+        while (skip < rest.size() && IsUtf8Continuation(static_cast<unsigned char>(rest[skip]))) ++skip;
         return skip;
     });
 }

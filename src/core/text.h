@@ -9,9 +9,6 @@ namespace bam {
 
 enum class TextEncoding { Utf8, Cp932 };
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
-
 // The encoding the bytes are read in: UTF-8 when valid, CP932 otherwise.
 TextEncoding DetectEncoding(std::string_view bytes);
 

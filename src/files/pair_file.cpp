@@ -11,6 +11,7 @@
 
 #include "core/numbers.h"
 #include "core/text.h"
+#include "core/utf8.h"
 #include "files/folder_listing.h"
 #include "files/text_file_lines.h"
 #include "files/messages.h"
@@ -223,8 +224,7 @@ private:
             encoding = TextEncoding::Cp932;
             return true;
         }
-        const bool ascii = std::all_of(header.begin(), header.end(), [](char c) { return (c & 0x80) == 0; });
-        if (ascii) {
+        if (IsAscii(header)) {
             encoding = TextEncoding::Utf8;
             return true;
         }

@@ -1,5 +1,7 @@
 #include "files/save_encoding.h"
 
+#include "core/utf8.h"
+
 namespace bam::files {
 
 std::optional<std::string> EncodeForSave(std::string_view text, TextEncoding encoding) {

@@ -1,8 +1,7 @@
 #include "files/word_file.h"
 
-#include <algorithm>
-
 #include "core/numbers.h"
+#include "core/utf8.h"
 
 namespace bam::files {
 
@@ -11,8 +10,7 @@ std::string WordFileHead(std::string_view rawName) {
 }
 
 double WordWeight(std::string_view text, TextEncoding encoding) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii || encoding == TextEncoding::Utf8) return ParseLenientNumber(text);
+    if (IsAscii(text) || encoding == TextEncoding::Utf8) return ParseLenientNumber(text);
     return ParseLenientNumber(DecodeAs(text, encoding));
 }
 

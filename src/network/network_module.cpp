@@ -6,6 +6,7 @@
 
 #include "core/name_table.h"
 #include "core/numbers.h"
+#include "core/utf8.h"
 #include "memoryset/messages.h"
 
 namespace bam {
@@ -110,7 +111,7 @@ ReceivedRequest ParseReceivedString(std::string_view bytes, size_t previewBytes,
     // already the program's text; anything else needs a decoded copy.
     const TextEncoding detected = DetectEncoding(bytes);
     request.encoding = encoding.value_or(detected);
-    request.asciiOnly = request.encoding == TextEncoding::Utf8 && IsAsciiOnly(bytes);
+    request.asciiOnly = request.encoding == TextEncoding::Utf8 && IsAscii(bytes);
     std::string decoded;
     std::string_view text = bytes;
     if (request.encoding == TextEncoding::Cp932 || detected != TextEncoding::Utf8) {

@@ -1,24 +1,8 @@
 #include "network/reply_encoding.h"
 
-#include <cstdint>
-#include <cstring>
+#include "core/utf8.h"
 
 namespace bam {
-
-bool IsAsciiOnly(std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t n = bytes.size();
-    // Eight bytes at a time: a request can be many megabytes.
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL) return false;
-    }
-    for (; n > 0; ++p, --n) {
-        if (static_cast<unsigned char>(*p) >= 0x80) return false;
-    }
-    return true;
-}
 
 TextEncoding ChooseReplyEncoding(ReplyEncoding setting, TextEncoding requestEncoding,
                                  bool requestIsAscii) {
@@ -37,7 +21,7 @@ TextEncoding ChooseReplyEncoding(ReplyEncoding setting, TextEncoding requestEnco
 }
 
 TextEncoding ChooseReplyEncoding(ReplyEncoding setting, std::string_view requestBytes) {
-    return ChooseReplyEncoding(setting, DetectEncoding(requestBytes), IsAsciiOnly(requestBytes));
+    return ChooseReplyEncoding(setting, DetectEncoding(requestBytes), IsAscii(requestBytes));
 }
 
 }  // namespace bam

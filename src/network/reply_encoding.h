@@ -12,9 +12,6 @@ namespace bam {
 // The choice on the network tab: the rule above (the default), or one encoding for every reply.
 enum class ReplyEncoding { Auto, ShiftJis, Utf8 };
 
-// True when every byte is below 0x80.
-bool IsAsciiOnly(std::string_view bytes);
-
 // The encoding of the reply to a request. Auto: UTF-8 when the request is valid UTF-8 and
 // holds at least one byte beyond ASCII; CP932 for every other request (CP932 bytes, or ASCII
 // only). ShiftJis and Utf8 give that encoding whatever the request.

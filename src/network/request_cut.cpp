@@ -1,5 +1,7 @@
 #include "network/request_cut.h"
 
+#include "core/utf8.h"
+
 namespace bam {
 
 namespace {
@@ -7,21 +9,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsCp932Lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-// The longest start of `bytes` that ends between two UTF-8 characters: a sequence that the
-// end of `bytes` cuts short is left out.
-size_t Utf8Boundary(std::string_view bytes) {
-    size_t start = bytes.size();
-    // Back over at most three continuation bytes (10xxxxxx) to the lead byte.
-    for (int back = 0; back < 3 && start > 0 && (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80;
-         ++back) {
-        --start;
-    }
-    if (start == 0) return bytes.size();
-    const auto lead = static_cast<unsigned char>(bytes[start - 1]);
-    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return bytes.size() - (start - 1) < length ? start - 1 : bytes.size();
-}
 
 // The longest start of `bytes` that ends between two CP932 characters, reading from the start
 // (which is a boundary): a lead byte whose trail byte is missing is left out.
@@ -38,7 +25,7 @@ size_t Cp932Boundary(std::string_view bytes) {
 // A cut inside a long line: on a character boundary, and never between the CR and the LF of
 // the line end that may follow.
 size_t InsideLine(std::string_view bytes, TextEncoding encoding) {
-    size_t cut = encoding == TextEncoding::Utf8 ? Utf8Boundary(bytes) : Cp932Boundary(bytes);
+    size_t cut = encoding == TextEncoding::Utf8 ? Utf8WholeLength(bytes) : Cp932Boundary(bytes);
     if (cut > 1 && bytes[cut - 1] == '\r') --cut;
     return cut;
 }
@@ -62,7 +49,7 @@ RequestCut CutRequest(std::string_view buffered, bool full, std::optional<TextEn
     // One line fills the buffer: its encoding is chosen from this first part, as the whole
     // request's would be (a UTF-8 character that the buffer's end cuts short still counts
     // as UTF-8).
-    const size_t utf8 = Utf8Boundary(buffered);
+    const size_t utf8 = Utf8WholeLength(buffered);
     const TextEncoding encoding = IsValidUtf8(buffered.substr(0, utf8)) ? TextEncoding::Utf8 : TextEncoding::Cp932;
     return {InsideLine(buffered, encoding), encoding, true};
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "core/utf8.h"
 #include "files/csv_memory_file.h"
 #include "core/system_error_text.h"
 #include "files/messages.h"

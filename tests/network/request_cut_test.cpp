@@ -32,6 +32,8 @@ TEST(CutRequest, AtTheLastLineEndOrOnACharacterBoundaryOfTheLine) {
         {"UTF-8 cut short", "犬犬\xE7\x8A", true, none, false, 6, kUtf8, true},
         {"UTF-8 whole", "犬犬", true, none, false, 6, kUtf8, true},
         {"Shift_JIS lead byte at the end", "\x8C\xA2\x8C", true, none, false, 2, kSjis, true},
+        // A byte that starts no UTF-8 character is no UTF-8 cut short: the line is Shift_JIS.
+        {"Shift_JIS lead byte beyond UTF-8's at the end", "ab\xFA", true, none, false, 2, kSjis, true},
         {"never between CR and LF", "xx\r", true, none, false, 2, kUtf8, true},
         // Later parts of a long line: up to its end, in its encoding.
         {"the long line ends", "\x82\xA0=1\r\nb=2\r\n", false, kSjis, false, 6, kSjis, false},

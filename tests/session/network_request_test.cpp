@@ -8,6 +8,7 @@
 
 #include "core/numbers.h"
 #include "core/text.h"
+#include "core/utf8.h"
 #include "memoryset/messages.h"
 #include "network/network_module.h"
 #include "network/protocol_test_support.h"
@@ -275,7 +276,7 @@ TEST(ChooseReplyEncoding, Table) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsAsciiOnly(c.request), c.ascii);
+        EXPECT_EQ(IsAscii(c.request), c.ascii);
         EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::Auto, c.request), c.automatic);
         EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::ShiftJis, c.request), kSjis);
         EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::Utf8, c.request), kUtf8);
