@@ -90,7 +90,7 @@ std::optional<std::string> ListenAddress(const QString& text) {
 
 std::optional<ReplyEncoding> ReplyEncodingNamed(const QString& text) {
     if (text == QLatin1String("auto")) return ReplyEncoding::Auto;
-    if (text == QLatin1String("shift_jis")) return ReplyEncoding::ShiftJis;
+    if (text == QLatin1String("shift_jis")) return ReplyEncoding::Cp932;
     if (text == QLatin1String("utf-8")) return ReplyEncoding::Utf8;
     return std::nullopt;
 }

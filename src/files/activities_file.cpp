@@ -72,7 +72,7 @@ Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memorie
         if (memory == nullptr || !memory->IsMatrixLoaded()) continue;
         MemoryFields entry{memory, {}, {}, {}};
         const std::optional<std::string> name = Field(memory->GetMatrixName(), encoding);
-        if (!name) return Outcome::Failed(msg::NotInShiftJis(Printable(memory->GetMatrixName())));
+        if (!name) return Outcome::Failed(msg::NotInCp932(Printable(memory->GetMatrixName())));
         entry.name = *name;
         for (const Side side : {Side::Row, Side::Column}) {
             const bool row = side == Side::Row;
@@ -84,7 +84,7 @@ Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memorie
                 const std::string& label = row ? memory->GetMatrixLabelRow(index) : memory->GetMatrixLabelCol(index);
                 std::optional<std::string> field = Field(label, encoding);
                 if (!field) {
-                    return Outcome::Failed(encoding == TextEncoding::Cp932 ? msg::NotInShiftJis(Printable(label))
+                    return Outcome::Failed(encoding == TextEncoding::Cp932 ? msg::NotInCp932(Printable(label))
                                                                             : msg::NotUtf8(Printable(label)));
                 }
                 out.push_back(std::move(*field));

@@ -41,7 +41,7 @@ struct PreparedLabels {
 };
 
 std::string RefusalForEncoding(std::string_view label, TextEncoding encoding) {
-    return encoding == TextEncoding::Cp932 ? msg::NotInShiftJis(Printable(label)) : msg::NotUtf8(Printable(label));
+    return encoding == TextEncoding::Cp932 ? msg::NotInCp932(Printable(label)) : msg::NotUtf8(Printable(label));
 }
 
 // Checks one side's labels in order; the first label that cannot be written refuses.

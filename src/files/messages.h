@@ -90,7 +90,7 @@ inline std::string UnwritableColumnLabel(std::string_view label) {
            "」は連想メモリファイルに書くと同じラベルとして読み込めません（列ラベルにはカンマと"
            "改行を使えません）。" + kCannotSave;
 }
-inline std::string NotInShiftJis(std::string_view text) {
+inline std::string NotInCp932(std::string_view text) {
     return "「" + std::string(text) + "」には Shift_JIS で表せない文字があります。" +
            "\r\nShift_JIS では保存できません。UTF-8 で保存してください。";
 }

@@ -7,7 +7,7 @@ namespace bam {
 TextEncoding ChooseReplyEncoding(ReplyEncoding setting, TextEncoding requestEncoding,
                                  bool requestIsAscii) {
     switch (setting) {
-    case ReplyEncoding::ShiftJis:
+    case ReplyEncoding::Cp932:
         return TextEncoding::Cp932;
     case ReplyEncoding::Utf8:
         return TextEncoding::Utf8;

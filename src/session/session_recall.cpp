@@ -144,7 +144,7 @@ Outcome Session::SaveRecall() {
                 label = NameOfPlace(module_, place).label;
                 if (!files::EncodeForSave(label, TextEncoding::Cp932)) break;
             }
-            return Shown(Outcome::Failed(files_messages::NotInShiftJis(label)));
+            return Shown(Outcome::Failed(files_messages::NotInCp932(label)));
         }
         text = std::move(*bytes);
     }

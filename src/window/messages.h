@@ -115,7 +115,7 @@ inline constexpr const char* kReceivedFrame = "受信データ";
 inline constexpr const char* kSentFrame = "送信データ";
 inline constexpr const char* kReplyEncodingLabel = "応答の文字コード";
 inline constexpr const char* kReplyEncodingAuto = "自動";
-inline constexpr const char* kReplyEncodingShiftJis = "Shift_JIS";
+inline constexpr const char* kReplyEncodingCp932 = "Shift_JIS";
 inline constexpr const char* kReplyEncodingUtf8 = "UTF-8";
 inline constexpr const char* kReplyEncodingNote = "自動: UTF-8 で日本語などを含む要求には UTF-8 で、ASCII だけの要求と Shift_JIS の要求には Shift_JIS で応答します。";
 // The line that ends a long request or reply in its box: "…(残り N バイトは表示していません)".

@@ -91,7 +91,7 @@ SettingsDialog::SettingsDialog(Session& session, QWidget* parent) : QDialog(pare
     replyEncoding_ = new QComboBox(network);
     replyEncoding_->setObjectName("ReplyEncodingComboBox");
     replyEncoding_->addItem(Utf8(wm::kReplyEncodingAuto), static_cast<int>(ReplyEncoding::Auto));
-    replyEncoding_->addItem(Utf8(wm::kReplyEncodingShiftJis), static_cast<int>(ReplyEncoding::ShiftJis));
+    replyEncoding_->addItem(Utf8(wm::kReplyEncodingCp932), static_cast<int>(ReplyEncoding::Cp932));
     replyEncoding_->addItem(Utf8(wm::kReplyEncodingUtf8), static_cast<int>(ReplyEncoding::Utf8));
     replyEncoding_->setToolTip(Utf8(wm::kReplyEncodingNote));
     AddRow(networkRows_, "ReplyEncodingLabel", wm::kReplyEncodingLabel, replyEncoding_);

@@ -28,7 +28,7 @@ const char* PassName(RecallPass pass) { return pass == RecallPass::Hopfield ? "h
 
 const char* EncodingName(ReplyEncoding encoding) {
     switch (encoding) {
-    case ReplyEncoding::ShiftJis: return "shift_jis";
+    case ReplyEncoding::Cp932: return "shift_jis";
     case ReplyEncoding::Utf8: return "utf-8";
     case ReplyEncoding::Auto: break;
     }
@@ -69,7 +69,7 @@ void LoadDialogSettings(Session& session) {
         session.SetAcceptOtherComputers(stored->value(kAcceptOtherComputers).toBool());
     }
     const QString encoding = stored->value(kReplyEncoding).toString();
-    for (ReplyEncoding e : {ReplyEncoding::Auto, ReplyEncoding::ShiftJis, ReplyEncoding::Utf8}) {
+    for (ReplyEncoding e : {ReplyEncoding::Auto, ReplyEncoding::Cp932, ReplyEncoding::Utf8}) {
         if (encoding == QLatin1String(EncodingName(e))) session.SetReplyEncoding(e);
     }
 }

@@ -187,12 +187,12 @@ TEST_F(ProgramTest, AQueryWithNoMemoryLoadedSaysSoAndStillReplies) {
 
 // Arguments are bytes: a folder named in Shift_JIS and a request typed in Shift_JIS reach the
 // program as they are, and give what their UTF-8 forms give.
-TEST_F(ProgramTest, ShiftJisFolderNamesAndRequestsAreTakenByteForByte) {
+TEST_F(ProgramTest, Cp932FolderNamesAndRequestsAreTakenByteForByte) {
     const std::string samples = BAM_SOURCE_DIR "/examples/words";
-    const std::string sjisFolder = folder.path() + "/\x8c\xa2";  // 犬 in Shift_JIS
-    std::filesystem::create_directory(sjisFolder);
+    const std::string cp932Folder = folder.path() + "/\x8c\xa2";  // 犬 in Shift_JIS
+    std::filesystem::create_directory(cp932Folder);
     for (const auto& entry : std::filesystem::directory_iterator(samples)) {
-        std::filesystem::copy_file(entry.path(), sjisFolder + "/" + entry.path().filename().string());
+        std::filesystem::copy_file(entry.path(), cp932Folder + "/" + entry.path().filename().string());
     }
     const auto utf8 = RunProgram({"--words", samples, "--no-random", "--query", "犬=1"});
     ASSERT_EQ(utf8.exitStatus, 0) << utf8.standardError;
@@ -201,9 +201,9 @@ TEST_F(ProgramTest, ShiftJisFolderNamesAndRequestsAreTakenByteForByte) {
         std::string words;
         std::string piece;
     } cases[] = {
-        {sjisFolder, "犬=1"},
+        {cp932Folder, "犬=1"},
         {samples, "\x8c\xa2=1"},
-        {sjisFolder, "\x8c\xa2=1"},
+        {cp932Folder, "\x8c\xa2=1"},
     };
     for (const auto& c : cases) {
         const auto run = RunProgram({"--words", c.words, "--no-random", "--query", c.piece});

@@ -86,23 +86,23 @@ TEST_F(TwoMemories, WritesEveryLabelPlaceInSlotOrder) {
     EXPECT_EQ(FileBytes(path), expected);
 }
 
-TEST_F(TwoMemories, ShiftJisWritesTheSameTextInCp932) {
+TEST_F(TwoMemories, ACp932SaveWritesTheEncodedText) {
     TempFolder folder;
     const std::string path = folder.path() + "/activities.csv";
     ASSERT_TRUE(SaveActivitiesCsv(pointers, path, TextEncoding::Cp932).IsOk());
     EXPECT_EQ(FileBytes(path), EncodeAs(expected, TextEncoding::Cp932));
 }
 
-TEST_F(TwoMemories, ShiftJisRefusesALabelOrNameItCannotHold) {
+TEST_F(TwoMemories, Cp932RefusesALabelOrNameItCannotHold) {
     TempFolder folder;
     const std::string path = folder.write("activities.csv", "old");
     slots[2] = MemoryOf({"x", "😀"}, {"é"}, {1, 2}, "m.csv");
     Outcome result = SaveActivitiesCsv(pointers, path, TextEncoding::Cp932);
     EXPECT_TRUE(result.IsFailed());
-    EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::NotInShiftJis("😀")});  // rows come before columns
+    EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::NotInCp932("😀")});  // rows come before columns
     slots[2] = MemoryOf({"x"}, {"y"}, {1}, "mémoire.csv");
     result = SaveActivitiesCsv(pointers, path, TextEncoding::Cp932);
-    EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::NotInShiftJis("mémoire.csv")});
+    EXPECT_EQ(result.Messages(), std::vector<std::string>{msg::NotInCp932("mémoire.csv")});
     EXPECT_EQ(FileBytes(path), "old");
     EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"activities.csv"});
     // UTF-8 holds them all.

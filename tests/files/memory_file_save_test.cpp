@@ -43,9 +43,9 @@ constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kDenormMin = std::numeric_limits<double>::denorm_min();
 constexpr double kMinNormal = std::numeric_limits<double>::min();
 constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
-constexpr TextEncoding kSjis = TextEncoding::Cp932;
+constexpr TextEncoding kCp932 = TextEncoding::Cp932;
 
-const char* EncodingName(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? "Utf8" : "ShiftJis"; }
+const char* EncodingName(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? "Utf8" : "Cp932"; }
 
 // Loads `path` with the real loader into a fresh object; no message is expected.
 AssociativeMemoryClass LoadBack(const std::string& path) {
@@ -165,7 +165,7 @@ TEST(MemoryFileSave, HelperThreadsWriteTheSameBytesAsOneThread) {
     ExpectSameMemory(LoadBack(one), memory);
 }
 
-TEST(MemoryFileSave, ShiftJisWritesTheSameTextInCp932) {
+TEST(MemoryFileSave, ACp932SaveWritesTheEncodedText) {
     const AssociativeMemoryClass memory = MemoryOf({"犬", "ﾃｱ"}, {"毛", "～波"}, {1, 2, 3, 4});
     TempFolder folder;
     const std::string path = folder.path() + "/m.csv";
@@ -174,7 +174,7 @@ TEST(MemoryFileSave, ShiftJisWritesTheSameTextInCp932) {
     EXPECT_EQ(FileBytes(path), EncodeAs(utf8, TextEncoding::Cp932));
 }
 
-TEST(MemoryFileSave, AHalfWidthKatakanaLabelThatLooksLikeUtf8ReadsBackInShiftJis) {
+TEST(MemoryFileSave, AHalfWidthKatakanaLabelThatLooksLikeUtf8ReadsBackInCp932) {
     // ﾃｱ is C3 B1 in CP932, which is also valid UTF-8 (ñ); were it the only non-ASCII text of
     // the file, the reader would take the file as UTF-8.
     ASSERT_EQ(EncodeAs("ﾃｱ", TextEncoding::Cp932), "\xC3\xB1");
@@ -186,7 +186,7 @@ TEST(MemoryFileSave, AHalfWidthKatakanaLabelThatLooksLikeUtf8ReadsBackInShiftJis
     EXPECT_EQ(RowLabels(LoadBack(path)), std::vector<std::string>{"ﾃｱ"});
 }
 
-TEST(MemoryFileSave, ACp932FileSavedAsShiftJisKeepsItsLinesByteForByte) {
+TEST(MemoryFileSave, ACp932FileSavedAsCp932KeepsItsLinesByteForByte) {
     const std::string original = std::string(BAM_TEST_DATA) + "/animals_cp932.csv";
     const AssociativeMemoryClass memory = LoadBack(original);
     TempFolder folder;
@@ -242,16 +242,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"DuplicateColumnLabel", {"a"}, {"x", "x"}, {1, 2}, kUtf8, msg::DuplicateLabel(Side::Column, "x")},
         RefusalCase{"InvalidUtf8Label", {"a\xFF"}, {"x"}, {1}, kUtf8, msg::NotUtf8("a\xEF\xBF\xBD")},
         // The first label outside Shift_JIS in the file's order (the header comes first).
-        RefusalCase{"EmojiOutsideShiftJis", {"😀"}, {"x", "é"}, {1, 2}, kSjis, msg::NotInShiftJis("é")},
-        RefusalCase{"RowLabelOutsideShiftJis", {"犬", "😀"}, {"x"}, {1, 2}, kSjis, msg::NotInShiftJis("😀")},
+        RefusalCase{"EmojiOutsideCp932", {"😀"}, {"x", "é"}, {1, 2}, kCp932, msg::NotInCp932("é")},
+        RefusalCase{"RowLabelOutsideCp932", {"犬", "😀"}, {"x"}, {1, 2}, kCp932, msg::NotInCp932("😀")},
         // Shift_JIS holds a wave dash only as the full-width tilde, which reads back as ～.
-        RefusalCase{"WaveDashWouldReadBackAsTilde", {"〜"}, {"x"}, {1}, kSjis, msg::NotInShiftJis("〜")},
-        RefusalCase{"YenSignWouldReadBackAsBackslash", {"r"}, {"¥"}, {1}, kSjis, msg::NotInShiftJis("¥")},
+        RefusalCase{"WaveDashWouldReadBackAsTilde", {"〜"}, {"x"}, {1}, kCp932, msg::NotInCp932("〜")},
+        RefusalCase{"YenSignWouldReadBackAsBackslash", {"r"}, {"¥"}, {1}, kCp932, msg::NotInCp932("¥")},
         RefusalCase{"Infinity", {"r1", "r2"}, {"a", "b"}, {1, 2, 3, kInf}, kUtf8, msg::NotFiniteWeight("r2", "b")},
-        RefusalCase{"NaN", {"r1"}, {"a", "b"}, {kNaN, 1}, kSjis, msg::NotFiniteWeight("r1", "a")}),
+        RefusalCase{"NaN", {"r1"}, {"a", "b"}, {kNaN, 1}, kCp932, msg::NotFiniteWeight("r1", "a")}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-TEST(MemoryFileSave, TheSameLabelsSaveInUtf8WhenShiftJisRefuses) {
+TEST(MemoryFileSave, TheSameLabelsSaveInUtf8WhenCp932Refuses) {
     const AssociativeMemoryClass memory = MemoryOf({"😀", "〜"}, {"é"}, {1, 2});
     TempFolder folder;
     const std::string path = folder.path() + "/m.csv";
@@ -301,7 +301,7 @@ TEST(SaveMemoryFileAs, SavesThroughTheChooserAndTakesTheFilesNameAndPath) {
     AssociativeMemoryClass memory = MemoryOf({"犬"}, {"毛"}, {0.75}, "words");
     ScriptedDialogs dialogs;
     const std::string path = folder.path() + "/動物.csv";
-    dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "動物.csv", kSjis});
+    dialogs.chooseSaveFileAnswer(SaveFileChoice{path, "動物.csv", kCp932});
     ASSERT_TRUE(files::SaveMemoryFileAs(memory, dialogs).IsOk());
     ASSERT_EQ(dialogs.log.size(), 1u);
     EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::SaveFileChooser);
@@ -309,7 +309,7 @@ TEST(SaveMemoryFileAs, SavesThroughTheChooserAndTakesTheFilesNameAndPath) {
     EXPECT_EQ(dialogs.log[0].defaultText, "words.csv");
     EXPECT_EQ(memory.GetMatrixName(), "動物.csv");
     EXPECT_EQ(memory.GetMatrixPath(), path);
-    EXPECT_EQ(FileBytes(path), EncodeAs("連想メモリ,毛\r\n犬,0.75\r\n", kSjis));
+    EXPECT_EQ(FileBytes(path), EncodeAs("連想メモリ,毛\r\n犬,0.75\r\n", kCp932));
 }
 
 // The command gives its refusal or failure back and shows nothing itself: the session shows it.

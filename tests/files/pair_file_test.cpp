@@ -332,7 +332,7 @@ TEST_P(LearnToFile, WritesAMemoryFileThatLoadsAsThePairFileDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, LearnToFile, ::testing::Values(TextEncoding::Utf8, TextEncoding::Cp932),
-                         [](const auto& info) { return std::string(info.param == TextEncoding::Utf8 ? "Utf8" : "ShiftJis"); });
+                         [](const auto& info) { return std::string(info.param == TextEncoding::Utf8 ? "Utf8" : "Cp932"); });
 
 TEST(LearnPairFile, ABadPairFileShowsTheLoadMessagesAndWritesNothing) {
     TempFolder folder;
@@ -349,7 +349,7 @@ TEST(LearnPairFile, ARefusedSaveIsGivenBack) {
     ScriptedDialogs dialogs;
     const Outcome learned = files::LearnPairFile(pairs, folder.path() + "/out.csv", TextEncoding::Cp932, dialogs);
     EXPECT_TRUE(learned.IsFailed());
-    EXPECT_EQ(learned.Messages(), std::vector<std::string>{msg::NotInShiftJis("😀")});
+    EXPECT_EQ(learned.Messages(), std::vector<std::string>{msg::NotInCp932("😀")});
     EXPECT_TRUE(dialogs.texts().empty());
     EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"pairs.csv"});
 }

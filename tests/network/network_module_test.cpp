@@ -73,7 +73,7 @@ TEST(MakeSendString, EchoThenActivitiesAboveTheThresholdInTheChosenEncoding) {
     EXPECT_EQ(reply.text, "x=1\r\n犬=3\r\nbark=-0.25\r\n");
     EXPECT_EQ(reply.encoding, TextEncoding::Utf8);
     EXPECT_EQ(reply.bytes, reply.text);
-    EXPECT_EQ(MakeSendString(module, request, ReplyEncoding::ShiftJis).bytes, "x=1\r\n\x8C\xA2=3\r\nbark=-0.25\r\n");
+    EXPECT_EQ(MakeSendString(module, request, ReplyEncoding::Cp932).bytes, "x=1\r\n\x8C\xA2=3\r\nbark=-0.25\r\n");
 
     const std::vector<ReplyPair> pairs = MakeSendPairs(module, request, reply.SendThreshold);
     ASSERT_EQ(pairs.size(), 3u);

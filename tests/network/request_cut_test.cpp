@@ -9,7 +9,7 @@ namespace {
 
 TEST(CutRequest, AtTheLastLineEndOrOnACharacterBoundaryOfTheLine) {
     constexpr auto kUtf8 = TextEncoding::Utf8;
-    constexpr auto kSjis = TextEncoding::Cp932;
+    constexpr auto kCp932 = TextEncoding::Cp932;
     const std::optional<TextEncoding> none;
     struct Case {
         const char* name;
@@ -31,14 +31,14 @@ TEST(CutRequest, AtTheLastLineEndOrOnACharacterBoundaryOfTheLine) {
         // One line fills the buffer: cut between characters, the line's encoding kept.
         {"UTF-8 cut short", "犬犬\xE7\x8A", true, none, false, 6, kUtf8, true},
         {"UTF-8 whole", "犬犬", true, none, false, 6, kUtf8, true},
-        {"Shift_JIS lead byte at the end", "\x8C\xA2\x8C", true, none, false, 2, kSjis, true},
+        {"Shift_JIS lead byte at the end", "\x8C\xA2\x8C", true, none, false, 2, kCp932, true},
         // A byte that starts no UTF-8 character is no UTF-8 cut short: the line is Shift_JIS.
-        {"Shift_JIS lead byte beyond UTF-8's at the end", "ab\xFA", true, none, false, 2, kSjis, true},
+        {"Shift_JIS lead byte beyond UTF-8's at the end", "ab\xFA", true, none, false, 2, kCp932, true},
         {"never between CR and LF", "xx\r", true, none, false, 2, kUtf8, true},
         // Later parts of a long line: up to its end, in its encoding.
-        {"the long line ends", "\x82\xA0=1\r\nb=2\r\n", false, kSjis, false, 6, kSjis, false},
-        {"the long line goes on", "\xA0\x82\xA0\x82", true, kSjis, false, 3, kSjis, true},
-        {"the long line waits", "\x82\xA0", false, kSjis, false, 0, none, false},
+        {"the long line ends", "\x82\xA0=1\r\nb=2\r\n", false, kCp932, false, 6, kCp932, false},
+        {"the long line goes on", "\xA0\x82\xA0\x82", true, kCp932, false, 3, kCp932, true},
+        {"the long line waits", "\x82\xA0", false, kCp932, false, 0, none, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -226,7 +226,7 @@ TEST_F(NetworkProtocol, RepliesGoBackInTheEncodingTheRuleAndTheSettingChoose) {
     // ASCII request gets a Japanese label it never sent.
     set.Load({"犬"}, {"吠える"}, {0.5});
     set.Load({"wan"}, {"吠える"}, {0.5});
-    const std::string sjisBark = "\x96\x69\x82\xA6\x82\xE9";  // 吠える in CP932
+    const std::string cp932Bark = "\x96\x69\x82\xA6\x82\xE9";  // 吠える in CP932
     struct Case {
         const char* name;
         ReplyEncoding setting;
@@ -235,10 +235,10 @@ TEST_F(NetworkProtocol, RepliesGoBackInTheEncodingTheRuleAndTheSettingChoose) {
         std::string reply;  // the reply's bytes
     };
     const Case cases[] = {
-        {"Shift_JIS, auto", ReplyEncoding::Auto, "\x8C\xA2=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n" + sjisBark + "=0.5\r\n"},
+        {"Shift_JIS, auto", ReplyEncoding::Auto, "\x8C\xA2=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n" + cp932Bark + "=0.5\r\n"},
         {"UTF-8, auto", ReplyEncoding::Auto, "犬=1\r\n", "犬=1\r\n", "犬=1\r\n吠える=0.5\r\n"},
-        {"ASCII, auto", ReplyEncoding::Auto, "wan=1\r\n", "wan=1\r\n", "wan=1\r\n" + sjisBark + "=0.5\r\n"},
-        {"UTF-8, forced Shift_JIS", ReplyEncoding::ShiftJis, "犬=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n" + sjisBark + "=0.5\r\n"},
+        {"ASCII, auto", ReplyEncoding::Auto, "wan=1\r\n", "wan=1\r\n", "wan=1\r\n" + cp932Bark + "=0.5\r\n"},
+        {"UTF-8, forced Shift_JIS", ReplyEncoding::Cp932, "犬=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n" + cp932Bark + "=0.5\r\n"},
         {"Shift_JIS, forced UTF-8", ReplyEncoding::Utf8, "\x8C\xA2=1\r\n", "犬=1\r\n", "犬=1\r\n吠える=0.5\r\n"},
         {"ASCII, forced UTF-8", ReplyEncoding::Utf8, "wan=1\r\n", "wan=1\r\n", "wan=1\r\n吠える=0.5\r\n"},
     };
@@ -253,7 +253,7 @@ TEST_F(NetworkProtocol, RepliesGoBackInTheEncodingTheRuleAndTheSettingChoose) {
 }
 
 TEST(ChooseReplyEncoding, Table) {
-    constexpr TextEncoding kSjis = TextEncoding::Cp932;
+    constexpr TextEncoding kCp932 = TextEncoding::Cp932;
     constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
     struct Case {
         const char* name;
@@ -262,23 +262,23 @@ TEST(ChooseReplyEncoding, Table) {
         TextEncoding automatic;
     };
     const Case cases[] = {
-        {"ASCII pairs", "bark=1\r\n", true, kSjis},
-        {"ASCII with slashes and a star", "BOS/EOS/*=1\r\n", true, kSjis},
-        {"empty request", "", true, kSjis},
-        {"ASCII longer than one word", "abcdefghijklmnop=1\r\n", true, kSjis},
+        {"ASCII pairs", "bark=1\r\n", true, kCp932},
+        {"ASCII with slashes and a star", "BOS/EOS/*=1\r\n", true, kCp932},
+        {"empty request", "", true, kCp932},
+        {"ASCII longer than one word", "abcdefghijklmnop=1\r\n", true, kCp932},
         {"UTF-8 label", "犬=1\r\n", false, kUtf8},
         {"UTF-8 after sixteen ASCII bytes", "abcdefghijklmnop=1\r\n犬=1\r\n", false, kUtf8},
         {"UTF-8 only in a value", "dog=１\r\n", false, kUtf8},
-        {"CP932 label", "\x8C\xA2=1\r\n", false, kSjis},
-        {"CP932 half-width kana", "\xB2\xC7=1\r\n", false, kSjis},
-        {"invalid in both", "\xFF=1\r\n", false, kSjis},
-        {"UTF-8 cut off at the end", "犬=1\r\n\xE7\x8A", false, kSjis},
+        {"CP932 label", "\x8C\xA2=1\r\n", false, kCp932},
+        {"CP932 half-width kana", "\xB2\xC7=1\r\n", false, kCp932},
+        {"invalid in both", "\xFF=1\r\n", false, kCp932},
+        {"UTF-8 cut off at the end", "犬=1\r\n\xE7\x8A", false, kCp932},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsAscii(c.request), c.ascii);
         EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::Auto, c.request), c.automatic);
-        EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::ShiftJis, c.request), kSjis);
+        EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::Cp932, c.request), kCp932);
         EXPECT_EQ(ChooseReplyEncoding(ReplyEncoding::Utf8, c.request), kUtf8);
     }
 }

@@ -463,7 +463,7 @@ TEST_F(SessionFilesTest, TheSaveCommandsShowTheirFailuresAndNothingForACancel) {
     } cases[] = {
         {"a memory Shift_JIS cannot hold", [](Session& s) { return s.SaveCurrentMemory(); },
          SaveFileChoice{folder.path() + "/sjis.csv", "sjis.csv", TextEncoding::Cp932},
-         {files_messages::NotInShiftJis("😀")}},
+         {files_messages::NotInCp932("😀")}},
         {"a memory to a missing folder", [](Session& s) { return s.SaveCurrentMemory(); },
          SaveFileChoice{missing, "out.csv", TextEncoding::Utf8},
          {files_messages::SaveFailed(missing, SystemErrorText(ENOENT))}},

@@ -12,7 +12,7 @@
 namespace bam {
 
 inline void PrintTo(TextEncoding encoding, std::ostream* out) {
-    *out << (encoding == TextEncoding::Utf8 ? "Utf8" : "ShiftJis");
+    *out << (encoding == TextEncoding::Utf8 ? "Utf8" : "Cp932");
 }
 
 // "Ok", "Cancelled" or "Failed", then the messages, each quoted.

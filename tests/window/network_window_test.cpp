@@ -262,14 +262,14 @@ TEST_F(NetworkWindowTest, TheReplyEncodingFollowsTheChoiceInTheSettingsDialog) {
 
     const std::string ascii = "dog=1\r\n";
     const std::string utf8 = "犬=1\r\n";
-    const std::string sjis = "\x8C\xA2=1\r\n";  // 犬 in CP932
+    const std::string cp932 = "\x8C\xA2=1\r\n";  // 犬 in CP932
     // The replies as text, from the choice UTF-8 (every reply names 毛, so its bytes differ
     // between the two encodings).
     combo->setCurrentIndex(2);
     const std::string asciiText = Ask(peer, ascii);
     const std::string dogText = Ask(peer, utf8);
     ASSERT_NE(asciiText.find("毛="), std::string::npos) << asciiText;
-    EXPECT_EQ(Ask(peer, sjis), dogText);
+    EXPECT_EQ(Ask(peer, cp932), dogText);
 
     struct Case {
         const char* name;
@@ -281,7 +281,7 @@ TEST_F(NetworkWindowTest, TheReplyEncodingFollowsTheChoiceInTheSettingsDialog) {
     const Case cases[] = {
         {"auto, ASCII", 0, ascii, asciiText, TextEncoding::Cp932},
         {"auto, UTF-8", 0, utf8, dogText, TextEncoding::Utf8},
-        {"auto, Shift_JIS", 0, sjis, dogText, TextEncoding::Cp932},
+        {"auto, Shift_JIS", 0, cp932, dogText, TextEncoding::Cp932},
         {"Shift_JIS, UTF-8", 1, utf8, dogText, TextEncoding::Cp932},
         {"UTF-8, ASCII", 2, ascii, asciiText, TextEncoding::Utf8},
     };

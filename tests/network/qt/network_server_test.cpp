@@ -223,9 +223,9 @@ TEST_F(NetworkServerTest, RequestsAreCutAtLineEndsAndLongLinesOnCharacterBoundar
     // the line's encoding, so no part shows a replacement character.
     std::string utf8Line;
     while (utf8Line.size() < 2 * static_cast<size_t>(NetworkServer::kReadBufferBytes) + 1) utf8Line += "あ";
-    std::string sjisLine;
-    while (sjisLine.size() < 2 * static_cast<size_t>(NetworkServer::kReadBufferBytes) + 1) sjisLine += "\x82\xA0";
-    const std::string all = block + utf8Line + "=1\r\n" + sjisLine + "=1\r\n";
+    std::string cp932Line;
+    while (cp932Line.size() < 2 * static_cast<size_t>(NetworkServer::kReadBufferBytes) + 1) cp932Line += "\x82\xA0";
+    const std::string all = block + utf8Line + "=1\r\n" + cp932Line + "=1\r\n";
     std::thread writer([&] { peer.SendAll(all); });
     std::string replies;
     const bool taken = QTest::qWaitFor(
