@@ -15,6 +15,7 @@
 
 #include "core/numbers.h"
 #include "files/atomic_file_writer.h"
+#include "network/qt/qt_text.h"
 #include "window/concept_graph_svg.h"
 #include "window/messages.h"
 #include "window/value_color.h"
@@ -41,7 +42,7 @@ double Diameter(double activity) {
 }
 
 QString ToolTip(const ConceptNode& node) {
-    return QString::fromStdString(node.label + "\n" + wm::kConceptGraphActivity + FormatSeven(node.activity) +
+    return ToQString(node.label + "\n" + wm::kConceptGraphActivity + FormatSeven(node.activity) +
                                   wm::kConceptGraphInitialInput + FormatSeven(node.initialInput));
 }
 
@@ -112,7 +113,7 @@ GraphLayoutInput ConceptGraphScene::LayoutInputOf(const ConceptGraph& graph) con
     const QFontMetricsF metrics(font());
     input.sizes.reserve(graph.nodes.size());
     for (const ConceptNode& node : graph.nodes) {
-        const double textWidth = metrics.horizontalAdvance(QString::fromStdString(node.label)) + kTextPadding;
+        const double textWidth = metrics.horizontalAdvance(ToQString(node.label)) + kTextPadding;
         input.sizes.emplace_back(std::max(kLargestNode, textWidth), std::max(kLargestNode, metrics.height()));
     }
     input.edges.reserve(graph.edges.size());
@@ -135,7 +136,7 @@ void ConceptGraphScene::Draw(const ConceptGraph& graph, const std::vector<GraphP
         const QSizeF size(room.sizes[n].first, room.sizes[n].second);
         bounds |= QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
 
-        const QString label = QString::fromStdString(graph.nodes[n].label);
+        const QString label = ToQString(graph.nodes[n].label);
         auto* circle = new QGraphicsEllipseItem;
         circle->setZValue(1);
         circle->setData(kLabelKey, label);
@@ -231,7 +232,7 @@ void ConceptGraphScene::DrawEdges(const ConceptGraph& graph) {
 std::optional<std::string> ConceptGraphScene::LabelAt(QPointF point) const {
     for (const QGraphicsItem* item : items(point)) {
         const QVariant label = item->data(kLabelKey);
-        if (label.isValid()) return label.toString().toStdString();
+        if (label.isValid()) return ToUtf8(label.toString());
     }
     return std::nullopt;
 }
@@ -269,7 +270,7 @@ SvgGraphPicture ConceptGraphScene::SvgPicture() const {
     picture.width = source.width();
     picture.height = source.height();
     picture.title = wm::kConceptGraphTitle;
-    picture.fontFamily = font().family().toStdString();
+    picture.fontFamily = ToUtf8(font().family());
     // The size the texts have in the scene: their font's pixels on the screen.
     picture.fontSize = QFontInfo(font()).pixelSize();
     // Thin before wide, as the view draws them, so that the strongest edges lie on top.
@@ -324,7 +325,7 @@ bool ConceptGraphScene::SaveImage(const QString& path, std::string* reason) {
         if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
     }
     files::AtomicFileWriter writer;
-    if (writer.Open(QFile::encodeName(path).toStdString())) {
+    if (writer.Open(ToLocalPath(path))) {
         writer.Append(std::string_view(buffer.data().constData(), static_cast<size_t>(buffer.data().size())));
         if (writer.Commit()) return true;
     }

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "core/numbers.h"
+#include "network/qt/qt_text.h"
 #include "session/session.h"
 #include "window/concept_graph_layout.h"
 #include "window/concept_graph_scene.h"
@@ -28,8 +29,6 @@ namespace bam {
 namespace {
 
 namespace wm = window_messages;
-
-QString Text(const char* text) { return QString::fromUtf8(text); }
 
 // How long one wait for the layout lasts between two progress reports.
 constexpr std::chrono::milliseconds kLayoutPoll(20);
@@ -133,7 +132,7 @@ ConceptGraphView::ConceptGraphView(Session& session, QWidget* parent)
     : QWidget(parent),
       session_(session),
       nodeCount_(new QSpinBox(this)),
-      neighbours_(new QCheckBox(Text(wm::kConceptGraphNeighbours), this)),
+      neighbours_(new QCheckBox(ToQString(wm::kConceptGraphNeighbours), this)),
       threshold_(new QSlider(Qt::Horizontal, this)),
       thresholdText_(new QLabel(this)),
       summary_(new QLabel(this)),
@@ -143,14 +142,14 @@ ConceptGraphView::ConceptGraphView(Session& session, QWidget* parent)
     setObjectName("ConceptGraphView");
     canvas_->setParent(this);
 
-    auto* countLabel = new QLabel(Text(wm::kConceptGraphNodeCount), this);
+    auto* countLabel = new QLabel(ToQString(wm::kConceptGraphNodeCount), this);
     countLabel->setObjectName("ConceptGraphNodeCountLabel");
     nodeCount_->setObjectName("ConceptGraphNodeCountSpinBox");
     nodeCount_->setRange(1, kConceptGraphMaxNodes);
     nodeCount_->setValue(kConceptGraphDefaultNodes);
     countLabel->setBuddy(nodeCount_);
     neighbours_->setObjectName("ConceptGraphNeighboursCheckBox");
-    auto* thresholdLabel = new QLabel(Text(wm::kConceptGraphThreshold), this);
+    auto* thresholdLabel = new QLabel(ToQString(wm::kConceptGraphThreshold), this);
     thresholdLabel->setObjectName("ConceptGraphThresholdLabel");
     threshold_->setObjectName("ConceptGraphThresholdSlider");
     threshold_->setRange(1, 100);
@@ -173,13 +172,13 @@ ConceptGraphView::ConceptGraphView(Session& session, QWidget* parent)
     controls->addStretch(1);
     // Under the controls: what is shown and the button back to the whole picture; under the
     // picture, what its colours and sizes mean.
-    fitButton_ = new QPushButton(Text(wm::kConceptGraphFit), this);
+    fitButton_ = new QPushButton(ToQString(wm::kConceptGraphFit), this);
     fitButton_->setObjectName("ConceptGraphFitButton");
     connect(fitButton_, &QPushButton::clicked, this, [this] { canvas_->FitNow(); });
     auto* summaryLine = new QHBoxLayout;
     summaryLine->addWidget(summary_, 1);
     summaryLine->addWidget(fitButton_);
-    legend_ = new QLabel(Text(wm::kConceptGraphLegend), this);
+    legend_ = new QLabel(ToQString(wm::kConceptGraphLegend), this);
     legend_->setObjectName("ConceptGraphLegend");
     legend_->setWordWrap(true);
     summary_->setWordWrap(true);
@@ -212,7 +211,7 @@ ConceptGraphSettings ConceptGraphView::Settings() const {
     return settings;
 }
 
-QString ConceptGraphView::Caption() const { return QString::fromUtf8(wm::kTabConceptGraph); }
+QString ConceptGraphView::Caption() const { return ToQString(wm::kTabConceptGraph); }
 
 void ConceptGraphView::ShowChange(const SessionChange& change) {
     if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList || change.weights) {
@@ -238,12 +237,12 @@ void ConceptGraphView::showEvent(QShowEvent* event) {
 
 bool ConceptGraphView::SaveImage(const QString& path) {
     if (!IsSceneImageName(path)) {
-        session_.dialogs().ShowError(wm::kConceptGraphBadFileType + path.toStdString());
+        session_.dialogs().ShowError(wm::kConceptGraphBadFileType + ToUtf8(path));
         return false;
     }
     if (stale_) Rebuild();
     if (std::string reason; !scene_->SaveImage(path, &reason)) {
-        session_.dialogs().ShowError(wm::kConceptGraphSaveFailed + path.toStdString() + (reason.empty() ? "" : "\r\n") + reason);
+        session_.dialogs().ShowError(wm::kConceptGraphSaveFailed + ToUtf8(path) + (reason.empty() ? "" : "\r\n") + reason);
         return false;
     }
     return true;
@@ -330,8 +329,8 @@ void ConceptGraphView::CheckPendingLayouts() {
 }
 
 void ConceptGraphView::ShowThresholdText() {
-    thresholdText_->setText(Text(wm::kConceptGraphThresholdBefore) + QString::number(threshold_->value()) +
-                            Text(wm::kConceptGraphThresholdAfter));
+    thresholdText_->setText(ToQString(wm::kConceptGraphThresholdBefore) + QString::number(threshold_->value()) +
+                            ToQString(wm::kConceptGraphThresholdAfter));
 }
 
 void ConceptGraphView::ShowSummary() {
@@ -345,7 +344,7 @@ void ConceptGraphView::ShowSummary() {
     } else {
         text += wm::kConceptGraphEdgesThresholdBefore + FormatSeven(graph_.threshold) + wm::kConceptGraphEdgesAfter;
     }
-    summary_->setText(QString::fromStdString(text));
+    summary_->setText(ToQString(text));
 }
 
 }  // namespace bam

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "network/qt/qt_text.h"
 #include "window/grid_setup.h"
 
 namespace bam {
@@ -54,7 +55,7 @@ QSize FittedSize(QWidget* control, QSize designed, int room, int across) {
 }  // namespace
 
 QLabel* WrappedLabel(const char* objectName, const char* text, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(ToQString(text), parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -62,7 +63,7 @@ QLabel* WrappedLabel(const char* objectName, const char* text, QWidget* parent) 
 }
 
 QCheckBox* CheckBox(const char* objectName, const char* caption, bool checked, QWidget* parent) {
-    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+    auto* box = new QCheckBox(ToQString(caption), parent);
     box->setObjectName(objectName);
     box->setChecked(checked);
     return box;
@@ -80,7 +81,7 @@ QPlainTextEdit* DataTextBox(const char* objectName, QWidget* parent) {
 
 // The design's margins around the box.
 QGroupBox* TextBoxFrame(const char* objectName, const char* caption, QPlainTextEdit* box, QWidget* parent) {
-    auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
+    auto* frame = new QGroupBox(ToQString(caption), parent);
     frame->setObjectName(objectName);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),

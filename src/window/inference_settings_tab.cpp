@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "network/qt/qt_text.h"
 #include "session/session.h"
 #include "window/designed_page.h"
 #include "window/messages.h"
@@ -49,7 +50,7 @@ InferenceSettingsTab::InferenceSettingsTab(Session& session, QWidget* parent)
     }
 }
 
-QString InferenceSettingsTab::Caption() const { return QString::fromUtf8(wm::kTabInferenceSettings); }
+QString InferenceSettingsTab::Caption() const { return ToQString(wm::kTabInferenceSettings); }
 
 InferenceOptions InferenceSettingsTab::Options() const {
     InferenceOptions options;

@@ -13,6 +13,7 @@
 #include "core/dialogs.h"
 #include "core/numbers.h"
 #include "memory/associative_memory.h"
+#include "network/qt/qt_text.h"
 #include "session/session.h"
 #include "window/grid_setup.h"
 #include "window/label_grid_columns.h"
@@ -36,7 +37,7 @@ struct SideWidgets {
 
 SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, LabelListModel* model,
                      const char* gridName, const char* noticeName) {
-    auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
+    auto* frame = new QGroupBox(ToQString(caption), parent);
     row->addWidget(frame);
 
     QTableView* grid = MakeHeadedGrid(model, gridName, frame);
@@ -49,7 +50,7 @@ SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, Lab
     numbers->setFixedWidth(std::max(TwipsToPixels(500), digits + 2 * margin + 2));
     KeepLabelColumnsInFrame(grid);
 
-    auto* notice = new QLabel(QString::fromUtf8(window_messages::kMatrixTooBig), frame);
+    auto* notice = new QLabel(ToQString(window_messages::kMatrixTooBig), frame);
     notice->setObjectName(noticeName);
     notice->setAlignment(Qt::AlignCenter);
     notice->setFixedSize(TwipsToPixels(4575), TwipsToPixels(255));
@@ -100,7 +101,7 @@ InputOutputView::InputOutputView(Session& session, QWidget* parent)
             [this](int j) { MatrixOutputColFlexGrid_Click(0, j); });
 }
 
-QString InputOutputView::Caption() const { return QString::fromUtf8(wm::kTabInputOutput); }
+QString InputOutputView::Caption() const { return ToQString(wm::kTabInputOutput); }
 
 void InputOutputView::ShowChange(const SessionChange& change) {
     if (change.activities || change.activitiesAlways || change.currentMemory) ShowInputOutputMatrixValue();

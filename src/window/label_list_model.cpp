@@ -4,6 +4,7 @@
 
 #include "core/numbers.h"
 #include "memory/associative_memory.h"
+#include "network/qt/qt_text.h"
 #include "window/messages.h"
 #include "window/value_color.h"
 
@@ -41,9 +42,9 @@ QVariant LabelListModel::GridText(int row, int col) const {
     if (col < 0 || col >= kColumnCount) return {};
     if (row == 0) {
         switch (col) {
-        case kNameColumn: return QString::fromUtf8(window_messages::kLabelNameHeading);
-        case kInitialInputColumn: return QString::fromUtf8(window_messages::kInitialInputHeading);
-        case kActivityColumn: return QString::fromUtf8(window_messages::kActivityHeading);
+        case kNameColumn: return ToQString(window_messages::kLabelNameHeading);
+        case kInitialInputColumn: return ToQString(window_messages::kInitialInputHeading);
+        case kActivityColumn: return ToQString(window_messages::kActivityHeading);
         default: return {};
         }
     }
@@ -54,7 +55,7 @@ QVariant LabelListModel::GridText(int row, int col) const {
     case kNumberColumn:
         return QString::number(row);
     case kNameColumn:
-        return QString::fromStdString(rows ? memory_->GetMatrixLabelRow(i) : memory_->GetMatrixLabelCol(i));
+        return ToQString(rows ? memory_->GetMatrixLabelRow(i) : memory_->GetMatrixLabelCol(i));
     case kInitialInputColumn:
     case kActivityColumn:
         return QString::fromLatin1(FormatSeven(Value(row, col)));

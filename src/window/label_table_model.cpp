@@ -12,6 +12,7 @@
 #include "core/numbers.h"
 #include "memory/associative_memory.h"
 #include "memoryset/main_module.h"
+#include "network/qt/qt_text.h"
 #include "window/label_table_order.h"
 #include "window/messages.h"
 #include "window/value_color.h"
@@ -263,11 +264,11 @@ QVariant LabelTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (column) {
     case kMemoryColumn:
-        return QString::fromStdString(module_.Memory(static_cast<size_t>(place.slot)).GetMatrixName());
+        return ToQString(module_.Memory(static_cast<size_t>(place.slot)).GetMatrixName());
     case kSideColumn:
-        return QString::fromUtf8(place.side == Side::Row ? wm::kLabelTableRowSide : wm::kLabelTableColSide);
+        return ToQString(place.side == Side::Row ? wm::kLabelTableRowSide : wm::kLabelTableColSide);
     case kLabelColumn:
-        return QString::fromStdString(LabelOf(place));
+        return ToQString(LabelOf(place));
     default:
         return QString::fromLatin1(FormatSeven(ValueOf(place, column)));
     }
@@ -281,11 +282,11 @@ QVariant LabelTableModel::headerData(int section, Qt::Orientation orientation, i
     }
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case kMemoryColumn: return QString::fromUtf8(wm::kLabelTableMemoryHeading);
-    case kSideColumn: return QString::fromUtf8(wm::kLabelTableSideHeading);
-    case kLabelColumn: return QString::fromUtf8(wm::kLabelNameHeading);
-    case kInitialInputColumn: return QString::fromUtf8(wm::kInitialInputHeading);
-    case kActivityColumn: return QString::fromUtf8(wm::kActivityHeading);
+    case kMemoryColumn: return ToQString(wm::kLabelTableMemoryHeading);
+    case kSideColumn: return ToQString(wm::kLabelTableSideHeading);
+    case kLabelColumn: return ToQString(wm::kLabelNameHeading);
+    case kInitialInputColumn: return ToQString(wm::kInitialInputHeading);
+    case kActivityColumn: return ToQString(wm::kActivityHeading);
     default: return {};
     }
 }

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "network/qt/qt_text.h"
 #include "session/session.h"
 #include "window/grid_setup.h"
 #include "window/label_table_model.h"
@@ -20,7 +21,7 @@ LabelTableView::LabelTableView(Session& session, QWidget* parent)
     : QWidget(parent), session_(session), model_(new LabelTableModel(session.Memories(), this)) {
     setObjectName("LabelTableView");
 
-    auto* filterLabel = new QLabel(QString::fromUtf8(wm::kLabelFilterLabel), this);
+    auto* filterLabel = new QLabel(ToQString(wm::kLabelFilterLabel), this);
     filterLabel->setObjectName("LabelFilterLabel");
     filter_ = new QLineEdit(this);
     filter_->setObjectName("LabelFilterTextBox");
@@ -61,14 +62,14 @@ LabelTableView::LabelTableView(Session& session, QWidget* parent)
     layout->addWidget(grid_, 1);
 
     connect(filter_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { model_->SetFilter(text.toStdString()); });
+            [this](const QString& text) { model_->SetFilter(ToUtf8(text)); });
     connect(grid_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { LabelTableFlexGrid_DoubleClick(index.row()); });
 }
 
 void LabelTableView::Refresh() { model_->Refresh(); }
 
-QString LabelTableView::Caption() const { return QString::fromUtf8(window_messages::kTabLabelTable); }
+QString LabelTableView::Caption() const { return ToQString(window_messages::kTabLabelTable); }
 
 void LabelTableView::ShowChange(const SessionChange& change) {
     if (change.activities || change.activitiesAlways || change.currentMemory || change.memoryList) Refresh();

@@ -26,6 +26,7 @@
 #include "core/dialogs.h"
 #include "core/numbers.h"
 #include "files/startup_folder.h"
+#include "network/qt/qt_text.h"
 #include "network/text_preview.h"
 #include "window/concept_graph_view.h"
 #include "window/grid_setup.h"
@@ -68,13 +69,13 @@ std::string SignedPlace(int value) {
 // shows its first kNetworkPreviewBytes, then one line saying how much was left out, so that
 // a request of any size costs the box the same.
 QString AsDisplayedLines(const KeptPreview& preview) {
-    QString lines = QString::fromUtf8(preview.shown.data(), static_cast<qsizetype>(preview.shown.size()));
+    QString lines = ToQString(preview.shown);
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(u'\r', u'\n');
     if (preview.leftOutBytes > 0) {
         if (!lines.endsWith(u'\n')) lines += u'\n';
-        lines += QString::fromUtf8(wm::kPreviewLeftOutBefore) + QString::number(preview.leftOutBytes) +
-                 QString::fromUtf8(wm::kPreviewLeftOutAfter);
+        lines += ToQString(wm::kPreviewLeftOutBefore) + QString::number(preview.leftOutBytes) +
+                 ToQString(wm::kPreviewLeftOutAfter);
     }
     return lines;
 }
@@ -83,9 +84,9 @@ QString AsDisplayedLines(const KeptPreview& preview) {
 // the weights.
 void AddEditMenu(QMainWindow& window, Session& session) {
     QMenuBar* bar = window.menuBar();
-    auto* edit = new QMenu(QString::fromUtf8(wm::kMenuEdit), bar);
+    auto* edit = new QMenu(ToQString(wm::kMenuEdit), bar);
     edit->setObjectName("MenuEdit");
-    QAction* undo = edit->addAction(QString::fromUtf8(wm::kMenuUndo));
+    QAction* undo = edit->addAction(ToQString(wm::kMenuUndo));
     undo->setObjectName("MenuUndo");
     undo->setShortcut(QKeySequence::Undo);
     QObject::connect(undo, &QAction::triggered, &window, [&session] { session.Undo(); });
@@ -96,7 +97,7 @@ void AddEditMenu(QMainWindow& window, Session& session) {
 }  // namespace
 
 std::string DefaultStartupFolder() {
-    return files::FindStartupFolder(std::nullopt, QCoreApplication::applicationDirPath().toStdString(),
+    return files::FindStartupFolder(std::nullopt, ToUtf8(QCoreApplication::applicationDirPath()),
                                     files::ProcessEnvironment());
 }
 
@@ -108,7 +109,7 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
       settings_(WithDefaults(std::move(settings))),
       server_(*this, dialogs, session) {
     setObjectName("BidirectionalAssociativeMemory");
-    setWindowTitle(QString::fromUtf8(wm::kWindowCaption));
+    setWindowTitle(ToQString(wm::kWindowCaption));
     // A fixed single border: no resizing and no maximise button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -205,14 +206,14 @@ void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change)
         // boxes (FlushNetworkView).
         if (change.status) {
             pendingNetwork_.status = true;
-            pendingNetwork_.statusText = QString::fromStdString(session_.StatusText());
+            pendingNetwork_.statusText = ToQString(session_.StatusText());
         }
         pendingNetwork_.views |= change;
         return;
     }
     if (change.status) {
         pendingNetwork_.status = false;  // a later status message supersedes a held-back one
-        statusLabel_->setText(QString::fromStdString(session_.StatusText()));
+        statusLabel_->setText(ToQString(session_.StatusText()));
     }
     // The list's current row is its state, kept up whether the list shows or not.
     if (change.memoryList) MemoryList()->FollowSelection();
@@ -300,7 +301,7 @@ void BidirectionalAssociativeMemory::MenuSaveFile_Click() {
 void BidirectionalAssociativeMemory::MenuSaveConceptGraph_Click() {
     const std::optional<FileChoice> choice = dialogs_.ChooseSavePicture(wm::kConceptGraphDefaultName);
     if (!choice) return;
-    if (GetConceptGraphView()->SaveImage(QString::fromStdString(choice->path))) {
+    if (GetConceptGraphView()->SaveImage(ToQString(choice->path))) {
         SetStatusText(wm::kConceptGraphSaved);
     }
 }
@@ -377,7 +378,7 @@ void BidirectionalAssociativeMemory::SetStatusText(const std::string& text) { se
 // --- network controls ---------------------------------------------------------------------------
 
 std::string BidirectionalAssociativeMemory::PortText() const {
-    return Network()->PortBox()->text().toStdString();
+    return ToUtf8(Network()->PortBox()->text());
 }
 
 void BidirectionalAssociativeMemory::SetPortEnabled(bool enabled) { Network()->PortBox()->setEnabled(enabled); }

@@ -9,6 +9,8 @@
 #include <QToolBar>
 
 #include "window/concept_graph_view.h"
+
+#include "network/qt/qt_text.h"
 #include "window/inference_settings_tab.h"
 #include "window/input_output_view.h"
 #include "window/label_table_view.h"
@@ -28,10 +30,8 @@ namespace wm = window_messages;
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
-
 QAction* AddMenuItem(QMenu* menu, const char* objectName, const char* caption) {
-    QAction* action = menu->addAction(Utf8(caption));
+    QAction* action = menu->addAction(ToQString(caption));
     action->setObjectName(objectName);
     return action;
 }
@@ -45,7 +45,7 @@ void AddMenuSeparator(QMenu* menu, const char* objectName) {
 void BidirectionalAssociativeMemory::BuildMenus() {
     QMenuBar* bar = menuBar();
 
-    QMenu* file = bar->addMenu(Utf8(wm::kMenuFile));
+    QMenu* file = bar->addMenu(ToQString(wm::kMenuFile));
     file->setObjectName("MenuFile");
     connect(AddMenuItem(file, "MenuOpenFile", wm::kMenuOpenFile), &QAction::triggered, this,
             [this] { MenuOpenFile_Click(); });
@@ -69,7 +69,7 @@ void BidirectionalAssociativeMemory::BuildMenus() {
     connect(AddMenuItem(file, "MenuEndApp", wm::kMenuEndApp), &QAction::triggered, this,
             [this] { MenuEndApp_Click(); });
 
-    QMenu* inference = bar->addMenu(Utf8(wm::kMenuInference));
+    QMenu* inference = bar->addMenu(ToQString(wm::kMenuInference));
     inference->setObjectName("MenuInference");
     connect(AddMenuItem(inference, "MenuInferenceRowToCol", wm::kMenuInferenceRowToCol),
             &QAction::triggered, this, [this] { MenuInferenceRowToCol_Click(); });
@@ -85,7 +85,7 @@ void BidirectionalAssociativeMemory::BuildMenus() {
     connect(AddMenuItem(inference, "MenuResetIOMatrix", wm::kMenuResetIOMatrix),
             &QAction::triggered, this, [this] { MenuResetIOMatrix_Click(); });
 
-    QMenu* learn = bar->addMenu(Utf8(wm::kMenuLearn));
+    QMenu* learn = bar->addMenu(ToQString(wm::kMenuLearn));
     learn->setObjectName("MenuLearn");
     connect(AddMenuItem(learn, "MenuLearnCurrentPair", wm::kMenuLearnCurrentPair), &QAction::triggered, this,
             [this] { session_.LearnCurrentPair(); });
@@ -94,22 +94,22 @@ void BidirectionalAssociativeMemory::BuildMenus() {
     zeroAsMinusOne->setChecked(session_.LearnZeroAsMinusOne());
     connect(zeroAsMinusOne, &QAction::toggled, this, [this](bool on) { session_.SetLearnZeroAsMinusOne(on); });
 
-    QMenu* matrix = bar->addMenu(Utf8(wm::kMenuEditAssociativeMatrix));
+    QMenu* matrix = bar->addMenu(ToQString(wm::kMenuEditAssociativeMatrix));
     matrix->setObjectName("MenuEditAssociativeMatrix");
     connect(AddMenuItem(matrix, "MenuAddNoise", wm::kMenuAddNoise), &QAction::triggered, this,
             [this] { MenuAddNoise_Click(); });
     connect(AddMenuItem(matrix, "MenuNormalization", wm::kMenuNormalization), &QAction::triggered,
             this, [this] { MenuNormalization_Click(); });
 
-    viewMenu_ = bar->addMenu(Utf8(wm::kMenuView));
+    viewMenu_ = bar->addMenu(ToQString(wm::kMenuView));
     viewMenu_->setObjectName("MenuView");  // its items come with the docks (BuildDocks)
 
-    QMenu* tools = bar->addMenu(Utf8(wm::kMenuTools));
+    QMenu* tools = bar->addMenu(ToQString(wm::kMenuTools));
     tools->setObjectName("MenuTools");
     connect(AddMenuItem(tools, "MenuSettings", wm::kMenuSettings), &QAction::triggered, this,
             [this] { MenuSettings_Click(); });
 
-    QMenu* help = bar->addMenu(Utf8(wm::kMenuHelp));
+    QMenu* help = bar->addMenu(ToQString(wm::kMenuHelp));
     help->setObjectName("MenuHelp");
     connect(AddMenuItem(help, "MenuVersionInformation", wm::kMenuVersionInformation),
             &QAction::triggered, this, [this] { MenuVersionInformation_Click(); });
@@ -135,7 +135,7 @@ void BidirectionalAssociativeMemory::BuildToolBar() {
             button = toolBar_->addSeparator();
         } else {
             button = toolBar_->addAction(QString());
-            button->setToolTip(Utf8(tips[i]));
+            button->setToolTip(ToQString(tips[i]));
             connect(button, &QAction::triggered, this, [this, index] { ToolBar_ButtonClick(index); });
         }
         button->setObjectName(QStringLiteral("ToolBarButton%1").arg(index));
@@ -145,12 +145,12 @@ void BidirectionalAssociativeMemory::BuildToolBar() {
     // until stable beside the three passes, before separator 8. Neither is a numbered button:
     // the nine keep their numbers.
     QAction* save = new QAction(SaveToolBarIcon(), QString(), toolBar_);
-    save->setToolTip(Utf8(wm::kToolSaveFile));
+    save->setToolTip(ToQString(wm::kToolSaveFile));
     save->setObjectName(QStringLiteral("ToolBarButtonSave"));
     connect(save, &QAction::triggered, this, [this] { MenuSaveFile_Click(); });
     toolBar_->insertAction(toolButtons_[3], save);
     QAction* recall = new QAction(RecallToolBarIcon(), QString(), toolBar_);
-    recall->setToolTip(Utf8(wm::kToolUntilStable));
+    recall->setToolTip(ToQString(wm::kToolUntilStable));
     recall->setObjectName(QStringLiteral("ToolBarButtonUntilStable"));
     connect(recall, &QAction::triggered, this, [this] { MenuInferenceUntilStable_Click(); });
     toolBar_->insertAction(toolButtons_[7], recall);
@@ -177,7 +177,7 @@ void BidirectionalAssociativeMemory::BuildViews() {
     views_->AddTab(new InputOutputView(session_));
     views_->AddTab(new MatrixView(session_));
     views_->AddTab(new InferenceSettingsTab(session_));
-    views_->AddTab(new NetworkTab(QString::fromStdString(settings_.serverPortText)));
+    views_->AddTab(new NetworkTab(ToQString(settings_.serverPortText)));
     views_->AddTab(new VersionTab);
 
     // The program's own views, beside the six tabs: hidden at first, docked on the right one
@@ -207,7 +207,7 @@ void BidirectionalAssociativeMemory::BuildViews() {
     for (QDockWidget* dock : docks_) {
         QAction* toggle = dock->toggleViewAction();
         toggle->setObjectName(QStringLiteral("MenuView") + dock->objectName());
-        toggle->setToolTip(Utf8(wm::kToggleDockBefore) + dock->windowTitle() + Utf8(wm::kToggleDockAfter));
+        toggle->setToolTip(ToQString(wm::kToggleDockBefore) + dock->windowTitle() + ToQString(wm::kToggleDockAfter));
         viewMenu_->addAction(toggle);
         toolBar_->addAction(toggle);
     }

@@ -4,6 +4,7 @@
 
 #include "core/numbers.h"
 #include "memory/associative_memory.h"
+#include "network/qt/qt_text.h"
 #include "window/value_color.h"
 
 namespace bam {
@@ -45,8 +46,8 @@ double MatrixModel::Weight(int row, int col) const {
 
 QVariant MatrixModel::GridText(int row, int col) const {
     if (!HoldsCell(row, col)) return {};
-    if (row == 0) return QString::fromStdString(memory_->GetMatrixLabelCol(static_cast<int16_t>(col - 1)));
-    if (col == 0) return QString::fromStdString(memory_->GetMatrixLabelRow(static_cast<int16_t>(row - 1)));
+    if (row == 0) return ToQString(memory_->GetMatrixLabelCol(static_cast<int16_t>(col - 1)));
+    if (col == 0) return ToQString(memory_->GetMatrixLabelRow(static_cast<int16_t>(row - 1)));
     return QString::fromLatin1(FormatSeven(Weight(row, col)));
 }
 

@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include "memoryset/main_module.h"
+#include "network/qt/qt_text.h"
 #include "session/session.h"
 #include "window/grid_setup.h"
 #include "window/matrix_model.h"
@@ -23,7 +24,7 @@ MatrixView::MatrixView(MainModule& module, QWidget* parent)
     grid_ = MakeHeadedGrid(model_, "MatrixAssociativeMemoryFlexGrid", this);
     // The row labels take what they need, up to a third of the grid; longer ones are elided.
     grid_->verticalHeader()->setMaximumWidth(TwipsToPixels(3600));
-    notice_ = new QLabel(QString::fromUtf8(window_messages::kMatrixTooBig), this);
+    notice_ = new QLabel(ToQString(window_messages::kMatrixTooBig), this);
     notice_->setObjectName("MatrixIsTooBig");
     notice_->setAlignment(Qt::AlignCenter);
     notice_->setFixedSize(TwipsToPixels(4575), TwipsToPixels(255));
@@ -41,7 +42,7 @@ MatrixView::MatrixView(Session& session, QWidget* parent) : MatrixView(session.M
     session_ = &session;
 }
 
-QString MatrixView::Caption() const { return QString::fromUtf8(window_messages::kTabMatrix); }
+QString MatrixView::Caption() const { return ToQString(window_messages::kTabMatrix); }
 
 void MatrixView::ShowChange(const SessionChange& change) {
     if (change.weights || change.currentMemory) ShowAssociativeMemoryValue();

@@ -8,6 +8,7 @@
 
 #include "memory/memory_use.h"
 #include "memoryset/main_module.h"
+#include "network/qt/qt_text.h"
 #include "session/session.h"
 #include "window/messages.h"
 #include "window/value_color.h"
@@ -21,7 +22,6 @@ bool InGrid(int row, int col) {
            col < MemoryListModel::kColumnCount;
 }
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace
 
@@ -45,10 +45,10 @@ QString MemoryListModel::CellText(int row, int col) const {
     if (!InGrid(row, col)) return {};
     if (row == 0) {
         switch (col) {
-        case kNumberColumn: return Utf8(window_messages::kListNumberHeading);
-        case kNameColumn: return Utf8(window_messages::kListNameHeading);
-        case kSizeColumn: return Utf8(window_messages::kListSizeHeading);
-        default: return Utf8(window_messages::kListPathHeading);
+        case kNumberColumn: return ToQString(window_messages::kListNumberHeading);
+        case kNameColumn: return ToQString(window_messages::kListNameHeading);
+        case kSizeColumn: return ToQString(window_messages::kListSizeHeading);
+        default: return ToQString(window_messages::kListPathHeading);
         }
     }
     if (col == kNumberColumn) return QString::number(row);
@@ -56,12 +56,12 @@ QString MemoryListModel::CellText(int row, int col) const {
     const int slot = module_.LoadedMemoryList()[static_cast<size_t>(row - 1)];
     const AssociativeMemoryClass& memory = module_.Memory(slot);
     switch (col) {
-    case kNameColumn: return QString::fromStdString(memory.GetMatrixName());
+    case kNameColumn: return ToQString(memory.GetMatrixName());
     case kSizeColumn:
-        return QString::fromStdString(std::to_string(memory.GetMatrixSizeRow() + 1) +
+        return ToQString(std::to_string(memory.GetMatrixSizeRow() + 1) +
                                       window_messages::kTimesSign +
                                       std::to_string(memory.GetMatrixSizeCol() + 1));
-    default: return QString::fromStdString(memory.GetMatrixPath());
+    default: return ToQString(memory.GetMatrixPath());
     }
 }
 
@@ -81,7 +81,7 @@ QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
         }
         if (col == kSizeColumn && row >= 1 && row <= module_.LoadedMemoryCount()) {
             const int slot = module_.LoadedMemoryList()[static_cast<size_t>(row - 1)];
-            return QString::fromStdString(MemoryUseText(module_.Memory(slot)));
+            return ToQString(MemoryUseText(module_.Memory(slot)));
         }
         return {};
     }

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "network/qt/qt_text.h"
 #include "session/session.h"
 #include "window/designed_page.h"
 #include "window/grid_setup.h"
@@ -55,7 +56,7 @@ MemoryListTab::MemoryListTab(Session& session, QWidget* parent)
     layout->addWidget(grid_);
 }
 
-QString MemoryListTab::Caption() const { return QString::fromUtf8(window_messages::kTabMemoryList); }
+QString MemoryListTab::Caption() const { return ToQString(window_messages::kTabMemoryList); }
 
 void MemoryListTab::ShowChange(const SessionChange& change) {
     if (change.memoryList || change.currentMemory) model_->Rebuild();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "network/qt/qt_text.h"
 #include "window/messages.h"
 
 namespace bam {
@@ -14,9 +15,9 @@ namespace wm = window_messages;
 
 NetworkTab::NetworkTab(const QString& portText, QWidget* parent) : DesignedPage(parent) {
     setObjectName("NetworkTab");
-    auto* settings = new QGroupBox(QString::fromUtf8(wm::kNetworkFrame), this);
+    auto* settings = new QGroupBox(ToQString(wm::kNetworkFrame), this);
     settings->setObjectName("NetworkSettingsFrame");
-    auto* label4 = new QLabel(QString::fromUtf8(wm::kLabel4), settings);
+    auto* label4 = new QLabel(ToQString(wm::kLabel4), settings);
     label4->setObjectName("Label4");
     ServerPort_ = new QLineEdit(portText, settings);
     ServerPort_->setObjectName("ServerPort");
@@ -38,6 +39,6 @@ NetworkTab::NetworkTab(const QString& portText, QWidget* parent) : DesignedPage(
           true);
 }
 
-QString NetworkTab::Caption() const { return QString::fromUtf8(wm::kTabNetwork); }
+QString NetworkTab::Caption() const { return ToQString(wm::kTabNetwork); }
 
 }  // namespace bam

@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include "network/qt/qt_text.h"
 #include "window/messages.h"
 
 namespace bam {
@@ -24,17 +25,12 @@ constexpr qint64 kProgressDelayMs = 500;
 constexpr qint64 kEventIntervalMs = 30;
 constexpr int kProgressSteps = 1000;
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
-
-QString Caption() { return QString::fromUtf8(window_messages::kDialogCaption); }
-
-// Paths go back to the loaders as the bytes the file system knows them by.
-std::string ToLocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString Caption() { return ToQString(window_messages::kDialogCaption); }
 
 }  // namespace
 
 QString QtFileDialogFilter(const std::string& filter) {
-    const QString text = FromUtf8(filter);
+    const QString text = ToQString(filter);
     const qsizetype bar = text.indexOf(u'|');
     if (bar < 0) return text;
     const QString description = text.left(bar);
@@ -46,7 +42,7 @@ QString QtFileDialogFilter(const std::string& filter) {
 }
 
 QStringList QtSaveFileDialogFilters(const std::string& filter) {
-    const QString text = FromUtf8(filter);
+    const QString text = ToQString(filter);
     const qsizetype bar = text.indexOf(u'|');
     const QString description = bar < 0 ? QString() : text.left(bar) + u' ';
     const QString pattern = bar < 0 ? text : text.mid(bar + 1);
@@ -59,7 +55,7 @@ QtDialogs::QtDialogs() = default;
 QtDialogs::~QtDialogs() { delete progress_.data(); }
 
 void QtDialogs::ShowError(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, Caption(), FromUtf8(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, Caption(), ToQString(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
@@ -70,7 +66,7 @@ bool AskWithDefault(const std::string& text, MessageIcon icon, QMessageBox::Stan
     const QMessageBox::Icon qtIcon = icon == MessageIcon::Question      ? QMessageBox::Question
                                      : icon == MessageIcon::Error       ? QMessageBox::Critical
                                                                         : QMessageBox::Information;
-    QMessageBox box(qtIcon, Caption(), FromUtf8(text), QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(qtIcon, Caption(), ToQString(text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setDefaultButton(defaultButton);
     return box.exec() == QMessageBox::Yes;
@@ -89,10 +85,10 @@ bool QtDialogs::AskYesNoDefaultNo(const std::string& text, MessageIcon icon) {
 std::string QtDialogs::AskText(const std::string& prompt, const std::string& title,
                                const std::string& defaultText) {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), FromUtf8(title),
-                                               FromUtf8(prompt), QLineEdit::Normal,
-                                               FromUtf8(defaultText), &ok);
-    return ok ? text.toStdString() : std::string();
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQString(title),
+                                               ToQString(prompt), QLineEdit::Normal,
+                                               ToQString(defaultText), &ok);
+    return ok ? ToUtf8(text) : std::string();
 }
 
 void UseJapaneseFileTypes(QFileDialog& dialog) {
@@ -100,7 +96,7 @@ void UseJapaneseFileTypes(QFileDialog& dialog) {
     class JapaneseFileTypes : public QFileIconProvider {
     public:
         QString type(const QFileInfo& info) const override {
-            if (info.isDir()) return QString::fromUtf8(window_messages::kFolderType);
+            if (info.isDir()) return ToQString(window_messages::kFolderType);
             return QFileIconProvider::type(info);
         }
     };
@@ -122,7 +118,7 @@ std::optional<FileChoice> QtDialogs::ChooseFile(const std::string& filter) {
 }
 
 std::optional<FolderChoice> QtDialogs::ChooseFolder(const std::string& prompt) {
-    QFileDialog dialog(QApplication::activeWindow(), FromUtf8(prompt));
+    QFileDialog dialog(QApplication::activeWindow(), ToQString(prompt));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     UseJapaneseFileTypes(dialog);
@@ -133,7 +129,7 @@ std::optional<FolderChoice> QtDialogs::ChooseFolder(const std::string& prompt) {
     while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
     QString name = QFileInfo(path).fileName();
     if (name.isEmpty()) name = QDir::toNativeSeparators(path);
-    return FolderChoice{ToLocalPath(path), name.toStdString()};
+    return FolderChoice{ToLocalPath(path), ToUtf8(name)};
 }
 
 std::optional<SaveFileChoice> QtDialogs::ChooseSaveFile(const std::string& filter,
@@ -146,11 +142,11 @@ std::optional<SaveFileChoice> QtDialogs::ChooseSaveFile(const std::string& filte
     dialog.selectNameFilter(filters.front());
     UseJapaneseFileTypes(dialog);
     // A name typed without an extension gets the pattern's ("*.csv" gives "csv").
-    const QString pattern = FromUtf8(filter).section(u'|', -1).section(u' ', 0, 0);
+    const QString pattern = ToQString(filter).section(u'|', -1).section(u' ', 0, 0);
     if (pattern.startsWith(QStringLiteral("*.")) && pattern.indexOf(u'*', 1) < 0) {
         dialog.setDefaultSuffix(pattern.mid(2));
     }
-    dialog.selectFile(FromUtf8(defaultName));
+    dialog.selectFile(ToQString(defaultName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString path = dialog.selectedFiles().front();
     const TextEncoding encoding =
@@ -159,8 +155,8 @@ std::optional<SaveFileChoice> QtDialogs::ChooseSaveFile(const std::string& filte
 }
 
 std::optional<FileChoice> QtDialogs::ChooseSavePicture(const std::string& defaultName) {
-    const QStringList filters = {QString::fromUtf8(window_messages::kSvgPictureFilter),
-                                 QString::fromUtf8(window_messages::kPngPictureFilter)};
+    const QStringList filters = {ToQString(window_messages::kSvgPictureFilter),
+                                 ToQString(window_messages::kPngPictureFilter)};
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -170,7 +166,7 @@ std::optional<FileChoice> QtDialogs::ChooseSavePicture(const std::string& defaul
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& picked) {
         dialog.setDefaultSuffix(picked == filters.back() ? QStringLiteral("png") : QStringLiteral("svg"));
     });
-    dialog.selectFile(FromUtf8(defaultName));
+    dialog.selectFile(ToQString(defaultName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString path = dialog.selectedFiles().front();
     return FileChoice{ToLocalPath(path), ToLocalPath(QFileInfo(path).fileName())};
@@ -182,14 +178,14 @@ bool QtDialogs::ProgressCancelled(double fractionDone) {
         lastEvents_.start();
     }
     if (!progress_ && started_.elapsed() >= kProgressDelayMs) {
-        progress_ = new QProgressDialog(progressText_.isEmpty() ? QString::fromUtf8(window_messages::kProgressLabel)
+        progress_ = new QProgressDialog(progressText_.isEmpty() ? ToQString(window_messages::kProgressLabel)
                                                                 : progressText_,
                                         QString(), 0, kProgressSteps,
                                         QApplication::activeWindow());
         // Only Esc or a click on the button cancels: the button is never the default and
         // never takes the keyboard focus, so Enter or Space meant for the next question
         // cannot throw the load away.
-        auto* cancel = new QPushButton(QString::fromUtf8(window_messages::kProgressCancel));
+        auto* cancel = new QPushButton(ToQString(window_messages::kProgressCancel));
         cancel->setAutoDefault(false);
         cancel->setDefault(false);
         cancel->setFocusPolicy(Qt::NoFocus);
@@ -218,7 +214,7 @@ bool QtDialogs::ProgressCancelled(double fractionDone) {
     return false;
 }
 
-void QtDialogs::DescribeProgress(const std::string& text) { progressText_ = QString::fromStdString(text); }
+void QtDialogs::DescribeProgress(const std::string& text) { progressText_ = ToQString(text); }
 
 void QtDialogs::ProgressDone() {
     progressText_.clear();

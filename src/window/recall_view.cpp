@@ -19,6 +19,7 @@
 #include <QValueAxis>
 
 #include "core/numbers.h"
+#include "network/qt/qt_text.h"
 #include "session/recall.h"
 #include "session/recall_csv.h"
 #include "session/session.h"
@@ -30,9 +31,6 @@ namespace bam {
 namespace wm = window_messages;
 
 namespace {
-
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Ten colours that stay apart from each other and from the black energy line.
 constexpr std::array<QRgb, RecallView::kShownPlaces> kLineColours = {
@@ -105,7 +103,7 @@ void SetStepRange(QValueAxis* axis, int last) {
 
 QValueAxis* MakeAxis(const char* title, const char* labelFormat, const QFont& font) {
     auto* axis = new QValueAxis;
-    axis->setTitleText(Utf8(title));
+    axis->setTitleText(ToQString(title));
     axis->setTitleFont(font);
     axis->setLabelsFont(font);
     axis->setLabelFormat(QString::fromLatin1(labelFormat));
@@ -210,7 +208,7 @@ RecallView::RecallView(const Session* session, QWidget* parent) : QWidget(parent
     chart_->addAxis(energyAxis_, Qt::AlignRight);
 
     energySeries_ = MakeSeries(QPen(QColor(Qt::black), 2.0));
-    energySeries_->setName(Utf8(wm::kRecallEnergy));
+    energySeries_->setName(ToQString(wm::kRecallEnergy));
     chart_->addSeries(energySeries_);
     energySeries_->attachAxis(stepAxis_);
     energySeries_->attachAxis(energyAxis_);
@@ -235,7 +233,7 @@ RecallView::RecallView(const Session* session, QWidget* parent) : QWidget(parent
     chartView_->setMinimumSize(160, 100);  // a small dock can hold it
 
     energyModel_ = new QStandardItemModel(0, 2, this);
-    energyModel_->setHorizontalHeaderLabels({Utf8(wm::kListNameHeading), Utf8(wm::kRecallEnergy)});
+    energyModel_->setHorizontalHeaderLabels({ToQString(wm::kListNameHeading), ToQString(wm::kRecallEnergy)});
     energyTable_ = new QTableView(this);
     energyTable_->setObjectName("EnergyTableView");
     energyTable_->setModel(energyModel_);
@@ -287,7 +285,7 @@ void RecallView::SetLineShown(QLineSeries* series, bool shown) {
     for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(shown);
 }
 
-QString RecallView::Caption() const { return QString::fromUtf8(window_messages::kTabRecall); }
+QString RecallView::Caption() const { return ToQString(window_messages::kTabRecall); }
 
 void RecallView::ShowChange(const SessionChange& change) {
     if (session_ == nullptr) return;
@@ -303,7 +301,7 @@ void RecallView::ShowNoRun() {
     shownPlaces_ = 0;
     for (QAbstractAxis* axis : {stepAxis_, activityAxis_, energyAxis_}) axis->hide();
     chart_->legend()->hide();
-    chart_->setTitle(Utf8(wm::kRecallNoRun));
+    chart_->setTitle(ToQString(wm::kRecallNoRun));
     LayOutChartNow();
 }
 
@@ -370,13 +368,13 @@ void RecallView::ShowRun(const Session& session) {
     SetStepRange(stepAxis_, static_cast<int>(run.energies.size()) - 1);
 
     // The line and the table say which energy they show: that of the run's pass.
-    const QString energyName = Utf8(EnergyName(run.pass));
+    const QString energyName = ToQString(EnergyName(run.pass));
     if (energySeries_->name() != energyName) energySeries_->setName(energyName);
     energySeries_->replace(energyPoints);
     for (size_t k = 0; k < shown.size(); ++k) {
         // The legend reads names as rich text: a label such as "a<b" is escaped to show as it
         // is. A new name lays the legend out again; most runs keep most names.
-        const QString name = Utf8(legend[k]).toHtmlEscaped();
+        const QString name = ToQString(legend[k]).toHtmlEscaped();
         if (activitySeries_[k]->name() != name) activitySeries_[k]->setName(name);
         activitySeries_[k]->replace(lines[k]);
         SetLineShown(activitySeries_[k], true);
@@ -387,7 +385,7 @@ void RecallView::ShowRun(const Session& session) {
     energyAxis_->show();
     activityAxis_->setVisible(!shown.empty());
     chart_->legend()->show();
-    const QString title = Utf8(RecallStatusText(run, run.energies.back())).toHtmlEscaped();
+    const QString title = ToQString(RecallStatusText(run, run.energies.back())).toHtmlEscaped();
     if (chart_->title() != title) chart_->setTitle(title);
     LayOutChartNow();
 }
@@ -402,10 +400,10 @@ void RecallView::ShowEnergies(const Session& session) {
     const std::vector<std::pair<int16_t, double>> energies = session.MemoryEnergies();
     const MainModule& module = session.Memories();
     energyModel_->setRowCount(static_cast<int>(energies.size()) + 1);
-    energyModel_->setHorizontalHeaderItem(1, new QStandardItem(Utf8(EnergyName(session.Recall().pass))));
+    energyModel_->setHorizontalHeaderItem(1, new QStandardItem(ToQString(EnergyName(session.Recall().pass))));
     auto setRow = [this](int row, const QString& name, double energy) {
         auto* nameItem = new QStandardItem(name);
-        auto* energyItem = new QStandardItem(Utf8(FormatSeven(energy)));
+        auto* energyItem = new QStandardItem(ToQString(FormatSeven(energy)));
         energyItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         energyModel_->setItem(row, 0, nameItem);
         energyModel_->setItem(row, 1, energyItem);
@@ -415,12 +413,12 @@ void RecallView::ShowEnergies(const Session& session) {
     double total = 0.0;
     int row = 0;
     for (const auto& [slot, energy] : energies) {
-        setRow(row++, Utf8(module.Memory(slot).GetMatrixName()), energy);
+        setRow(row++, ToQString(module.Memory(slot).GetMatrixName()), energy);
         total += energy;
     }
     QFont bold = energyTable_->font();
     bold.setBold(true);
-    for (QStandardItem* item : setRow(row, Utf8(wm::kEnergyTotal), total)) item->setFont(bold);
+    for (QStandardItem* item : setRow(row, ToQString(wm::kEnergyTotal), total)) item->setFont(bold);
 }
 
 QChartView* RecallView::ChartView() const { return chartView_; }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/numbers.h"
+#include "network/qt/qt_text.h"
 #include "network/reply_encoding.h"
 #include "session/session.h"
 #include "window/messages.h"
@@ -25,18 +26,16 @@ namespace wm = window_messages;
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
-
 // A row of a form: its caption (named, its buddy the control) and the control.
 void AddRow(QFormLayout* rows, const char* captionName, const char* caption, QWidget* control) {
-    auto* label = new QLabel(Utf8(caption), control->parentWidget());
+    auto* label = new QLabel(ToQString(caption), control->parentWidget());
     label->setObjectName(captionName);
     label->setBuddy(control);
     rows->addRow(label, control);
 }
 
 QLabel* Explanation(const char* objectName, const char* text, QWidget* parent) {
-    auto* label = new QLabel(Utf8(text), parent);
+    auto* label = new QLabel(ToQString(text), parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     return label;
@@ -46,16 +45,16 @@ QLabel* Explanation(const char* objectName, const char* text, QWidget* parent) {
 
 SettingsDialog::SettingsDialog(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("SettingsDialog");
-    setWindowTitle(Utf8(wm::kSettingsCaption));
+    setWindowTitle(ToQString(wm::kSettingsCaption));
     setModal(false);
 
     // 安定するまで推論
-    auto* recall = new QGroupBox(Utf8(wm::kRecallSettings), this);
+    auto* recall = new QGroupBox(ToQString(wm::kRecallSettings), this);
     auto* recallRows = new QFormLayout(recall);
     pass_ = new QComboBox(recall);
     pass_->setObjectName("RecallPassComboBox");
-    pass_->addItem(Utf8(wm::kRecallPassBidirectional));
-    pass_->addItem(Utf8(wm::kRecallPassHopfield));
+    pass_->addItem(ToQString(wm::kRecallPassBidirectional));
+    pass_->addItem(ToQString(wm::kRecallPassHopfield));
     AddRow(recallRows, "RecallPassLabel", wm::kRecallPassLabel, pass_);
     epsilon_ = new QLineEdit(recall);
     epsilon_->setObjectName("RecallEpsilonTextBox");
@@ -68,7 +67,7 @@ SettingsDialog::SettingsDialog(Session& session, QWidget* parent) : QDialog(pare
     auto* epsilonLine = new QHBoxLayout;
     epsilonLine->addWidget(epsilon_);
     epsilonLine->addWidget(epsilonError_, 1);
-    auto* epsilonLabel = new QLabel(Utf8(wm::kRecallEpsilonLabel), recall);
+    auto* epsilonLabel = new QLabel(ToQString(wm::kRecallEpsilonLabel), recall);
     epsilonLabel->setObjectName("RecallEpsilonLabel");
     epsilonLabel->setBuddy(epsilon_);
     recallRows->addRow(epsilonLabel, epsilonLine);
@@ -78,33 +77,33 @@ SettingsDialog::SettingsDialog(Session& session, QWidget* parent) : QDialog(pare
     AddRow(recallRows, "RecallMaxStepsLabel", wm::kRecallMaxStepsLabel, maxSteps_);
 
     // 表示
-    auto* display = new QGroupBox(Utf8(wm::kSettingsDisplayGroup), this);
+    auto* display = new QGroupBox(ToQString(wm::kSettingsDisplayGroup), this);
     auto* displayRows = new QVBoxLayout(display);
-    showLarge_ = new QCheckBox(Utf8(wm::kShowLargeMemories), display);
+    showLarge_ = new QCheckBox(ToQString(wm::kShowLargeMemories), display);
     showLarge_->setObjectName("ShowLargeMemoriesCheckBox");
     displayRows->addWidget(showLarge_);
     displayRows->addWidget(Explanation("ShowLargeMemoriesLabel", wm::kShowLargeMemoriesLabel, display));
 
     // ネットワーク
-    auto* network = new QGroupBox(Utf8(wm::kSettingsNetworkGroup), this);
+    auto* network = new QGroupBox(ToQString(wm::kSettingsNetworkGroup), this);
     networkRows_ = new QFormLayout(network);
     replyEncoding_ = new QComboBox(network);
     replyEncoding_->setObjectName("ReplyEncodingComboBox");
-    replyEncoding_->addItem(Utf8(wm::kReplyEncodingAuto), static_cast<int>(ReplyEncoding::Auto));
-    replyEncoding_->addItem(Utf8(wm::kReplyEncodingCp932), static_cast<int>(ReplyEncoding::Cp932));
-    replyEncoding_->addItem(Utf8(wm::kReplyEncodingUtf8), static_cast<int>(ReplyEncoding::Utf8));
-    replyEncoding_->setToolTip(Utf8(wm::kReplyEncodingNote));
+    replyEncoding_->addItem(ToQString(wm::kReplyEncodingAuto), static_cast<int>(ReplyEncoding::Auto));
+    replyEncoding_->addItem(ToQString(wm::kReplyEncodingCp932), static_cast<int>(ReplyEncoding::Cp932));
+    replyEncoding_->addItem(ToQString(wm::kReplyEncodingUtf8), static_cast<int>(ReplyEncoding::Utf8));
+    replyEncoding_->setToolTip(ToQString(wm::kReplyEncodingNote));
     AddRow(networkRows_, "ReplyEncodingLabel", wm::kReplyEncodingLabel, replyEncoding_);
     networkRows_->addRow(QString(), Explanation("ReplyEncodingNote", wm::kReplyEncodingNote, network));
-    networkUntilStable_ = new QCheckBox(Utf8(wm::kNetworkUntilStable), network);
+    networkUntilStable_ = new QCheckBox(ToQString(wm::kNetworkUntilStable), network);
     networkUntilStable_->setObjectName("NetworkUntilStableCheckBox");
     networkRows_->addRow(networkUntilStable_);
-    acceptOtherComputers_ = new QCheckBox(Utf8(wm::kAcceptOtherComputers), network);
+    acceptOtherComputers_ = new QCheckBox(ToQString(wm::kAcceptOtherComputers), network);
     acceptOtherComputers_->setObjectName("AcceptOtherComputersCheckBox");
     networkRows_->addRow(acceptOtherComputers_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(Utf8(wm::kSettingsClose));
+    buttons->button(QDialogButtonBox::Close)->setText(ToQString(wm::kSettingsClose));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -145,7 +144,7 @@ void SettingsDialog::ShowSessionSettings() {
         b6(networkUntilStable_), b7(acceptOtherComputers_);
     const RecallSettings& recall = session_.Recall();
     pass_->setCurrentIndex(recall.pass == RecallPass::Hopfield ? 1 : 0);
-    epsilon_->setText(QString::fromStdString(FormatShortest(recall.epsilon)));
+    epsilon_->setText(ToQString(FormatShortest(recall.epsilon)));
     epsilonError_->clear();
     maxSteps_->setValue(recall.maxSteps);
     showLarge_->setChecked(session_.ShowLargeMemories());
@@ -161,14 +160,14 @@ void SettingsDialog::ApplyRecall() {
     recall.maxSteps = maxSteps_->value();
     const QString typed = epsilon_->text();
     // The reader of the command line's --epsilon, so that both take the same texts.
-    if (const std::optional<double> epsilon = ParseSettingNumber(typed.toStdString())) {
+    if (const std::optional<double> epsilon = ParseSettingNumber(ToUtf8(typed))) {
         recall.epsilon = *epsilon;
         epsilonError_->clear();
     } else {
         // The setting keeps its value, which the box shows again, and the reason stands beside.
-        epsilonError_->setText(Utf8(wm::kEpsilonInvalidBefore) + typed + Utf8(wm::kEpsilonInvalidAfter));
+        epsilonError_->setText(ToQString(wm::kEpsilonInvalidBefore) + typed + ToQString(wm::kEpsilonInvalidAfter));
     }
-    epsilon_->setText(QString::fromStdString(FormatShortest(recall.epsilon)));
+    epsilon_->setText(ToQString(FormatShortest(recall.epsilon)));
     session_.SetRecall(recall);
     Keep();
 }

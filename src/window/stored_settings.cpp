@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/numbers.h"
+#include "network/qt/qt_text.h"
 #include "network/reply_encoding.h"
 #include "session/session.h"
 
@@ -51,7 +52,7 @@ void LoadDialogSettings(Session& session) {
     // The epsilon is kept as the shortest text that reads back to it, and read with the reader
     // of the dialog's box.
     if (const std::optional<double> epsilon =
-            ParseSettingNumber(stored->value(kRecallEpsilon).toString().toStdString())) {
+            ParseSettingNumber(ToUtf8(stored->value(kRecallEpsilon).toString()))) {
         recall.epsilon = *epsilon;
     }
     bool ok = false;
@@ -78,7 +79,7 @@ void SaveDialogSettings(Session& session) {
     const std::unique_ptr<QSettings> stored = OpenStoredSettings();
     const RecallSettings& recall = session.Recall();
     stored->setValue(kRecallPass, QLatin1String(PassName(recall.pass)));
-    stored->setValue(kRecallEpsilon, QString::fromStdString(FormatShortest(recall.epsilon)));
+    stored->setValue(kRecallEpsilon, ToQString(FormatShortest(recall.epsilon)));
     stored->setValue(kRecallMaxSteps, recall.maxSteps);
     stored->setValue(kShowLargeMemories, session.ShowLargeMemories());
     stored->setValue(kNetworkUntilStable, session.NetworkUntilStable());

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/version.h"
+#include "network/qt/qt_text.h"
 #include "window/designed_page.h"
 #include "window/grid_setup.h"
 #include "window/messages.h"
@@ -19,7 +20,7 @@ namespace wm = window_messages;
 VersionTab::VersionTab(QWidget* parent) : QWidget(parent) {
     setObjectName("VersionTab");
     QWidget* page = this;
-    auto* frame = new QGroupBox(QString::fromUtf8(wm::kVersionFrame), page);
+    auto* frame = new QGroupBox(ToQString(wm::kVersionFrame), page);
 
     // Three lines whose texts end at one right edge (8055 twips inside the frame).
     auto* lines = new QGridLayout(frame);
@@ -38,7 +39,7 @@ VersionTab::VersionTab(QWidget* parent) : QWidget(parent) {
     int row = 1;
     for (const auto& t : texts) {
         if (t.gapAbove > 0) lines->setRowMinimumHeight(row++, t.gapAbove);
-        auto* label = new QLabel(QString::fromUtf8(t.text), frame);
+        auto* label = new QLabel(ToQString(t.text), frame);
         label->setObjectName(t.name);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lines->addWidget(label, row++, 0, Qt::AlignRight);
@@ -52,6 +53,6 @@ VersionTab::VersionTab(QWidget* parent) : QWidget(parent) {
 }
 
 
-QString VersionTab::Caption() const { return QString::fromUtf8(wm::kTabVersion); }
+QString VersionTab::Caption() const { return ToQString(wm::kTabVersion); }
 
 }  // namespace bam

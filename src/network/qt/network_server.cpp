@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "network/messages.h"
+#include "network/qt/qt_text.h"
 #include "network/request_cut.h"
 #include "network/server_port.h"
 
@@ -72,7 +73,7 @@ namespace {
 // The text of --listen as an address: "0.0.0.0" and "::" are every interface, IPv4 and IPv6.
 std::optional<QHostAddress> ReadListenAddress(const std::string& text) {
     QHostAddress address;
-    if (!address.setAddress(QString::fromStdString(text))) return std::nullopt;
+    if (!address.setAddress(ToQString(text))) return std::nullopt;
     if (address == QHostAddress(QHostAddress::AnyIPv4) ||
         address == QHostAddress(QHostAddress::AnyIPv6)) {
         return QHostAddress(QHostAddress::Any);
@@ -161,7 +162,7 @@ std::string NetworkServer::ListeningText() const {
         const QHostAddress address = servers_[i]->serverAddress();
         if (i > 0) text += ", ";
         text += address == QHostAddress(QHostAddress::Any) ? std::string(messages::kEveryAddress)
-                                                           : address.toString().toStdString();
+                                                           : ToUtf8(address.toString());
     }
     return text + messages::kListeningPort + std::to_string(servers_.front()->serverPort());
 }
