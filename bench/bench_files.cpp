@@ -111,7 +111,7 @@ void LoadCsv(benchmark::State& state, unsigned threads) {
         bam::AssociativeMemoryClass memory;
         memory.Init();
         const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(),
-                                                      path.filename().string(), {threads});
+                                                      path.filename().string(), {threads}).IsOk();
         if (!loaded || memory.GetMatrixSizeRow() != size - 1) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
     }
@@ -128,7 +128,7 @@ void BM_LoadFileCsvZeros(benchmark::State& state) {
         bam::AssociativeMemoryClass memory;
         memory.Init();
         const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(),
-                                                      path.filename().string(), {});
+                                                      path.filename().string(), {}).IsOk();
         if (!loaded || !memory.IsSparse() || memory.GetMatrixSizeRow() != size - 1) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
     }
@@ -265,7 +265,7 @@ void BM_LoadDirectory(benchmark::State& state) {
     for (auto _ : state) {
         bam::AssociativeMemoryClass memory;
         memory.Init();
-        if (!bam::LoadDirectory(memory, dialogs, folder, false)) state.SkipWithError("load failed");
+        if (!bam::LoadDirectory(memory, dialogs, folder, false).IsOk()) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
     }
 }

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         std::ofstream("/proc/self/clear_refs") << "5";
         const long before = StatusKiB("VmRSS:");
         const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(),
-                                                      path.filename().string(), {threads});
+                                                      path.filename().string(), {threads}).IsOk();
         const long peak = StatusKiB("VmHWM:");
         if (!loaded) {
             std::fprintf(stderr, "%s did not load\n", path.c_str());

@@ -242,7 +242,7 @@ std::string WordFolder(int64_t labels) {
 bool LoadWordFolder(AssociativeMemoryClass& memory, int64_t labels) {
     FolderAnswers answers;
     memory.Init();
-    return bam::LoadDirectory(memory, answers, WordFolder(labels), true);
+    return bam::LoadDirectory(memory, answers, WordFolder(labels), true).IsOk();
 }
 
 void BM_SparseWordFolderLoad(benchmark::State& state) {

@@ -58,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // paths are fuzzed too.
     const unsigned threads = size % 2 == 0 ? 1 : 3;
     const size_t spreadBytes = size % 3 == 0 ? 0 : size_t{32} << 20;
-    const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, Folder(), "m.csv", {threads, spreadBytes});
+    const bam::Outcome outcome = bam::files::LoadCsvMemory(memory, dialogs, Folder(), "m.csv", {threads, spreadBytes});
+    // What the session would show, among the messages the checks below read.
+    for (const std::string& message : outcome.Messages()) dialogs.ShowError(message);
+    const bool loaded = outcome.IsOk();
     Check(loaded == memory.IsMatrixLoaded(), "result and state agree");
 
     const std::set<std::string> own{msg::kBlankColumnLabel, msg::kDuplicateColumnLabel, msg::kBlankRowLabel,

@@ -59,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnsweringDialogs dialogs(data[size - 1] & 1);
     bam::AssociativeMemoryClass memory;
     memory.Init();
-    const bool loaded = bam::LoadPairFile(memory, dialogs, Folder(), "p.csv");
+    const bam::Outcome outcome = bam::LoadPairFile(memory, dialogs, Folder(), "p.csv");
+    // What the session would show, among the messages the checks below read.
+    for (const std::string& message : outcome.Messages()) dialogs.ShowError(message);
+    const bool loaded = outcome.IsOk();
     Check(loaded == memory.IsMatrixLoaded(), "result and state agree");
     if (!loaded) {
         // A No to the size question stops silently; every other failure ends with the general message.

@@ -81,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnsweringDialogs dialogs(data[size - 1]);
     bam::AssociativeMemoryClass memory;
     memory.Init();
-    const bool loaded = bam::LoadDirectory(memory, dialogs, folder, false);
+    const bam::Outcome outcome = bam::LoadDirectory(memory, dialogs, folder, false);
+    // What the session would show, among the messages the checks below read.
+    for (const std::string& message : outcome.Messages()) dialogs.ShowError(message);
+    const bool loaded = outcome.IsOk();
     Check(loaded == memory.IsMatrixLoaded(), "result and state agree");
     if (!loaded) {
         // A failed build shows no message of its own, but for too many labels on a side.

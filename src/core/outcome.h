@@ -35,10 +35,11 @@ public:
     const std::vector<std::string>& Messages() const { return messages_; }
 
     // Adds `message` after the messages already there. A cancel stays silent and unchanged.
-    Outcome& FollowedBy(std::string message) {
+    Outcome& FollowedBy(std::string message) & {
         if (!IsCancelled()) messages_.push_back(std::move(message));
         return *this;
     }
+    Outcome&& FollowedBy(std::string message) && { return std::move(FollowedBy(std::move(message))); }
 
 private:
     enum class Kind { Ok, Cancelled, Failed };

@@ -85,18 +85,18 @@ bool ReadSpan(const files::InputFile& file, LineSpan span, std::string& out) {
     return n == static_cast<int64_t>(out.size());
 }
 
-CsvVerdict ReadCsvHeader(const files::InputFile& file, const FileLines& lines,
-                         std::vector<std::string>& colLabels, size_t& headerLines) {
-    if (lines.lines.empty()) return CsvVerdict::Fail();
+Outcome ReadCsvHeader(const files::InputFile& file, const FileLines& lines,
+                      std::vector<std::string>& colLabels, size_t& headerLines) {
+    if (lines.lines.empty()) return Outcome::Failed();
     std::string headerLine;
-    if (!ReadSpan(file, lines.lines[0], headerLine)) return CsvVerdict::Fail();
+    if (!ReadSpan(file, lines.lines[0], headerLine)) return Outcome::Failed();
     const files::CsvField corner = files::ReadCsvField(headerLine);
     headerLines = 1;
     std::string nextLine;
     std::string_view rest = corner.rest;
     if (corner.endsLine) {
-        if (lines.lines.size() < 2) return CsvVerdict::Fail();
-        if (!ReadSpan(file, lines.lines[1], nextLine)) return CsvVerdict::Fail();
+        if (lines.lines.size() < 2) return Outcome::Failed();
+        if (!ReadSpan(file, lines.lines[1], nextLine)) return Outcome::Failed();
         rest = nextLine;
         headerLines = 2;
     }
@@ -104,10 +104,10 @@ CsvVerdict ReadCsvHeader(const files::InputFile& file, const FileLines& lines,
     // More pieces than a header of 32767 labels and one trailing comma can have: fail before
     // the pieces themselves are listed.
     const size_t commas = static_cast<size_t>(std::count(rest.begin(), rest.end(), ','));
-    if (commas > static_cast<size_t>(kMaxLabelsPerSide)) return CsvVerdict::Fail();
+    if (commas > static_cast<size_t>(kMaxLabelsPerSide)) return Outcome::Failed();
     const std::vector<std::string_view> pieces = files::SplitCsvPieces(rest);
     const size_t columns = files::CsvColumnCount(pieces);
-    if (columns == 0 || columns > static_cast<size_t>(kMaxLabelsPerSide)) return CsvVerdict::Fail();
+    if (columns == 0 || columns > static_cast<size_t>(kMaxLabelsPerSide)) return Outcome::Failed();
 
     // The labels seen so far are views of the stored labels (no second copy): the list is
     // reserved at its final size, so no label moves while the views are in use.
@@ -117,10 +117,10 @@ CsvVerdict ReadCsvHeader(const files::InputFile& file, const FileLines& lines,
     for (size_t i = 0; i < columns; ++i) {
         colLabels.push_back(DecodeAs(pieces[i], lines.encoding));
         const std::string& label = colLabels.back();
-        if (label.empty()) return CsvVerdict::Fail(msg::kBlankColumnLabel);
-        if (!seen.insert(label).second) return CsvVerdict::Fail(msg::kDuplicateColumnLabel);
+        if (label.empty()) return Outcome::Failed(msg::kBlankColumnLabel);
+        if (!seen.insert(label).second) return Outcome::Failed(msg::kDuplicateColumnLabel);
     }
-    return CsvVerdict::Ok();
+    return Outcome::Ok();
 }
 
 }  // namespace bam::files_detail

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/outcome.h"
 #include "core/text.h"
 #include "files/input_file.h"
 #include "files/progress_phase.h"
@@ -26,17 +27,6 @@ constexpr size_t kChunkBytes = size_t{1} << 20;            // the longest line a
 constexpr uint64_t kProgressBytes = uint64_t{16} << 20;    // progress report interval
 constexpr double kScanShare = 0.1;                         // this pass's share of the progress bar
 constexpr uint64_t kMaxHeaderBytes = uint64_t{64} << 20;   // line 1, with line 2 when it holds the labels
-
-// What a piece of the load concludes: the load goes on, or it fails with the message to show
-// before the general read-failure message (none: the general one alone). The pieces show
-// nothing themselves; the load shows the messages through the dialog port.
-struct CsvVerdict {
-    bool ok = true;
-    const char* message = nullptr;  // with !ok: the message shown first, or none
-
-    static CsvVerdict Ok() { return {}; }
-    static CsvVerdict Fail(const char* message = nullptr) { return {false, message}; }
-};
 
 // A line's text in the file, line end excluded.
 struct LineSpan {
@@ -72,7 +62,9 @@ bool ReadSpan(const files::InputFile& file, LineSpan span, std::string& out);
 // into `colLabels` (empty on entry) and checks them: none blank, none twice, at least 1 and at
 // most 32767 of them. `headerLines` becomes the number of lines the header takes. The header's
 // bytes are released before this returns.
-CsvVerdict ReadCsvHeader(const files::InputFile& file, const FileLines& lines,
-                         std::vector<std::string>& colLabels, size_t& headerLines);
+// Ok when the load goes on; a failure carries the message shown before the general
+// read-failure message, or none (the general one alone), which the load adds.
+Outcome ReadCsvHeader(const files::InputFile& file, const FileLines& lines,
+                      std::vector<std::string>& colLabels, size_t& headerLines);
 
 }  // namespace bam::files_detail

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/dialogs.h"
+#include "core/outcome.h"
 #include "memory/associative_memory.h"
 
 namespace bam::files {
@@ -20,7 +21,7 @@ struct CsvLoadOptions {
     size_t spreadBytes = size_t{32} << 20;
 };
 
-bool LoadCsvMemory(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
-                   const std::string& fileName, const CsvLoadOptions& options);
+Outcome LoadCsvMemory(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
+                      const std::string& fileName, const CsvLoadOptions& options);
 
 }  // namespace bam::files

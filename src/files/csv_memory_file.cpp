@@ -33,7 +33,6 @@ namespace {
 
 using files::InputFile;
 using files::ProgressPhase;
-using files_detail::CsvVerdict;
 using files_detail::FileLines;
 using files_detail::kScanShare;
 using files_detail::PassEnd;
@@ -44,34 +43,34 @@ class CsvLoad {
 public:
     CsvLoad(Dialogs& dialogs, const files::CsvLoadOptions& options) : dialogs_(dialogs), options_(options) {}
 
-    bool Run(AssociativeMemoryClass& memory, const std::string& directory, const std::string& fileName) {
+    Outcome Run(AssociativeMemoryClass& memory, const std::string& directory, const std::string& fileName) {
         // Which file: the one named, or the one the user picks; then its path and its name.
         if (!directory.empty() && !fileName.empty()) {
             openPath_ = files::WithTrailingSlash(directory) + fileName;
             contents_.name = files::DecodePath(fileName);
         } else {
             const std::optional<FileChoice> choice = dialogs_.ChooseFile(msg::kCsvFilter);
-            if (!choice) return false;
+            if (!choice) return Outcome::Cancelled();
             openPath_ = choice->path;
             contents_.name = files::DecodePath(choice->name);
         }
         contents_.path = files::DecodePath(openPath_);
         shownPath_ = contents_.path;
         try {
-            if (!Load()) return false;
+            if (Outcome read = Load(); !read.IsOk()) return read;
         } catch (const std::exception&) {
             // No memory for the table, or any other error while reading: a read failure.
             return FailGeneral();
         }
         const bool taken = sparse_ ? memory.TakeSparseMatrix(std::move(contents_), std::move(*sparse_))
                                    : memory.TakeMatrix(std::move(contents_));
-        return taken || FailGeneral();
+        return taken ? Outcome::Ok() : FailGeneral();
     }
 
 private:
-    // The load from opening the file to the last row; false after a failure (its messages
-    // shown), a cancel or a No to the size question.
-    bool Load() {
+    // The load from opening the file to the last row; a cancel after a cancelled progress or
+    // a No to the size question.
+    Outcome Load() {
         // The lines of the file.
         InputFile file;
         FileLines lines;
@@ -82,12 +81,15 @@ private:
                 scan = file.Open(openPath_) ? files_detail::ScanLines(file, progress, lines) : PassEnd::ReadError;
             }
         }
-        if (scan == PassEnd::Cancelled) return false;
+        if (scan == PassEnd::Cancelled) return Outcome::Cancelled();
         if (scan != PassEnd::Done) return FailGeneral(file.ErrorNumber());
 
         // The header and its column labels.
         size_t headerLines = 1;
-        if (!Shown(files_detail::ReadCsvHeader(file, lines, contents_.colLabels, headerLines))) return false;
+        if (Outcome header = files_detail::ReadCsvHeader(file, lines, contents_.colLabels, headerLines);
+            !header.IsOk()) {
+            return ThenGeneral(std::move(header));
+        }
         file.Close();
         const size_t columns = contents_.colLabels.size();
 
@@ -96,7 +98,7 @@ private:
         if (lines.lineCount - headerLines > static_cast<uint64_t>(kMaxLabelsPerSide)) return FailGeneral();
         const size_t rows = lines.lines.size() - headerLines;
         if (rows > 101 || columns > 101) {
-            if (!dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information)) return false;
+            if (!dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information)) return Outcome::Cancelled();
         }
         if (rows == 0) return FailGeneral();
         const std::vector<files_detail::LineSpan> rowLines(
@@ -114,35 +116,31 @@ private:
                 convert = files_detail::ConvertCsvRows(file, rowLines, runs, weights, results, progress);
             }
         }
-        if (convert == PassEnd::Cancelled) return false;
+        if (convert == PassEnd::Cancelled) return Outcome::Cancelled();
         if (convert == PassEnd::NoMemory) {
-            dialogs_.ShowError(msg::NoMemoryToLoad(FormatBytes(weights.DenseBytes())));
-            return FailGeneral();
+            return ThenGeneral(Outcome::Failed(msg::NoMemoryToLoad(FormatBytes(weights.DenseBytes()))));
         }
         if (convert != PassEnd::Done) return FailGeneral(file.ErrorNumber());
         const files_detail::CsvRows table{file, lines.lines, headerLines, columns, lines.encoding};
-        if (!Shown(files_detail::CheckCsvRows(table, results, contents_.rowLabels))) return false;
+        if (Outcome rows = files_detail::CheckCsvRows(table, results, contents_.rowLabels); !rows.IsOk()) {
+            return ThenGeneral(std::move(rows));
+        }
         std::vector<RowResult>().swap(results);
         if (weights.IsDense()) {
             contents_.weights = weights.TakeDense();
         } else {
             sparse_ = weights.TakeSparse();
         }
-        return true;
+        return Outcome::Ok();
     }
 
-    // True when the load goes on; otherwise the failure's messages are shown.
-    bool Shown(const CsvVerdict& verdict) {
-        if (verdict.ok) return true;
-        if (verdict.message != nullptr) dialogs_.ShowError(verdict.message);
-        return FailGeneral();
+    // A failed check with its own message, or none, then the general failure.
+    Outcome ThenGeneral(Outcome failed) const {
+        return std::move(failed).FollowedBy(msg::ReadFailed(shownPath_, 0));
     }
 
     // The general failure; `errorNumber` the system's reason when it gave one.
-    bool FailGeneral(int errorNumber = 0) {
-        dialogs_.ShowError(msg::ReadFailed(shownPath_, errorNumber));
-        return false;
-    }
+    Outcome FailGeneral(int errorNumber = 0) const { return Outcome::Failed(msg::ReadFailed(shownPath_, errorNumber)); }
 
     Dialogs& dialogs_;
     const files::CsvLoadOptions options_;
@@ -156,16 +154,16 @@ private:
 
 namespace files {
 
-bool LoadCsvMemory(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
-                   const std::string& fileName, const CsvLoadOptions& options) {
+Outcome LoadCsvMemory(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
+                      const std::string& fileName, const CsvLoadOptions& options) {
     CsvLoad load(dialogs, options);
     return load.Run(memory, directory, fileName);
 }
 
 }  // namespace files
 
-bool LoadFile(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
-              const std::string& fileName) {
+Outcome LoadFile(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
+                 const std::string& fileName) {
     return files::LoadCsvMemory(memory, dialogs, directory, fileName, files::CsvLoadOptions{});
 }
 

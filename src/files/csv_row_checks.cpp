@@ -24,17 +24,17 @@ public:
         rowLabels_.reserve(rows);
     }
 
-    CsvVerdict Accept(std::string_view rawLabel) {
+    Outcome Accept(std::string_view rawLabel) {
         std::string label = DecodeAs(rawLabel, encoding_);
-        if (label.empty()) return CsvVerdict::Fail(msg::kBlankRowLabel);
+        if (label.empty()) return Outcome::Failed(msg::kBlankRowLabel);
         // The list is reserved at its final size: a kept label never moves, so the set holds
         // views of the kept labels (no second copy).
         rowLabels_.push_back(std::move(label));
         if (!seen_.insert(rowLabels_.back()).second) {
             rowLabels_.pop_back();
-            return CsvVerdict::Fail(msg::kDuplicateRowLabel);
+            return Outcome::Failed(msg::kDuplicateRowLabel);
         }
-        return CsvVerdict::Ok();
+        return Outcome::Ok();
     }
 
 private:
@@ -43,17 +43,17 @@ private:
     std::unordered_set<std::string_view> seen_;  // views of rowLabels_
 };
 
-CsvVerdict CheckValues(std::string_view values, size_t columns, std::vector<double>& scratch) {
+Outcome CheckValues(std::string_view values, size_t columns, std::vector<double>& scratch) {
     switch (files::ReadCsvRowValues(values, columns, scratch.data())) {
-        case files::CsvRowValues::Ok: return CsvVerdict::Ok();
-        case files::CsvRowValues::WrongCount: return CsvVerdict::Fail(msg::kWrongElementCount);
-        default: return CsvVerdict::Fail();
+        case files::CsvRowValues::Ok: return Outcome::Ok();
+        case files::CsvRowValues::WrongCount: return Outcome::Failed(msg::kWrongElementCount);
+        default: return Outcome::Failed();
     }
 }
 
 // Reads rows j .. last line by line, where row j's label (already accepted) had no comma after
 // it: its values are the next line.
-CsvVerdict ReadRowsLineByLine(const CsvRows& rows, size_t rowCount, size_t j, RowLabelChecker& labels) {
+Outcome ReadRowsLineByLine(const CsvRows& rows, size_t rowCount, size_t j, RowLabelChecker& labels) {
     size_t line = rows.headerLines + j + 1;
     std::string labelLine;
     std::string valuesLine;
@@ -65,39 +65,39 @@ CsvVerdict ReadRowsLineByLine(const CsvRows& rows, size_t rowCount, size_t j, Ro
     };
     for (size_t r = j; r < rowCount; ++r) {
         if (r > j) {
-            if (!nextLine(labelLine)) return CsvVerdict::Fail();
+            if (!nextLine(labelLine)) return Outcome::Failed();
             const files::CsvField field = files::ReadCsvField(labelLine);
-            if (const CsvVerdict label = labels.Accept(field.text); !label.ok) return label;
+            if (Outcome label = labels.Accept(field.text); !label.IsOk()) return label;
             if (!field.endsLine) {
-                if (const CsvVerdict values = CheckValues(field.rest, rows.columns, scratch); !values.ok) return values;
+                if (Outcome values = CheckValues(field.rest, rows.columns, scratch); !values.IsOk()) return values;
                 continue;
             }
         }
-        if (!nextLine(valuesLine)) return CsvVerdict::Fail();
-        if (const CsvVerdict values = CheckValues(valuesLine, rows.columns, scratch); !values.ok) return values;
+        if (!nextLine(valuesLine)) return Outcome::Failed();
+        if (Outcome values = CheckValues(valuesLine, rows.columns, scratch); !values.IsOk()) return values;
     }
-    return CsvVerdict::Ok();
+    return Outcome::Ok();
 }
 
 }  // namespace
 
-CsvVerdict CheckCsvRows(const CsvRows& rows, const std::vector<RowResult>& results,
-                        std::vector<std::string>& rowLabels) {
+Outcome CheckCsvRows(const CsvRows& rows, const std::vector<RowResult>& results,
+                     std::vector<std::string>& rowLabels) {
     RowLabelChecker labels(rows.encoding, rowLabels, results.size());
     for (size_t j = 0; j < results.size(); ++j) {
         const RowResult& result = results[j];
         if (result.status == RowStatus::NotReached || result.status == RowStatus::ReadError) {
-            return CsvVerdict::Fail();
+            return Outcome::Failed();
         }
-        if (const CsvVerdict label = labels.Accept(result.label); !label.ok) return label;
+        if (Outcome label = labels.Accept(result.label); !label.IsOk()) return label;
         switch (result.status) {
             case RowStatus::Ok: break;
             case RowStatus::LabelEndsLine: return ReadRowsLineByLine(rows, results.size(), j, labels);
-            case RowStatus::WrongCount: return CsvVerdict::Fail(msg::kWrongElementCount);
-            default: return CsvVerdict::Fail();
+            case RowStatus::WrongCount: return Outcome::Failed(msg::kWrongElementCount);
+            default: return Outcome::Failed();
         }
     }
-    return CsvVerdict::Ok();
+    return Outcome::Ok();
 }
 
 }  // namespace bam::files_detail

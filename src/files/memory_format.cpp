@@ -21,8 +21,8 @@ class CsvMemory final : public MemoryFormat {
 public:
     bool IsFolder() const override { return false; }
     std::string_view Filter() const override { return msg::kCsvFilter; }
-    bool Load(AssociativeMemoryClass& memory, Dialogs& dialogs, const MemorySource& source) const override {
-        if (NamesNothing(source)) return false;
+    Outcome Load(AssociativeMemoryClass& memory, Dialogs& dialogs, const MemorySource& source) const override {
+        if (NamesNothing(source)) return Outcome::Failed();
         return LoadFile(memory, dialogs, source.folder, source.name);
     }
     bool CanSave() const override { return true; }
@@ -42,7 +42,7 @@ class WordFolder final : public MemoryFormat {
 public:
     bool IsFolder() const override { return true; }
     std::string_view Filter() const override { return {}; }
-    bool Load(AssociativeMemoryClass& memory, Dialogs& dialogs, const MemorySource& source) const override {
+    Outcome Load(AssociativeMemoryClass& memory, Dialogs& dialogs, const MemorySource& source) const override {
         return LoadDirectory(memory, dialogs, source.folder, source.quietWhenEmpty);
     }
     // The folder itself, as one memory; quiet when it holds no word file.
@@ -56,8 +56,8 @@ class PairFile final : public MemoryFormat {
 public:
     bool IsFolder() const override { return false; }
     std::string_view Filter() const override { return msg::kPairFilter; }
-    bool Load(AssociativeMemoryClass& memory, Dialogs& dialogs, const MemorySource& source) const override {
-        if (NamesNothing(source)) return false;
+    Outcome Load(AssociativeMemoryClass& memory, Dialogs& dialogs, const MemorySource& source) const override {
+        if (NamesNothing(source)) return Outcome::Failed();
         return LoadPairFile(memory, dialogs, source.folder, source.name);
     }
 };

@@ -18,8 +18,8 @@ namespace bam::files {
 
 // Where a memory is read from. An empty `folder` means that the user chooses (in the file
 // chooser with the format's filter, or in the folder chooser); a cancel loads nothing and
-// shows nothing. A format read from a file takes the file `name` in `folder` and loads
-// nothing, silently, when `name` is empty; a folder format reads `folder` itself.
+// is a cancel. A format read from a file takes the file `name` in `folder` and fails, with no
+// message, when `name` is empty; a folder format reads `folder` itself.
 struct MemorySource {
     std::string folder;
     std::string name;
@@ -38,10 +38,11 @@ public:
     // The file chooser's filter, "description|pattern"; empty for a folder format.
     virtual std::string_view Filter() const = 0;
 
-    // Loads `source` into `memory` (which must not be loaded). Every check, question and
-    // failure message of the load is shown through `dialogs`; a failed or cancelled load
-    // leaves the memory not loaded. True when the memory was loaded.
-    virtual bool Load(AssociativeMemoryClass& memory, Dialogs& dialogs, const MemorySource& source) const = 0;
+    // Loads `source` into `memory` (which must not be loaded). The load's questions and its
+    // progress go through `dialogs`; its failure messages (or a warning about a memory that
+    // loaded) come back in the outcome, for the caller to show. A failed or cancelled load
+    // leaves the memory not loaded. Ok when the memory was loaded.
+    virtual Outcome Load(AssociativeMemoryClass& memory, Dialogs& dialogs, const MemorySource& source) const = 0;
 
     // Whether Save writes this format.
     virtual bool CanSave() const { return false; }

@@ -124,19 +124,19 @@ class PairLoad {
 public:
     explicit PairLoad(Dialogs& dialogs) : dialogs_(dialogs) {}
 
-    bool Run(AssociativeMemoryClass& memory, const std::string& directory, const std::string& fileName) {
+    Outcome Run(AssociativeMemoryClass& memory, const std::string& directory, const std::string& fileName) {
         if (!directory.empty() && !fileName.empty()) {
             openPath_ = files::WithTrailingSlash(directory) + fileName;
             contents_.name = files::DecodePath(fileName);
         } else {
             const std::optional<FileChoice> choice = dialogs_.ChooseFile(msg::kPairFilter);
-            if (!choice) return false;
+            if (!choice) return Outcome::Cancelled();
             openPath_ = choice->path;
             contents_.name = files::DecodePath(choice->name);
         }
         contents_.path = files::DecodePath(openPath_);
         try {
-            if (!Load()) return false;
+            if (Outcome read = Load(); !read.IsOk()) return read;
         } catch (const std::exception&) {
             return FailGeneral();  // no memory for the table
         }
@@ -148,8 +148,9 @@ public:
                                ? memory.TakeSparseMatrix(std::move(contents_), ZeroWeights(rows, cols))
                                : memory.TakeMatrix(std::move(contents_));
         if (!taken) return FailGeneral();
-        if (pairs_ > std::min(rows, cols)) dialogs_.ShowError(msg::PairCapacityWarning(pairs_, std::min(rows, cols)));
-        return true;
+        Outcome loaded = Outcome::Ok();
+        if (pairs_ > std::min(rows, cols)) loaded.FollowedBy(msg::PairCapacityWarning(pairs_, std::min(rows, cols)));
+        return loaded;
     }
 
 private:
@@ -159,7 +160,7 @@ private:
 
     // The file is read line by line: line 1 is held while its labels are taken, then each
     // pair line only while it is added to the weights.
-    bool Load() {
+    Outcome Load() {
         files::TextFileLines lines;
         if (!lines.Open(openPath_)) return FailGeneral(lines.ErrorNumber());
         std::string_view line;
@@ -181,16 +182,18 @@ private:
         TextEncoding encoding = TextEncoding::Utf8;
         int encodingError = 0;
         if (!LabelsEncoding(line, encoding, encodingError)) return FailGeneral(encodingError);
-        if (!TakeLabels(FirstPieces(sides.rowText, rows), encoding, nullptr, msg::kDuplicateRowLabel,
-                        contents_.rowLabels)) {
-            return false;
+        if (Outcome taken = TakeLabels(FirstPieces(sides.rowText, rows), encoding, nullptr, msg::kDuplicateRowLabel,
+                                       contents_.rowLabels);
+            !taken.IsOk()) {
+            return taken;
         }
-        if (!TakeLabels(FirstPieces(sides.colText, cols), encoding, msg::kBlankColumnLabel,
-                        msg::kDuplicateColumnLabel, contents_.colLabels)) {
-            return false;
+        if (Outcome taken = TakeLabels(FirstPieces(sides.colText, cols), encoding, msg::kBlankColumnLabel,
+                                       msg::kDuplicateColumnLabel, contents_.colLabels);
+            !taken.IsOk()) {
+            return taken;
         }
         if (rows > kLargeSide || cols > kLargeSide) {
-            if (!dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information)) return false;
+            if (!dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information)) return Outcome::Cancelled();
         }
 
         // The weights at their final size once the first pair comes (none for line 1 only).
@@ -212,7 +215,7 @@ private:
         const bool finite = std::all_of(contents_.weights.begin(), contents_.weights.end(),
                                         [](double w) { return std::isfinite(w); });
         if (!finite) return FailWith(msg::kPairWeightTooLarge);
-        return true;
+        return Outcome::Ok();
     }
 
     // The labels are read in the encoding of the whole file: UTF-8 when every byte of it is
@@ -232,8 +235,8 @@ private:
     }
 
     // One side's labels, checked left to right; `blank` is null where a label cannot be empty.
-    bool TakeLabels(const std::vector<std::string_view>& pieces, TextEncoding encoding, const char* blank,
-                    const char* duplicate, std::vector<std::string>& out) {
+    Outcome TakeLabels(const std::vector<std::string_view>& pieces, TextEncoding encoding, const char* blank,
+                       const char* duplicate, std::vector<std::string>& out) {
         const size_t count = pieces.size();
         // `out` is reserved at its final size, so no kept label moves and the set holds views
         // of them (no second copy).
@@ -249,19 +252,16 @@ private:
                 return FailWith(duplicate);
             }
         }
-        return true;
+        return Outcome::Ok();
     }
 
-    bool FailWith(const std::string& message) {
-        dialogs_.ShowError(message);
-        return FailGeneral();
+    // `message`, then the general read failure.
+    Outcome FailWith(std::string message) const {
+        return Outcome::Failed(std::move(message)).FollowedBy(msg::ReadFailed(contents_.path, 0));
     }
 
     // The general read failure, with the system's reason when it gave one (`errorNumber`).
-    bool FailGeneral(int errorNumber = 0) {
-        dialogs_.ShowError(msg::ReadFailed(contents_.path, errorNumber));
-        return false;
-    }
+    Outcome FailGeneral(int errorNumber = 0) const { return Outcome::Failed(msg::ReadFailed(contents_.path, errorNumber)); }
 
     Dialogs& dialogs_;
     std::string openPath_;
@@ -271,8 +271,8 @@ private:
 
 }  // namespace
 
-bool LoadPairFile(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
-                  const std::string& fileName) {
+Outcome LoadPairFile(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
+                     const std::string& fileName) {
     PairLoad load(dialogs);
     return load.Run(memory, directory, fileName);
 }

@@ -19,22 +19,24 @@
 //
 // The load follows the CSV memory loader: the same label checks and messages (a blank or
 // duplicate column label, a duplicate row label, a pair line with the wrong number of fields,
-// then the general "ファイルの読み込みに失敗しました。" with the path), the same question
-// before a table of more than 101 rows or columns, and the memory's name and path are the
-// file's. More pairs than the smaller side has labels still load, with a warning that the
-// memory may fail to recall them (a memory of that size cannot reliably hold more).
+// then the general "ファイルの読み込みに失敗しました。" with the path), given back in the
+// outcome, the same question before a table of more than 101 rows or columns, and the
+// memory's name and path are the file's. More pairs than the smaller side has labels still
+// load, with a warning in the outcome that the memory may fail to recall them (a memory of
+// that size cannot reliably hold more).
 #include <string>
 
 #include "core/dialogs.h"
+#include "core/outcome.h"
 #include "memory/associative_memory.h"
 
 namespace bam {
 
 // Builds the memory of a pair file into `memory` (which must not be loaded). With
 // `directory` and `fileName` both non-empty that file is read without asking; otherwise the
-// user chooses it ("対のファイル(*.csv)|*.csv"; a cancel returns false with no message).
-// True when the memory was loaded.
-bool LoadPairFile(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
-                  const std::string& fileName);
+// user chooses it ("対のファイル(*.csv)|*.csv"). A cancel of the chooser or a No to the size
+// question is a cancel. Ok when the memory was loaded.
+Outcome LoadPairFile(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& directory,
+                     const std::string& fileName);
 
 }  // namespace bam

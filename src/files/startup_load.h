@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/dialogs.h"
+#include "core/outcome.h"
 #include "memory/associative_memory.h"
 
 namespace bam {
@@ -21,9 +22,12 @@ public:
     // the new last row, label registration and label count.
     virtual void AddMemoryToList(int16_t slot) = 0;
     virtual void ShowStatus(const std::string& text) = 0;
+    // Shows the messages of a load's outcome (its failure, or its warning), as they come.
+    virtual void ShowMessagesOf(const Outcome& outcome) = 0;
 };
 
-// Loads the start-up memories from `folder` (a missing folder loads nothing, silently).
+// Loads the start-up memories from `folder` (a missing folder loads nothing, silently). Each
+// load's questions go through `dialogs`; its messages go to the target right after it.
 void LoadStartupMemories(StartupLoadTarget& target, Dialogs& dialogs, const std::string& folder);
 
 }  // namespace bam

@@ -33,8 +33,9 @@
 // - otherwise they are summed file run by file run (consecutive files of one head): a run's
 //   cells are summed in one row of sums, carried on from the cell's value of an earlier run
 //   that touched it, and kept compressed; the compressed memory is made from them at the end.
-// Every failure of the build returns false; only a side with more than 32767 labels has a
-// message of its own.
+// Every failure of the build fails; only a word file that cannot be read and a side with more
+// than 32767 labels have a message of their own. A cancelled progress or a No to the size
+// question is a cancel.
 
 namespace bam {
 
@@ -126,26 +127,26 @@ public:
         : dialogs_(dialogs), folder_(std::move(folder)), shownFolder_(std::move(shownFolder)), files_(std::move(files)) {}
 
     // The whole build: questions, labels, fill. Fills `contents` and either its weights (the
-    // dense form) or `sparse`, and returns true on success.
-    bool Run(MatrixContents& contents, std::optional<SparseWeights>& sparse) {
+    // dense form) or `sparse`; Ok on success.
+    Outcome Run(MatrixContents& contents, std::optional<SparseWeights>& sparse) {
         square_ = dialogs_.AskYesNo(msg::kSquareQuestion, MessageIcon::Information);
-        if (!CollectLabels()) return false;
-        if (!SidesFit()) return false;
+        if (!CollectLabels()) return std::move(stopped_);
+        if (!SidesFit()) return std::move(stopped_);
         const size_t rows = rows_.Size();
         const size_t cols = square_ ? rows : cols_.Size();
-        if (!SizeAccepted(rows, cols)) return false;
-        if (rows == 0 || cols == 0) return false;  // a side with no label: nothing to allocate
+        if (!SizeAccepted(rows, cols)) return std::move(stopped_);
+        if (rows == 0 || cols == 0) return Outcome::Failed();  // a side with no label: nothing to allocate
         const LabelCollector& wordSide = square_ ? rows_ : cols_;
         // At most this many cells hold a weight (each pair of the square form counts twice).
         const uint64_t reachable = square_ ? 2 * touchedCells_ : touchedCells_;
         if (SparseWeights::ShareIsSparse(reachable, rows, cols)) {
-            if (!SumByRuns(rows, cols, wordSide, sparse)) return false;
+            if (!SumByRuns(rows, cols, wordSide, sparse)) return std::move(stopped_);
         } else {
-            if (!SumDense(rows, cols, wordSide, contents.weights)) return false;
+            if (!SumDense(rows, cols, wordSide, contents.weights)) return std::move(stopped_);
         }
         contents.colLabels = square_ ? rows_.Labels() : cols_.TakeLabels();
         contents.rowLabels = rows_.TakeLabels();
-        return true;
+        return Outcome::Ok();
     }
 
 private:
@@ -153,7 +154,7 @@ private:
     // distinct cells that lines touch: no more cells than that can hold a weight.
     bool CollectLabels() {
         files::ProgressPhase progress(dialogs_);
-        if (progress.Cancelled(0.0)) return false;
+        if (progress.Cancelled(0.0)) return Cancel();
         LabelCollector& wordSide = square_ ? rows_ : cols_;
         std::vector<uint32_t> lastRunOfWord;  // per word: the last run (+ 1) that met it
         uint32_t run = 0;
@@ -161,7 +162,7 @@ private:
         for (size_t f = 0; f < files_.size(); ++f) {
             if (f > 0 && f % kFilesPerProgress == 0 &&
                 progress.Cancelled(kCollectShare * static_cast<double>(f) / files_.size())) {
-                return false;
+                return Cancel();
             }
             WordFile& file = files_[f];
             file.headIndex = rows_.Add(file.head).value_or(-1);
@@ -186,7 +187,13 @@ private:
     // A word file that cannot be read: the general read failure with its path and the
     // system's reason.
     bool FailToRead(const WordFile& file, int errorNumber) {
-        dialogs_.ShowError(msg::ReadFailed(files::DecodePath(folder_ + file.rawName), errorNumber));
+        stopped_ = Outcome::Failed(msg::ReadFailed(files::DecodePath(folder_ + file.rawName), errorNumber));
+        return false;
+    }
+
+    // The user stopped the build.
+    bool Cancel() {
+        stopped_ = Outcome::Cancelled();
         return false;
     }
 
@@ -197,7 +204,7 @@ private:
             {&rows_, square_ ? msg::kLabels : msg::kRowLabels}, {&cols_, msg::kColumnLabels}};
         for (const auto& [side, what] : sides) {
             if (!side->Overflowed()) continue;
-            dialogs_.ShowError(msg::TooManyLabels(what, side->CountMet(), shownFolder_));
+            stopped_.FollowedBy(msg::TooManyLabels(what, side->CountMet(), shownFolder_));
             fit = false;
         }
         return fit;
@@ -207,7 +214,7 @@ private:
     bool SizeAccepted(size_t rows, size_t cols) {
         const int64_t product = (static_cast<int64_t>(rows) - 1) * (static_cast<int64_t>(cols) - 1);
         if (product <= 10000) return true;
-        return dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information);
+        return dialogs_.AskYesNo(msg::kTooLarge, MessageIcon::Information) || Cancel();
     }
 
     // Reads every file again, in order, and calls addLine(fileIndex, head, word, weight) for
@@ -216,11 +223,11 @@ private:
     template <class AddLine>
     bool ForEachLine(const LabelCollector& wordSide, AddLine&& addLine) {
         files::ProgressPhase progress(dialogs_);
-        if (progress.Cancelled(kCollectShare)) return false;
+        if (progress.Cancelled(kCollectShare)) return Cancel();
         for (size_t f = 0; f < files_.size(); ++f) {
             if (f > 0 && f % kFilesPerProgress == 0 &&
                 progress.Cancelled(kCollectShare + (1.0 - kCollectShare) * static_cast<double>(f) / files_.size())) {
-                return false;
+                return Cancel();
             }
             WordFile& file = files_[f];
             if (file.headIndex < 0) return false;
@@ -389,18 +396,16 @@ private:
     std::vector<WordFile> files_;
     bool square_ = false;
     uint64_t touchedCells_ = 0;  // distinct (run, word) cells the lines touch
+    Outcome stopped_ = Outcome::Failed();  // why a step returned false: silent unless it says
     LabelCollector rows_;  // heads; in the square form every label
     LabelCollector cols_;  // words, in the rectangular form
 };
 
 // Lists the folder's word files and builds the memory from them.
-bool ListWordFiles(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& folder,
-                   bool noWarningMessage, MatrixContents& contents, std::optional<SparseWeights>& sparse) {
+Outcome ListWordFiles(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& folder,
+                      bool noWarningMessage, MatrixContents& contents, std::optional<SparseWeights>& sparse) {
     const std::vector<std::string> names = files::ListFolderFiles(folder, ".txt");
-    if (names.empty()) {
-        if (!noWarningMessage) dialogs.ShowError(msg::kNoWordFiles);
-        return false;
-    }
+    if (names.empty()) return noWarningMessage ? Outcome::Failed() : Outcome::Failed(msg::kNoWordFiles);
     std::vector<std::string> shownNames;
     std::vector<WordFile> wordFiles;
     for (const std::string& name : names) {
@@ -412,14 +417,14 @@ bool ListWordFiles(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::
     try {
         return build.Run(contents, sparse);
     } catch (const std::exception&) {
-        return false;  // no memory for the labels or the weights
+        return Outcome::Failed();  // no memory for the labels or the weights
     }
 }
 
 }  // namespace
 
-bool LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs,
-                   const std::string& defaultDirectoryName, bool noWarningMessage) {
+Outcome LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs,
+                      const std::string& defaultDirectoryName, bool noWarningMessage) {
     MatrixContents contents;
     std::string folder;
     if (!defaultDirectoryName.empty()) {
@@ -430,16 +435,19 @@ bool LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs,
         contents.name = files::DecodePath(last == std::string_view::npos ? withoutSlash : withoutSlash.substr(last + 1));
     } else {
         const std::optional<FolderChoice> choice = dialogs.ChooseFolder(msg::kChooseFolderPrompt);
-        if (!choice) return false;
+        if (!choice) return Outcome::Cancelled();
         folder = files::WithTrailingSlash(choice->path);
         if (folder.empty()) folder.push_back('/');
         contents.name = choice->displayName;
     }
     contents.path = files::DecodePath(folder);
     std::optional<SparseWeights> sparse;
-    if (!ListWordFiles(memory, dialogs, folder, noWarningMessage, contents, sparse)) return false;
-    return sparse ? memory.TakeSparseMatrix(std::move(contents), std::move(*sparse))
-                  : memory.TakeMatrix(std::move(contents));
+    if (Outcome built = ListWordFiles(memory, dialogs, folder, noWarningMessage, contents, sparse); !built.IsOk()) {
+        return built;
+    }
+    const bool taken = sparse ? memory.TakeSparseMatrix(std::move(contents), std::move(*sparse))
+                              : memory.TakeMatrix(std::move(contents));
+    return taken ? Outcome::Ok() : Outcome::Failed();
 }
 
 }  // namespace bam

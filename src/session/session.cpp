@@ -7,7 +7,6 @@
 
 #include "core/numbers.h"
 #include "files/activities_file.h"
-#include "files/learn_pair_file.h"
 #include "files/memory_file_save.h"
 #include "files/memory_format.h"
 #include "memoryset/messages.h"
@@ -88,8 +87,12 @@ void Session::AddMemoryToList(int16_t slot) {
     SelectListRow(module_.LoadedMemoryCount());
 }
 
-Outcome Session::Shown(Outcome outcome) {
+void Session::ShowMessagesOf(const Outcome& outcome) {
     for (const std::string& message : outcome.Messages()) dialogs_.ShowError(message);
+}
+
+Outcome Session::Shown(Outcome outcome) {
+    ShowMessagesOf(outcome);
     return outcome;
 }
 
@@ -99,24 +102,32 @@ Outcome Session::OpenMemory(const files::MemoryFormat& format, const files::Memo
     LoadScope load(*this);
     const int16_t slot = module_.FindFreeMemorySlot();
     if (slot < 0) return Outcome::Failed();  // the search has shown its message
-    if (!format.Load(module_.Memory(slot), dialogs_, source)) {
-        Outcome failed = Outcome::Failed();
-        if (failedMessage != nullptr) failed.FollowedBy(failedMessage);
-        return Shown(std::move(failed));
-    }
+    Outcome loaded = format.Load(module_.Memory(slot), dialogs_, source);
+    if (loaded.IsFailed() && failedMessage != nullptr) loaded.FollowedBy(failedMessage);
+    ShowMessagesOf(loaded);
+    if (!loaded.IsOk()) return loaded;
     ShowStatus(loadedStatus);  // replaced by the selection message right away
     AddMemoryToList(slot);
     Changed({.currentMemory = true});
-    return Outcome::Ok();
+    return loaded;
 }
 
 Outcome Session::OpenFile() { return OpenMemory(files::CsvMemoryFormat(), {}, sm::kFileLoaded, nullptr); }
 
-Outcome Session::OpenFilePath(const std::string& path) {
+namespace {
+
+// The file `path` as a loader takes it: its folder (the current one for a bare name) and its
+// name (empty after a trailing "/").
+files::MemorySource SourceOfPath(const std::string& path) {
     const size_t cut = path.find_last_of('/');
-    const std::string folder = cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
-    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    return OpenMemory(files::CsvMemoryFormat(), {folder, name}, sm::kFileLoaded, nullptr);
+    if (cut == std::string::npos) return {".", path};
+    return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
+}  // namespace
+
+Outcome Session::OpenFilePath(const std::string& path) {
+    return OpenMemory(files::CsvMemoryFormat(), SourceOfPath(path), sm::kFileLoaded, nullptr);
 }
 
 Outcome Session::OpenDirectory() {
@@ -148,7 +159,14 @@ Outcome Session::SaveActivities() {
 }
 
 Outcome Session::LearnPairFile(const std::string& pairsPath, const std::string& outputPath, TextEncoding encoding) {
-    return Shown(files::LearnPairFile(pairsPath, outputPath, encoding, dialogs_));
+    files::MemorySource source = SourceOfPath(pairsPath);
+    if (source.name.empty()) source.name = ".";  // a folder: fails to read, with its message
+    AssociativeMemoryClass memory;
+    memory.Init();
+    // The load's messages (its failure, or the warning about its pairs) come before the save.
+    const Outcome loaded = Shown(files::PairFileFormat().Load(memory, dialogs_, source));
+    if (!loaded.IsOk()) return loaded;
+    return Shown(files::CsvMemoryFormat().Save(memory, outputPath, encoding, &dialogs_));
 }
 
 void Session::CloseCurrentMemory() {

@@ -109,7 +109,8 @@ public:
     void SelectListRow(int row);
     // Opens a CSV memory (the user chooses it) or a folder of word files into the lowest
     // free slot, lists it last and selects it. A folder that fails to load is followed by
-    // "連想メモリディレクトリの読み込みに失敗しました。".
+    // "連想メモリディレクトリの読み込みに失敗しました。" (a cancelled choice, or a No to the size
+    // question, is a cancel and shows nothing).
     Outcome OpenFile();
     Outcome OpenDirectory();
     // Opens the CSV file `path` without asking for it (for scripts and tests).
@@ -267,6 +268,7 @@ private:
     Outcome Shown(Outcome outcome);
     // What the start-up load needs.
     int16_t FindFreeMemorySlot() override { return module_.FindFreeMemorySlot(); }
+    void ShowMessagesOf(const Outcome& outcome) override;
     AssociativeMemoryClass& Memory(int16_t slot) override { return module_.Memory(slot); }
     // The common ending of every load: list entry, selection of the new last row (the
     // selection message), label registration and label count.

@@ -19,6 +19,7 @@
 #include "files/csv_load.h"
 #include "files/messages.h"
 #include "support/scripted_dialogs.h"
+#include "support/shown_outcome.h"
 #include "temp_folder.h"
 
 namespace bam {
@@ -59,7 +60,7 @@ TEST_P(CsvLoads, LoadsTheTable) {
     folder.write("m.csv", c.bytes);
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadFile(memory, dialogs, folder.path(), "m.csv")) << ::testing::PrintToString(dialogs.texts());
+    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "m.csv"))) << ::testing::PrintToString(dialogs.texts());
     EXPECT_TRUE(dialogs.texts().empty());
     EXPECT_TRUE(memory.IsMatrixLoaded());
     EXPECT_EQ(RowLabels(memory), c.rows);
@@ -123,7 +124,7 @@ TEST_P(CsvFailures, ShowsTheMessagesAndLoadsNothing) {
     folder.write("bad.csv", c.bytes);
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadFile(memory, dialogs, folder.path() + "/", "bad.csv"));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path() + "/", "bad.csv")));
     EXPECT_FALSE(memory.IsMatrixLoaded());
     std::vector<std::string> expected = c.messages;
     expected.push_back(kGeneral + folder.path() + "/bad.csv");
@@ -134,7 +135,7 @@ TEST_P(CsvFailures, ShowsTheMessagesAndLoadsNothing) {
     // The slot is still free: a good file loads into the same object.
     folder.write("good.csv", "x,a\r\nr,1\r\n");
     dialogs.clear();
-    EXPECT_TRUE(LoadFile(memory, dialogs, folder.path(), "good.csv"));
+    EXPECT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "good.csv")));
     EXPECT_EQ(RowLabels(memory), std::vector<std::string>{"r"});
 }
 
@@ -186,8 +187,8 @@ TEST(CsvFile, ALoneLfFileLoadsLikeItsCrLfTwin) {
     folder.write("crlf.csv", "c,p,q\r\nr1,1,2\r\nr2,3,4\r\n");
     ScriptedDialogs dialogs;
     AssociativeMemoryClass lf = FreeMemory(), crlf = FreeMemory();
-    ASSERT_TRUE(LoadFile(lf, dialogs, folder.path(), "lf.csv"));
-    ASSERT_TRUE(LoadFile(crlf, dialogs, folder.path(), "crlf.csv"));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(lf, dialogs, folder.path(), "lf.csv")));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(crlf, dialogs, folder.path(), "crlf.csv")));
     EXPECT_EQ(RowLabels(lf), RowLabels(crlf));
     EXPECT_EQ(ColLabels(lf), ColLabels(crlf));
     EXPECT_EQ(Weights(lf), Weights(crlf));
@@ -202,8 +203,8 @@ TEST(CsvFile, AByteOrderMarkAtTheStartIsSkipped) {
         folder.write("marked.csv", "\xEF\xBB\xBF" + text);
         ScriptedDialogs dialogs;
         AssociativeMemoryClass plain = FreeMemory(), marked = FreeMemory();
-        ASSERT_TRUE(LoadFile(plain, dialogs, folder.path(), "plain.csv"));
-        ASSERT_TRUE(LoadFile(marked, dialogs, folder.path(), "marked.csv")) << ::testing::PrintToString(dialogs.texts());
+        ASSERT_TRUE(testing::Shown(dialogs, LoadFile(plain, dialogs, folder.path(), "plain.csv")));
+        ASSERT_TRUE(testing::Shown(dialogs, LoadFile(marked, dialogs, folder.path(), "marked.csv"))) << ::testing::PrintToString(dialogs.texts());
         EXPECT_EQ(RowLabels(marked), RowLabels(plain));
         EXPECT_EQ(ColLabels(marked), ColLabels(plain));
         EXPECT_EQ(Weights(marked), Weights(plain));
@@ -213,8 +214,8 @@ TEST(CsvFile, AByteOrderMarkAtTheStartIsSkipped) {
 TEST(CsvFile, Cp932AndUtf8FilesLoadToTheSameLabels) {
     ScriptedDialogs dialogs;
     AssociativeMemoryClass cp932 = FreeMemory(), utf8 = FreeMemory();
-    ASSERT_TRUE(LoadFile(cp932, dialogs, BAM_TEST_DATA, "animals_cp932.csv"));
-    ASSERT_TRUE(LoadFile(utf8, dialogs, BAM_TEST_DATA, "animals_utf8.csv"));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(cp932, dialogs, BAM_TEST_DATA, "animals_cp932.csv")));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(utf8, dialogs, BAM_TEST_DATA, "animals_utf8.csv")));
     EXPECT_TRUE(dialogs.texts().empty());
     const std::vector<std::string> rows{"犬", "猫", "ｱｲｳ"};
     const std::vector<std::string> cols{"動物", "ペット", "～波"};
@@ -232,7 +233,7 @@ TEST(CsvFile, OneInvalidByteMakesTheWholeFileCp932) {
     folder.write("m.csv", "x,\xE7\x8A\xAC\r\n\x8C\xA2,1\r\n");
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadFile(memory, dialogs, folder.path(), "m.csv"));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "m.csv")));
     EXPECT_EQ(memory.GetMatrixLabelRow(0), "犬");
     EXPECT_EQ(memory.GetMatrixLabelCol(0), DecodeAs("\xE7\x8A\xAC", TextEncoding::Cp932));
     EXPECT_NE(memory.GetMatrixLabelCol(0), "犬");
@@ -268,7 +269,7 @@ TEST_P(CsvSizeQuestion, AsksOnlyOver101RowsOrColumns) {
         ScriptedDialogs dialogs;
         dialogs.answerYes();
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_TRUE(LoadFile(memory, dialogs, folder.path(), "m.csv"));
+        EXPECT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "m.csv")));
         EXPECT_EQ(memory.GetMatrixSizeRow(), c.rows - 1);
         EXPECT_EQ(memory.GetMatrixSizeCol(), c.cols - 1);
         if (c.asks) {
@@ -285,7 +286,7 @@ TEST_P(CsvSizeQuestion, AsksOnlyOver101RowsOrColumns) {
         ScriptedDialogs dialogs;
         dialogs.answerNo();
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), "m.csv"));
+        EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "m.csv")));
         EXPECT_FALSE(memory.IsMatrixLoaded());
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kTooLarge});
     }
@@ -302,10 +303,10 @@ TEST(CsvFile, MoreThan32767ColumnsFailLikeAReadError) {
     ScriptedDialogs dialogs;
     dialogs.answerYes().answerYes();
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), "wide.csv"));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "wide.csv")));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kGeneral + folder.path() + "/wide.csv"});
     dialogs.clear();
-    EXPECT_TRUE(LoadFile(memory, dialogs, folder.path(), "widest.csv"));
+    EXPECT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "widest.csv")));
     EXPECT_EQ(memory.GetMatrixSizeCol(), 32766);
 }
 
@@ -320,16 +321,16 @@ TEST(CsvFile, MoreThan32767RowsFailLikeAReadErrorBeforeTheQuestion) {
     folder.write("tallest.csv", Table(32767, 1));
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), "tall.csv"));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "tall.csv")));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kGeneral + folder.path() + "/tall.csv"});
     EXPECT_EQ(dialogs.unanswered, 0);
     dialogs.clear();
-    EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), "tall_duplicate.csv"));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "tall_duplicate.csv")));
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kDuplicateColumnLabel,
                                                          kGeneral + folder.path() + "/tall_duplicate.csv"}));
     dialogs.clear();
     dialogs.answerYes();
-    EXPECT_TRUE(LoadFile(memory, dialogs, folder.path(), "tallest.csv"));
+    EXPECT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "tallest.csv")));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kTooLarge});
     EXPECT_EQ(memory.GetMatrixSizeRow(), 32766);
 }
@@ -362,7 +363,7 @@ TEST(CsvFile, AHeaderOver64MiBFailsLikeAReadError) {
         std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nr,1\r\n";
         ScriptedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_EQ(LoadFile(memory, dialogs, folder.path(), "wide.csv"), c.loads);
+        EXPECT_EQ(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "wide.csv")), c.loads);
         if (c.loads) {
             EXPECT_TRUE(dialogs.texts().empty());
             EXPECT_EQ(memory.GetMatrixLabelCol(0), std::string(labelBytes, '\0'));
@@ -384,7 +385,7 @@ TEST(CsvFile, ALineEndlessFileStopsBeingReadPastTheHeaderLimit) {
     if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), "endless.csv"));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "endless.csv")));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kGeneral + path});
     // The first pass reports what share of the file it has read (a tenth of the bar in all):
     // 65 MiB of 4 GiB, where reading on to the end would report the whole tenth.
@@ -398,7 +399,7 @@ TEST(CsvFile, MissingFileOrFolderShowsTheGeneralMessage) {
     for (const auto& [name, error] : {std::pair{"missing.csv", ENOENT}, std::pair{"sub.csv", EISDIR}}) {
         ScriptedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), name));
+        EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), name)));
         // After the path, the system's reason.
         EXPECT_EQ(dialogs.texts(),
                   std::vector<std::string>{kGeneral + folder.path() + "/" + name + "\r\n" + SystemErrorText(error)});
@@ -414,7 +415,7 @@ TEST(CsvFile, ChoosesTheFileWhenFolderOrNameIsEmpty) {
         ScriptedDialogs dialogs;
         dialogs.chooseFileAnswer(FileChoice{path, "picked.csv"});
         AssociativeMemoryClass memory = FreeMemory();
-        ASSERT_TRUE(LoadFile(memory, dialogs, directory, name));
+        ASSERT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, directory, name)));
         ASSERT_EQ(dialogs.log.size(), 1u);
         EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::FileChooser);
         EXPECT_EQ(dialogs.log[0].text, "連想メモリファイル(*.csv)|*.csv");
@@ -427,7 +428,7 @@ TEST(CsvFile, CancelInTheDialogChangesNothing) {
     ScriptedDialogs dialogs;
     dialogs.chooseFileAnswer(std::nullopt);
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadFile(memory, dialogs, "", ""));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, "", "")));
     EXPECT_EQ(dialogs.log.size(), 1u);
     EXPECT_EQ(dialogs.progressCalls, 0);
     EXPECT_FALSE(memory.IsMatrixLoaded());
@@ -440,7 +441,7 @@ TEST(CsvFile, CancelDuringEitherPassEndsTheLoadSilently) {
         ScriptedDialogs dialogs;
         dialogs.cancelProgressAtCall(call);
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), "m.csv")) << call;
+        EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "m.csv"))) << call;
         EXPECT_TRUE(dialogs.log.empty()) << call;
         EXPECT_EQ(dialogs.progressCalls, call);
         EXPECT_EQ(dialogs.progressDoneCalls, call);
@@ -467,7 +468,7 @@ TEST(CsvFile, CancelDuringTheConversionEndsTheLoadSilently) {
     dialogs.answerYes();
     dialogs.cancelProgressAtCall(4);
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {1}));
+    EXPECT_FALSE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {1})));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kTooLarge});
     EXPECT_EQ(dialogs.progressCalls, 4);
     EXPECT_EQ(dialogs.progressDoneCalls, 2);
@@ -508,7 +509,7 @@ TEST(CsvFile, ProgressEndsBeforeEveryMessage) {
              {"bad.csv", {"done", "done", msg::kDuplicateRowLabel, general + "bad.csv"}}}) {
         OrderedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(LoadFile(memory, dialogs, folder.path(), c.name));
+        EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), c.name)));
         EXPECT_EQ(dialogs.events, c.events);
     }
 }
@@ -519,7 +520,7 @@ TEST(CsvFile, ProgressIsHiddenBeforeTheSizeQuestionAndAtTheEnd) {
     ScriptedDialogs dialogs;
     dialogs.answerYes();
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadFile(memory, dialogs, folder.path(), "m.csv"));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "m.csv")));
     EXPECT_EQ(dialogs.progressDoneCalls, 2);
     ASSERT_FALSE(dialogs.progressFractions.empty());
     for (size_t i = 1; i < dialogs.progressFractions.size(); ++i) {
@@ -568,7 +569,7 @@ TEST(CsvFile, ValuesAreCorrectlyRoundedWithAnyThreadCount) {
         ScriptedDialogs dialogs;
         dialogs.answerYes();
         AssociativeMemoryClass memory = FreeMemory();
-        ASSERT_TRUE(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads}));
+        ASSERT_TRUE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads})));
         const std::vector<double> loaded = Weights(memory);
         ASSERT_EQ(loaded.size(), expected.size());
         for (size_t i = 0; i < loaded.size(); ++i) {
@@ -602,7 +603,7 @@ TEST(CsvFile, TheFirstFaultInRowOrderWinsWithAnyThreadCount) {
             ScriptedDialogs dialogs;
             dialogs.answerYes();
             AssociativeMemoryClass memory = FreeMemory();
-            EXPECT_FALSE(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads}));
+            EXPECT_FALSE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads})));
             std::vector<std::string> expected{msg::kTooLarge};
             expected.insert(expected.end(), fault.messages.begin(), fault.messages.end());
             expected.push_back(kGeneral + folder.path() + "/m.csv");

@@ -20,6 +20,7 @@
 #include "files/messages.h"
 #include "memory/memory_use.h"
 #include "support/scripted_dialogs.h"
+#include "support/shown_outcome.h"
 #include "temp_folder.h"
 
 namespace bam {
@@ -102,7 +103,7 @@ TEST_P(CsvWeightsAsRead, EqualsTheMemoryOfTheDenseTable) {
             ScriptedDialogs dialogs;
             dialogs.answerYes();
             AssociativeMemoryClass memory = FreeMemory();
-            ASSERT_TRUE(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads, spreadBytes}))
+            ASSERT_TRUE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads, spreadBytes})))
                 << ::testing::PrintToString(dialogs.texts());
             EXPECT_EQ(memory.IsSparse(), dense.IsSparse());
             EXPECT_EQ(memory.MatrixStorageBytes(), dense.MatrixStorageBytes());
@@ -163,7 +164,7 @@ TEST(CsvLineBound, ALineOneBytePastTheBoundFailsLikeAReadError) {
         const std::string path = WriteWithGap(folder, std::string(c.before) + ",", c.length - 1, "\r\nq,1\r\n");
         ScriptedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {3}));
+        EXPECT_FALSE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {3})));
         std::vector<std::string> expected;
         if (c.blankLabel) expected.push_back(msg::kBlankRowLabel);
         expected.push_back(kGeneral + path);
@@ -180,7 +181,7 @@ TEST(CsvLineBound, ALongLineStopsTheReadingAtTheBound) {
     if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {}));
+    EXPECT_FALSE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {})));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kGeneral + path});
     // The first pass reports the share of the file read (a tenth of the bar in all): 17 MiB
     // of 4 GiB, where reading on to the end would report the whole tenth.
@@ -200,7 +201,7 @@ TEST(CsvLineBound, AValuePieceLongerThanTheBoundIsNotANumber) {
             ScriptedDialogs dialogs;
             AssociativeMemoryClass memory = FreeMemory();
             const bool loads = piece.size() <= files::kMaxValueBytes && value[0] == '1';
-            EXPECT_EQ(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {1}), loads);
+            EXPECT_EQ(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {1})), loads);
             if (loads) {
                 EXPECT_EQ(Weights(memory), (std::vector<double>{1.5, 2}));
             } else {
@@ -222,7 +223,7 @@ TEST(CsvTallTables, TheColumnChecksComeFirstHoweverManyRows) {
         const std::string path = folder.write("m.csv", text);
         ScriptedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {}));
+        EXPECT_FALSE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {})));
         EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kDuplicateColumnLabel, kGeneral + path}));
     }
 }
@@ -245,21 +246,21 @@ TEST(CsvNoMemory, ADenseTableThatDoesNotFitSaysSoAndChangesNothingElse) {
     folder.write("small.csv", "x,a\r\nr,2\r\n");
     ScriptedDialogs dialogs;
     AssociativeMemoryClass loaded = FreeMemory();
-    ASSERT_TRUE(LoadFile(loaded, dialogs, folder.path(), "small.csv"));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(loaded, dialogs, folder.path(), "small.csv")));
 
     const FreeMemoryOf free(60 * 50 * sizeof(double) - 1);
     for (unsigned threads : {1u, 3u}) {
         SCOPED_TRACE(threads);
         dialogs.clear();
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(files::LoadCsvMemory(memory, dialogs, folder.path(), "dense.csv", {threads}));
+        EXPECT_FALSE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "dense.csv", {threads})));
         EXPECT_FALSE(memory.IsMatrixLoaded());
         EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::NoMemoryToLoad(FormatBytes(60 * 50 * 8)),
                                                              kGeneral + folder.path() + "/dense.csv"}));
         EXPECT_EQ(Weights(loaded), std::vector<double>{2});
 
         dialogs.clear();
-        EXPECT_TRUE(files::LoadCsvMemory(memory, dialogs, folder.path(), "sparse.csv", {threads}));
+        EXPECT_TRUE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "sparse.csv", {threads})));
         EXPECT_TRUE(memory.IsSparse());
         EXPECT_EQ(Weights(memory), expected);
     }

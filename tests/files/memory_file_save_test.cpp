@@ -21,6 +21,7 @@
 #include "save_test_support.h"
 #include "support/printers.h"
 #include "support/scripted_dialogs.h"
+#include "support/shown_outcome.h"
 #include "temp_folder.h"
 
 namespace bam {
@@ -53,7 +54,7 @@ AssociativeMemoryClass LoadBack(const std::string& path) {
     ScriptedDialogs dialogs;
     dialogs.answerYes();  // a large table brings the size question
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_TRUE(LoadFile(memory, dialogs, path.substr(0, slash), path.substr(slash + 1)))
+    EXPECT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, path.substr(0, slash), path.substr(slash + 1))))
         << ::testing::PrintToString(dialogs.texts());
     return memory;
 }

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/messages.h"
 #include "support/printers.h"
 #include "support/scripted_dialogs.h"
+#include "support/shown_outcome.h"
 #include "temp_folder.h"
 
 namespace bam {
@@ -54,7 +56,7 @@ TEST_P(Formats, LoadFromANamedSourceAndFromTheirChooser) {
         if (chosen && !folder) dialogs.chooseFileAnswer(FileChoice{written, "m.csv"});
         AssociativeMemoryClass memory = FreeMemory();
         const files::MemorySource source = chosen ? files::MemorySource{} : files::MemorySource{place, folder ? "" : "m.csv"};
-        ASSERT_TRUE(format.Load(memory, dialogs, source)) << ::testing::PrintToString(dialogs.texts());
+        ASSERT_TRUE(testing::Shown(dialogs, format.Load(memory, dialogs, source))) << ::testing::PrintToString(dialogs.texts());
         EXPECT_EQ(RowLabels(memory), c.rows);
         EXPECT_EQ(ColLabels(memory), c.cols);
         EXPECT_EQ(Weights(memory), c.weights);
@@ -87,13 +89,58 @@ TEST(MemoryFormats, TheirFiltersAndKinds) {
     EXPECT_TRUE(files::WordFolderFormat().IsFolder());
 }
 
+// Every format's load shows nothing itself: what went wrong comes back in its outcome, in the
+// order the session shows it, and a cancelled chooser is a cancel, never a failure.
+TEST(MemoryFormats, ALoadGivesItsMessagesBackAndACancelledChoiceIsACancel) {
+    TempFolder temp;
+    const std::string csv = temp.write("bad.csv", "x,a,a\r\nr,1,2\r\n");
+    const std::string pairs = temp.write("pairs.csv", "a,b,a,,c\r\n");
+    const std::string empty = temp.makeFolder("empty");
+    const struct {
+        const char* name;
+        const files::MemoryFormat& format;
+        files::MemorySource source;
+        std::vector<std::string> messages;
+    } failures[] = {
+        {"a CSV memory", files::CsvMemoryFormat(), {temp.path(), "bad.csv"},
+         {msg::kDuplicateColumnLabel, msg::kReadFailedPrefix + csv}},
+        {"a pair file", files::PairFileFormat(), {temp.path(), "pairs.csv"},
+         {msg::kDuplicateRowLabel, msg::kReadFailedPrefix + pairs}},
+        {"a folder without word files", files::WordFolderFormat(), {empty}, {msg::kNoWordFiles}},
+        {"the start-up folder without word files", files::WordFolderFormat(), {empty, {}, true}, {}},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        AssociativeMemoryClass memory = FreeMemory();
+        const Outcome outcome = c.format.Load(memory, dialogs, c.source);
+        EXPECT_TRUE(outcome.IsFailed());
+        EXPECT_EQ(outcome.Messages(), c.messages);
+        EXPECT_TRUE(dialogs.texts().empty());
+        EXPECT_FALSE(memory.IsMatrixLoaded());
+    }
+    for (const files::MemoryFormat* format :
+         {&files::CsvMemoryFormat(), &files::PairFileFormat(), &files::WordFolderFormat()}) {
+        ScriptedDialogs dialogs;
+        dialogs.chooseFileAnswer(std::nullopt).chooseFolderAnswer(std::nullopt);
+        AssociativeMemoryClass memory = FreeMemory();
+        const Outcome outcome = format->Load(memory, dialogs, {});
+        EXPECT_TRUE(outcome.IsCancelled()) << ::testing::PrintToString(outcome);
+        EXPECT_TRUE(outcome.Messages().empty());
+        ASSERT_EQ(dialogs.log.size(), 1u);  // the chooser only
+        EXPECT_NE(dialogs.log[0].kind, RecordedDialog::Kind::Error);
+    }
+}
+
 // A file format given a folder but no file name reads nothing and asks nothing.
 TEST(MemoryFormats, AFolderWithoutAFileNameNamesNothing) {
     TempFolder temp;
     for (const files::MemoryFormat* format : {&files::CsvMemoryFormat(), &files::PairFileFormat()}) {
         ScriptedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(format->Load(memory, dialogs, {temp.path() + "/", ""}));
+        const Outcome outcome = format->Load(memory, dialogs, {temp.path() + "/", ""});
+        EXPECT_TRUE(outcome.IsFailed());
+        EXPECT_TRUE(outcome.Messages().empty());
         EXPECT_TRUE(dialogs.log.empty());
         EXPECT_FALSE(memory.IsMatrixLoaded());
     }
@@ -105,7 +152,7 @@ TEST(MemoryFormats, OnlyTheCsvMemoryIsWrittenAndItReadsBack) {
     temp.write("p.csv", "p,q,,a,b\r\n1,-1,,0.5,2\r\n");
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(files::PairFileFormat().Load(memory, dialogs, {temp.path() + "/", "p.csv"}));
+    ASSERT_TRUE(testing::Shown(dialogs, files::PairFileFormat().Load(memory, dialogs, {temp.path() + "/", "p.csv"})));
     EXPECT_FALSE(files::PairFileFormat().CanSave());
     EXPECT_FALSE(files::WordFolderFormat().CanSave());
     EXPECT_FALSE(files::PairFileFormat().Save(memory, temp.path() + "/no.csv", TextEncoding::Utf8, nullptr).IsOk());
@@ -113,7 +160,7 @@ TEST(MemoryFormats, OnlyTheCsvMemoryIsWrittenAndItReadsBack) {
     ASSERT_TRUE(files::CsvMemoryFormat().CanSave());
     ASSERT_TRUE(files::CsvMemoryFormat().Save(memory, temp.path() + "/m.csv", TextEncoding::Cp932, nullptr).IsOk());
     AssociativeMemoryClass loaded = FreeMemory();
-    ASSERT_TRUE(files::CsvMemoryFormat().Load(loaded, dialogs, {temp.path() + "/", "m.csv"}));
+    ASSERT_TRUE(testing::Shown(dialogs, files::CsvMemoryFormat().Load(loaded, dialogs, {temp.path() + "/", "m.csv"})));
     EXPECT_EQ(RowLabels(loaded), RowLabels(memory));
     EXPECT_EQ(ColLabels(loaded), ColLabels(memory));
     EXPECT_EQ(Weights(loaded), Weights(memory));

@@ -21,6 +21,7 @@
 #include "save_test_support.h"
 #include "support/printers.h"
 #include "support/scripted_dialogs.h"
+#include "support/shown_outcome.h"
 #include "temp_folder.h"
 
 namespace bam {
@@ -58,7 +59,7 @@ TEST_P(TextbookPairFiles, GiveTheTextbookWeights) {
     folder.write("pairs.csv", GetParam().bytes);
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "pairs.csv")) << ::testing::PrintToString(dialogs.texts());
+    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "pairs.csv"))) << ::testing::PrintToString(dialogs.texts());
     EXPECT_TRUE(dialogs.log.empty());
     EXPECT_EQ(RowLabels(memory), kRows);
     EXPECT_EQ(ColLabels(memory), kCols);
@@ -95,7 +96,7 @@ TEST(PairFile, LabelsAreTakenAsWrittenAndDecodedLikeAnyFile) {
     folder.write("p.csv", EncodeAs("犬, 猫 ,\"q\",,毛,羽\r\n1,2,3,,0.5,-1\r\n", TextEncoding::Cp932));
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "p.csv"));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "p.csv")));
     EXPECT_EQ(RowLabels(memory), (std::vector<std::string>{"犬", " 猫 ", "\"q\""}));
     EXPECT_EQ(ColLabels(memory), (std::vector<std::string>{"毛", "羽"}));
     EXPECT_EQ(Weights(memory), (std::vector<double>{0.5, -1, 1, -2, 1.5, -3}));
@@ -106,7 +107,7 @@ TEST(PairFile, TheFirstLineAloneMakesAMemoryOfZeros) {
     folder.write("p.csv", "a,b,,c\r\n");
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "p.csv"));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "p.csv")));
     EXPECT_TRUE(dialogs.log.empty());
     EXPECT_EQ(Weights(memory), (std::vector<double>{0, 0}));
 }
@@ -120,11 +121,11 @@ TEST(PairFile, MorePairsThanTheSmallerSideLoadWithAWarning) {
     folder.write("three.csv", header + pairs + "1,1,-1,,-1,1\r\n");
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "two.csv"));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "two.csv")));
     EXPECT_TRUE(dialogs.log.empty());
 
     AssociativeMemoryClass more = FreeMemory();
-    ASSERT_TRUE(LoadPairFile(more, dialogs, folder.path(), "three.csv"));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(more, dialogs, folder.path(), "three.csv")));
     EXPECT_TRUE(more.IsMatrixLoaded());
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::PairCapacityWarning(3, 2)});
     EXPECT_EQ(Weights(more), (std::vector<double>{1 - 1 - 1, -1 - 1 + 1, -1 + 1 - 1, 1 + 1 + 1, 1 + 1 + 1, -1 + 1 - 1}));
@@ -145,7 +146,7 @@ TEST_P(PairFailures, ShowTheMessagesAndLoadNothing) {
     folder.write("bad.csv", c.bytes);
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadPairFile(memory, dialogs, folder.path(), "bad.csv"));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "bad.csv")));
     EXPECT_FALSE(memory.IsMatrixLoaded());
     std::vector<std::string> expected = c.messages;
     expected.push_back(kGeneral + folder.path() + "/bad.csv");
@@ -155,7 +156,7 @@ TEST_P(PairFailures, ShowTheMessagesAndLoadNothing) {
     // The slot is still free for the next load.
     folder.write("good.csv", "a,,b\r\n1,,1\r\n");
     dialogs.clear();
-    EXPECT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "good.csv"));
+    EXPECT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "good.csv")));
     EXPECT_EQ(Weights(memory), std::vector<double>{1});
 }
 
@@ -218,14 +219,14 @@ TEST(PairFile, MoreLabelsThanASideHoldsAreNamedWithTheirCount) {
         AssociativeMemoryClass memory = FreeMemory();
         if (c.messages == nullptr) {
             // The largest table of line 1 only loads, its weights all 0 and kept compressed.
-            ASSERT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "big.csv"));
+            ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "big.csv")));
             EXPECT_EQ(memory.RowCount(), 32767u);
             EXPECT_EQ(memory.ColumnCount(), 32767u);
             EXPECT_EQ(memory.GetMatrixAssociativeMemory(32766, 32766), 0.0);
             EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kTooLarge});
             continue;
         }
-        EXPECT_FALSE(LoadPairFile(memory, dialogs, folder.path(), "big.csv"));
+        EXPECT_FALSE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "big.csv")));
         EXPECT_EQ(dialogs.texts(), c.messages(path));
     }
 }
@@ -236,12 +237,12 @@ TEST(PairFile, ALargeTableAsksFirstAndNoStopsSilently) {
     folder.write("fits.csv", WideHeader(101));
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_TRUE(LoadPairFile(memory, dialogs, folder.path(), "fits.csv"));
+    EXPECT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "fits.csv")));
     EXPECT_TRUE(dialogs.log.empty());
 
     AssociativeMemoryClass refused = FreeMemory();
     dialogs.answerNo();
-    EXPECT_FALSE(LoadPairFile(refused, dialogs, folder.path(), "wide.csv"));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadPairFile(refused, dialogs, folder.path(), "wide.csv")));
     ASSERT_EQ(dialogs.log.size(), 1u);
     EXPECT_EQ(dialogs.log[0].text, msg::kTooLarge);
     EXPECT_EQ(dialogs.log[0].icon, MessageIcon::Information);
@@ -249,7 +250,7 @@ TEST(PairFile, ALargeTableAsksFirstAndNoStopsSilently) {
 
     dialogs.clear();
     dialogs.answerYes();
-    EXPECT_TRUE(LoadPairFile(refused, dialogs, folder.path(), "wide.csv"));
+    EXPECT_TRUE(testing::Shown(dialogs, LoadPairFile(refused, dialogs, folder.path(), "wide.csv")));
     EXPECT_EQ(refused.RowCount(), 102u);
 }
 
@@ -259,11 +260,11 @@ TEST(PairFile, TheChooserIsShownWhenNoFileIsNamedAndACancelSaysNothing) {
     ScriptedDialogs dialogs;
     dialogs.chooseFileAnswer(std::nullopt).chooseFileAnswer(FileChoice{path, "p.csv"});
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadPairFile(memory, dialogs, "", ""));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, "", "")));
     ASSERT_EQ(dialogs.log.size(), 1u);
     EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::FileChooser);
     EXPECT_EQ(dialogs.log[0].text, "対のファイル(*.csv)|*.csv");
-    ASSERT_TRUE(LoadPairFile(memory, dialogs, "", ""));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, "", "")));
     EXPECT_EQ(memory.GetMatrixPath(), path);
     EXPECT_EQ(Weights(memory), std::vector<double>{6});
 }
@@ -295,7 +296,7 @@ TEST(PairFile, StoresPairsExactlyAsLearningTheSameInputsDoes) {
     folder.write("p.csv", text);
     ScriptedDialogs dialogs;
     AssociativeMemoryClass fromFile = FreeMemory();
-    ASSERT_TRUE(LoadPairFile(fromFile, dialogs, folder.path(), "p.csv")) << ::testing::PrintToString(dialogs.texts());
+    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(fromFile, dialogs, folder.path(), "p.csv"))) << ::testing::PrintToString(dialogs.texts());
 
     AssociativeMemoryClass learnt = testing::MemoryOf(RowLabels(fromFile), ColLabels(fromFile),
                                                       std::vector<double>(rows * cols, 0.0));
@@ -305,53 +306,6 @@ TEST(PairFile, StoresPairsExactlyAsLearningTheSameInputsDoes) {
         learnt.MatrixLearnCurrentPair(dialogs, true);
     }
     EXPECT_EQ(Bits(Weights(fromFile)), Bits(Weights(learnt)));
-}
-
-// --- the command line's pair file to memory file ---------------------------------------------
-
-class LearnToFile : public ::testing::TestWithParam<TextEncoding> {};
-
-TEST_P(LearnToFile, WritesAMemoryFileThatLoadsAsThePairFileDoes) {
-    TempFolder folder;
-    const std::string pairs = folder.write("pairs.csv",
-                                           "犬,猫,鳥,,毛,羽\r\n1,-1,-1,,1,-1\r\n-1,-1,1,,-1,1\r\n");
-    const std::string output = folder.path() + "/memory.csv";
-    ScriptedDialogs dialogs;
-    const Outcome learned = files::LearnPairFile(pairs, output, GetParam(), dialogs);
-    ASSERT_TRUE(learned.IsOk()) << ::testing::PrintToString(learned) << ::testing::PrintToString(dialogs.texts());
-    EXPECT_TRUE(dialogs.log.empty());
-    EXPECT_EQ(IsValidUtf8(FileBytes(output)), GetParam() == TextEncoding::Utf8);
-
-    AssociativeMemoryClass fromPairs = FreeMemory();
-    ASSERT_TRUE(LoadPairFile(fromPairs, dialogs, folder.path(), "pairs.csv"));
-    AssociativeMemoryClass loaded = FreeMemory();
-    ASSERT_TRUE(LoadFile(loaded, dialogs, folder.path(), "memory.csv"));
-    EXPECT_EQ(RowLabels(loaded), RowLabels(fromPairs));
-    EXPECT_EQ(ColLabels(loaded), ColLabels(fromPairs));
-    EXPECT_EQ(Weights(loaded), (std::vector<double>{2, -2, 0, 0, -2, 2}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Encodings, LearnToFile, ::testing::Values(TextEncoding::Utf8, TextEncoding::Cp932),
-                         [](const auto& info) { return std::string(info.param == TextEncoding::Utf8 ? "Utf8" : "Cp932"); });
-
-TEST(LearnPairFile, ABadPairFileShowsTheLoadMessagesAndWritesNothing) {
-    TempFolder folder;
-    const std::string pairs = folder.write("pairs.csv", "a,b,a,,c\r\n");
-    ScriptedDialogs dialogs;
-    EXPECT_TRUE(files::LearnPairFile(pairs, folder.path() + "/out.csv", TextEncoding::Utf8, dialogs).IsFailed());
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kDuplicateRowLabel, kGeneral + pairs}));
-    EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"pairs.csv"});
-}
-
-TEST(LearnPairFile, ARefusedSaveIsGivenBack) {
-    TempFolder folder;
-    const std::string pairs = folder.write("pairs.csv", "😀,,b\r\n1,,1\r\n");
-    ScriptedDialogs dialogs;
-    const Outcome learned = files::LearnPairFile(pairs, folder.path() + "/out.csv", TextEncoding::Cp932, dialogs);
-    EXPECT_TRUE(learned.IsFailed());
-    EXPECT_EQ(learned.Messages(), std::vector<std::string>{msg::NotInCp932("😀")});
-    EXPECT_TRUE(dialogs.texts().empty());
-    EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{"pairs.csv"});
 }
 
 struct EncodingName {

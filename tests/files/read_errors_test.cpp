@@ -20,6 +20,7 @@
 #include "files/pair_file.h"
 #include "files/word_file_folder.h"
 #include "support/scripted_dialogs.h"
+#include "support/shown_outcome.h"
 #include "temp_folder.h"
 
 namespace bam {
@@ -33,7 +34,7 @@ std::vector<std::string> CsvLoadMessages(const TempFolder& folder, const std::st
     AssociativeMemoryClass memory;
     memory.Init();
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(LoadFile(memory, dialogs, folder.path() + "/", name));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path() + "/", name)));
     EXPECT_FALSE(memory.IsMatrixLoaded());
     return dialogs.texts();
 }
@@ -103,14 +104,14 @@ TEST(ReadErrors, PairAndWordFilesGiveTheSystemsReason) {
         AssociativeMemoryClass memory;
         memory.Init();
         ScriptedDialogs dialogs;
-        EXPECT_FALSE(LoadPairFile(memory, dialogs, folder.path() + "/", name));
+        EXPECT_FALSE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path() + "/", name)));
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::ReadFailed(folder.path() + "/" + name, error)}) << name;
     }
     AssociativeMemoryClass memory;
     memory.Init();
     ScriptedDialogs dialogs;
     dialogs.answerNo();
-    EXPECT_FALSE(LoadDirectory(memory, dialogs, folder.path() + "/words", false));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder.path() + "/words", false)));
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kSquareQuestion, msg::ReadFailed(brokenWord, EIO)}));
     EXPECT_FALSE(memory.IsMatrixLoaded());
 }

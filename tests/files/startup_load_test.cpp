@@ -35,6 +35,9 @@ public:
         events.push_back("add " + std::to_string(slot) + " " + memories[static_cast<size_t>(slot)].GetMatrixName());
     }
     void ShowStatus(const std::string& text) override { events.push_back("status " + text); }
+    void ShowMessagesOf(const Outcome& outcome) override {
+        for (const std::string& message : outcome.Messages()) events.push_back("show " + message);
+    }
 
     std::vector<AssociativeMemoryClass> memories;
     std::vector<std::string> events;
@@ -55,6 +58,8 @@ TEST(StartupLoad, LoadsEveryCsvInListingOrder) {
     EXPECT_EQ(target.memories[1].GetMatrixPath(), temp.path() + "/words/b.csv");
 }
 
+// The load shows nothing itself: its messages go to the program as soon as it has failed,
+// before the next file is read.
 TEST(StartupLoad, ABadCsvShowsItsMessagesAndLeavesItsSlotFree) {
     TempFolder temp;
     temp.write("words/a.csv", "x,a,a\r\nr,1,2\r\n");
@@ -62,9 +67,11 @@ TEST(StartupLoad, ABadCsvShowsItsMessagesAndLeavesItsSlotFree) {
     FakeTarget target(4);
     ScriptedDialogs dialogs;
     LoadStartupMemories(target, dialogs, temp.path() + "/words/");
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kDuplicateColumnLabel,
-                                                         msg::kReadFailedPrefix + temp.path() + "/words/a.csv"}));
-    EXPECT_EQ(target.events, std::vector<std::string>{"add 0 b.csv"});
+    EXPECT_TRUE(dialogs.log.empty());
+    EXPECT_EQ(target.events,
+              (std::vector<std::string>{std::string("show ") + msg::kDuplicateColumnLabel,
+                                        "show " + (msg::kReadFailedPrefix + temp.path() + "/words/a.csv"),
+                                        "add 0 b.csv"}));
 }
 
 TEST(StartupLoad, WordFilesBecomeOneMoreMemoryAfterTheCsvFiles) {

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "files/messages.h"
 #include "support/scripted_dialogs.h"
+#include "support/shown_outcome.h"
 #include "temp_folder.h"
 
 namespace bam {
@@ -57,7 +58,7 @@ TEST_P(WordFolderBuilds, BuildsTheMemory) {
     c.square ? dialogs.answerYes() : dialogs.answerNo();
     for (bool answer : c.laterAnswers) answer ? dialogs.answerYes() : dialogs.answerNo();
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false)) << ::testing::PrintToString(dialogs.texts());
+    ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false))) << ::testing::PrintToString(dialogs.texts());
     std::vector<std::string> questions{msg::kSquareQuestion};
     questions.insert(questions.end(), c.questions.begin(), c.questions.end());
     EXPECT_EQ(dialogs.texts(), questions);
@@ -150,7 +151,7 @@ TEST_P(WordFolderSizeQuestion, AsksOverTheLimitAndStopsOnNo) {
     c.square ? dialogs.answerYes() : dialogs.answerNo();
     AssociativeMemoryClass memory = FreeMemory();
     // No to every later question: the size question (if asked) stops the load.
-    const bool loaded = LoadDirectory(memory, dialogs, folder, false);
+    const bool loaded = testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false));
     std::vector<std::string> expected{msg::kSquareQuestion};
     if (c.asks) expected.push_back(msg::kTooLarge);
     if (!c.asks && c.square) expected.push_back(msg::kDiagonalQuestion);
@@ -194,7 +195,7 @@ TEST_P(WordFolderFailures, FailWithoutAMessage) {
     ScriptedDialogs dialogs;
     c.square ? dialogs.answerYes() : dialogs.answerNo();
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadDirectory(memory, dialogs, folder, false));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false)));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kSquareQuestion});
     EXPECT_FALSE(memory.IsMatrixLoaded());
     EXPECT_EQ(dialogs.progressCalls > 0, dialogs.progressDoneCalls > 0);
@@ -241,7 +242,7 @@ TEST(WordFolder, MoreLabelsThanASideHoldsAreNamedWithTheirCount) {
         ScriptedDialogs dialogs;
         c.square ? dialogs.answerYes() : dialogs.answerNo();
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(LoadDirectory(memory, dialogs, folder, false));
+        EXPECT_FALSE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false)));
         EXPECT_EQ(dialogs.texts(),
                   (std::vector<std::string>{msg::kSquareQuestion, msg::TooManyLabels(c.what, c.count, folder)}));
         EXPECT_FALSE(memory.IsMatrixLoaded());
@@ -255,7 +256,7 @@ TEST(WordFolder, NoWordFileShowsItsMessageUnlessSilenced) {
     for (bool silent : {false, true}) {
         ScriptedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(LoadDirectory(memory, dialogs, folder, silent));
+        EXPECT_FALSE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, silent)));
         EXPECT_EQ(dialogs.texts(), silent ? std::vector<std::string>{}
                                           : std::vector<std::string>{msg::kNoWordFiles});
         EXPECT_FALSE(memory.IsMatrixLoaded());
@@ -266,7 +267,7 @@ TEST(WordFolder, AMissingFolderHasNoWordFile) {
     TempFolder temp;
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadDirectory(memory, dialogs, temp.path() + "/nowhere/", false));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, temp.path() + "/nowhere/", false)));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kNoWordFiles});
 }
 
@@ -277,7 +278,7 @@ TEST(WordFolder, AGivenFolderIsNamedAfterItsLastFolder) {
         ScriptedDialogs dialogs;
         dialogs.answerNo();
         AssociativeMemoryClass memory = FreeMemory();
-        ASSERT_TRUE(LoadDirectory(memory, dialogs, given, false));
+        ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, given, false)));
         EXPECT_EQ(memory.GetMatrixName(), "words");
         EXPECT_EQ(memory.GetMatrixPath(), temp.path() + "/words/");
         EXPECT_EQ(memory.GetMatrixFileList(), (std::vector<std::string>{"apple.txt", "banana.txt"}));
@@ -290,7 +291,7 @@ TEST(WordFolder, AChosenFolderIsNamedByItsDisplayName) {
     ScriptedDialogs dialogs;
     dialogs.chooseFolderAnswer(FolderChoice{temp.path() + "/words", "Words shown"}).answerNo();
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadDirectory(memory, dialogs, "", false));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, "", false)));
     ASSERT_FALSE(dialogs.log.empty());
     EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::FolderChooser);
     EXPECT_EQ(dialogs.log[0].text, "連想メモリフォルダを選択してください。");
@@ -302,7 +303,7 @@ TEST(WordFolder, CancellingTheChooserChangesNothing) {
     ScriptedDialogs dialogs;
     dialogs.chooseFolderAnswer(std::nullopt);
     AssociativeMemoryClass memory = FreeMemory();
-    EXPECT_FALSE(LoadDirectory(memory, dialogs, "", false));
+    EXPECT_FALSE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, "", false)));
     EXPECT_EQ(dialogs.log.size(), 1u);
     EXPECT_FALSE(memory.IsMatrixLoaded());
     EXPECT_TRUE(memory.GetMatrixFileList().empty());
@@ -319,7 +320,7 @@ TEST(WordFolder, Cp932AndUtf8WordFilesGiveTheSameLabels) {
         ScriptedDialogs dialogs;
         dialogs.answerNo();
         AssociativeMemoryClass memory = FreeMemory();
-        ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false));
+        ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false)));
         EXPECT_EQ(RowLabels(memory), std::vector<std::string>{"犬"});
         EXPECT_EQ(ColLabels(memory), (std::vector<std::string>{"猫", "動物"}));
         EXPECT_EQ(Weights(memory), (std::vector<double>{2, 1}));
@@ -334,7 +335,7 @@ TEST(WordFolder, CancelDuringProgressEndsTheLoadLikeANo) {
         dialogs.answerYes();
         dialogs.cancelProgressAtCall(call);
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(LoadDirectory(memory, dialogs, folder, false));
+        EXPECT_FALSE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false)));
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kSquareQuestion}) << call;
         EXPECT_EQ(dialogs.progressDoneCalls, call);
         EXPECT_FALSE(memory.IsMatrixLoaded());
@@ -406,7 +407,7 @@ TEST(WordFolder, AMostlyZeroFolderIsBuiltCompressedWithTheDenseSums) {
         if ((rows.size() - 1) * (cols.size() - 1) > 10000) dialogs.answerYes();  // the size question
         if (square) diagonal ? dialogs.answerYes() : dialogs.answerNo();
         AssociativeMemoryClass memory = FreeMemory();
-        ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false));
+        ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false)));
         EXPECT_TRUE(dialogs.allAnswersUsed());
         EXPECT_TRUE(memory.IsSparse());
         EXPECT_EQ(RowLabels(memory), rows);
@@ -478,7 +479,7 @@ TEST(WordFolder, CellsLinkedFromSeveralFilesAddUpInFileOrder) {
         square ? dialogs.answerYes() : dialogs.answerNo();
         if (square) dialogs.answerNo();  // the diagonal stays as summed
         AssociativeMemoryClass memory = FreeMemory();
-        ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false)) << ::testing::PrintToString(dialogs.texts());
+        ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false))) << ::testing::PrintToString(dialogs.texts());
         EXPECT_TRUE(dialogs.allAnswersUsed());
         EXPECT_TRUE(memory.IsSparse());
         EXPECT_EQ(RowLabels(memory), rows);
@@ -495,7 +496,7 @@ TEST(WordFolder, ASmallFolderIsKeptDense) {
     ScriptedDialogs dialogs;
     dialogs.answerNo();
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(LoadDirectory(memory, dialogs, folder, false));
+    ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false)));
     EXPECT_FALSE(memory.IsSparse());  // 4 of 6 weights are not zero
     EXPECT_EQ(Weights(memory), (std::vector<double>{1, 2, 0, 0, 0.5, 1}));
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -14,6 +15,7 @@
 
 #include "core/system_error_text.h"
 #include "files/messages.h"
+#include "files/save_test_support.h"
 #include "files/temp_folder.h"
 #include "session/messages.h"
 #include "support/scripted_dialogs.h"
@@ -159,12 +161,41 @@ TEST_F(SessionTest, ALoadIsMarkedWhileItAsksAndTheMarkIsToldOnce) {
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a.csv", "b.csv"}));
 }
 
-TEST_F(SessionTest, AFailedFolderLoadSaysSoAndChangesNothing) {
-    dialogs.chooseFolderAnswer(std::nullopt);
-    session.OpenDirectory();
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{session_messages::kDirectoryLoadFailed}));
-    EXPECT_EQ(session.LoadedMemoryCount(), 0);
-    EXPECT_EQ(observer.events, (std::vector<std::string>{"start", "end"}));
+// A folder that fails to load shows its own message, then the folder's failure message; the
+// user's cancel of the choice or No to the size question shows nothing. Nothing is loaded.
+TEST_F(SessionTest, AFailedFolderLoadSaysSoAndACancelledOneSaysNothing) {
+    folder.makeFolder("empty");
+    std::string words;
+    for (int w = 0; w < 102; ++w) words += "w" + std::to_string(w) + "\n";
+    folder.write("large/a.txt", words);
+    folder.write("large/b.txt", words);
+    const struct {
+        const char* name;
+        std::optional<FolderChoice> choice;
+        std::vector<bool> answers;  // to the questions, in order
+        bool cancelled;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"a cancelled choice", std::nullopt, {}, true, {}},
+        {"No to the size question", FolderChoice{folder.path() + "/large", "large"}, {true, false}, true,
+         {files_messages::kSquareQuestion, files_messages::kTooLarge}},
+        {"no word file", FolderChoice{folder.path() + "/empty", "empty"}, {}, false,
+         {files_messages::kNoWordFiles, session_messages::kDirectoryLoadFailed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        observer.events.clear();
+        dialogs.chooseFolderAnswer(c.choice);
+        for (const bool yes : c.answers) yes ? dialogs.answerYes() : dialogs.answerNo();
+        const Outcome outcome = session.OpenDirectory();
+        EXPECT_EQ(outcome.IsCancelled(), c.cancelled);
+        EXPECT_EQ(outcome.IsFailed(), !c.cancelled);
+        EXPECT_EQ(dialogs.texts(), c.shown);
+        EXPECT_EQ(session.LoadedMemoryCount(), 0);
+        EXPECT_EQ(observer.events, (std::vector<std::string>{"start", "end"}));
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+    }
 }
 
 // Random selections (listed rows, the heading, empty rows), loads and closes against a model
@@ -447,6 +478,55 @@ TEST_F(SessionFilesTest, ASavedMemoryIsListedUnderItsNewNameAndLoadsBack) {
     session.SaveCurrentMemory();
     EXPECT_TRUE(dialogs.texts().empty());
     EXPECT_EQ(session.StatusText(), "選択中の連想マトリクスは「kept.csv」です。");
+}
+
+// The command line's learning: a pair file's memory saved as a CSV memory file, which loads
+// back as the pair file does. Each step's messages are shown as it ends: the load's failure or
+// its warning before the save, then the save's refusal; a file is written only when it is ok.
+TEST_F(SessionFilesTest, LearningWritesAMemoryFileAndShowsEachStepsMessages) {
+    const std::string pairs = folder.write("pairs.csv", "犬,猫,鳥,,毛,羽\r\n1,-1,-1,,1,-1\r\n-1,-1,1,,-1,1\r\n");
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Cp932}) {
+        SCOPED_TRACE(encoding == TextEncoding::Utf8 ? "UTF-8" : "Shift_JIS");
+        const std::string output = folder.path() + (encoding == TextEncoding::Utf8 ? "/utf8.csv" : "/sjis.csv");
+        dialogs.clear();
+        ASSERT_TRUE(session.LearnPairFile(pairs, output, encoding).IsOk()) << ::testing::PrintToString(dialogs.texts());
+        EXPECT_TRUE(dialogs.log.empty());
+        EXPECT_EQ(session.LoadedMemoryCount(), 0);  // no slot is taken
+        EXPECT_EQ(IsValidUtf8(testing::FileBytes(output)), encoding == TextEncoding::Utf8);
+        ASSERT_TRUE(session.OpenFilePath(output).IsOk());
+        const AssociativeMemoryClass& memory = session.Current();
+        EXPECT_EQ(memory.GetMatrixLabelRow(2), "鳥");
+        EXPECT_EQ(memory.GetMatrixLabelCol(1), "羽");
+        const double weights[3][2] = {{2, -2}, {0, 0}, {-2, 2}};
+        for (int16_t r = 0; r < 3; ++r) {
+            for (int16_t c = 0; c < 2; ++c) EXPECT_EQ(memory.GetMatrixAssociativeMemory(r, c), weights[r][c]);
+        }
+        session.CloseCurrentMemory();
+    }
+
+    const std::string general = files_messages::kReadFailedPrefix;
+    const std::string duplicate = folder.write("duplicate.csv", "a,b,a,,c\r\n");
+    const std::string emoji = folder.write("emoji.csv", "😀,,b\r\n1,,1\r\n");
+    const std::string many = folder.write("many.csv", "a,,b\r\n1,,1\r\n-1,,-1\r\n");
+    const struct {
+        std::string pairs;
+        TextEncoding encoding;
+        bool written;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {duplicate, TextEncoding::Utf8, false, {files_messages::kDuplicateRowLabel, general + duplicate}},
+        {emoji, TextEncoding::Cp932, false, {files_messages::NotInCp932("😀")}},
+        {many, TextEncoding::Utf8, true, {files_messages::PairCapacityWarning(2, 1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        dialogs.clear();
+        const std::string output = folder.path() + "/out.csv";
+        std::filesystem::remove(output);
+        EXPECT_EQ(session.LearnPairFile(c.pairs, output, c.encoding).IsOk(), c.written);
+        EXPECT_EQ(dialogs.texts(), c.shown);
+        EXPECT_EQ(std::filesystem::exists(output), c.written);
+    }
 }
 
 // The session shows what a save gives back, and gives the same outcome to its caller: a

@@ -152,11 +152,13 @@ TEST_F(FileCommandsTest, OpeningAFolderListsItUnderItsDisplayName) {
     EXPECT_EQ(Status().toStdString(), "選択中の連想マトリクスは「My words」です。");
 }
 
-TEST_F(FileCommandsTest, AFailedOrCancelledFolderShowsTheFailureMessage) {
+// A cancelled choice is no failure: it shows nothing (the failure message followed it once).
+TEST_F(FileCommandsTest, AFailedFolderShowsTheFailureMessageAndACancelledOneNothing) {
+    window->SetStatusText("before");
     dialogs.chooseFolderAnswer(std::nullopt);
     window->ToolBar_ButtonClick(2);
-    EXPECT_EQ(dialogs.texts(),
-              std::vector<std::string>{"連想メモリディレクトリの読み込みに失敗しました。"});
+    EXPECT_TRUE(dialogs.texts().empty());
+    EXPECT_EQ(Status().toStdString(), "before");
 
     dialogs.clear();
     dialogs.chooseFolderAnswer(FolderChoice{dir_.path().toStdString(), "empty"});
