@@ -160,7 +160,7 @@ Outcome Session::SaveActivities() {
 
 Outcome Session::LearnPairFile(const std::string& pairsPath, const std::string& outputPath, TextEncoding encoding) {
     files::MemorySource source = SourceOfPath(pairsPath);
-    if (source.name.empty()) source.name = ".";  // a folder: fails to read, with its message
+    if (source.name.empty()) source.name.push_back('.');  // a folder: fails to read, with its message
     AssociativeMemoryClass memory;
     memory.Init();
     // The load's messages (its failure, or the warning about its pairs) come before the save.

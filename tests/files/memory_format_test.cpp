@@ -106,7 +106,7 @@ TEST(MemoryFormats, ALoadGivesItsMessagesBackAndACancelledChoiceIsACancel) {
          {msg::kDuplicateColumnLabel, msg::kReadFailedPrefix + csv}},
         {"a pair file", files::PairFileFormat(), {temp.path(), "pairs.csv"},
          {msg::kDuplicateRowLabel, msg::kReadFailedPrefix + pairs}},
-        {"a folder without word files", files::WordFolderFormat(), {empty}, {msg::kNoWordFiles}},
+        {"a folder without word files", files::WordFolderFormat(), {empty, {}}, {msg::kNoWordFiles}},
         {"the start-up folder without word files", files::WordFolderFormat(), {empty, {}, true}, {}},
     };
     for (const auto& c : failures) {
