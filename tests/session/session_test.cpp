@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/system_error_text.h"
+#include "core/utf8.h"
 #include "files/messages.h"
 #include "files/save_test_support.h"
 #include "files/temp_folder.h"
