@@ -239,14 +239,12 @@ GraphLayoutJob::GraphLayoutJob(GraphLayoutInput input)
       // About 0.1 s for 200 nodes of many edges on the development machine, growing with
       // the square of the node count.
       expectedSeconds_(0.1 * std::pow(static_cast<double>(input.sizes.size()) / 200.0, 2.0) + 0.05),
-      result_(std::async(std::launch::async, [input = std::move(input)] { return LayOutGraph(input); })) {}
+      result_([input = std::move(input)] { return LayOutGraph(input); }) {}
 
-GraphLayoutJob::~GraphLayoutJob() {
-    if (result_.valid()) result_.wait();
-}
+GraphLayoutJob::~GraphLayoutJob() = default;  // the task waits for the layout to end
 
 bool GraphLayoutJob::WaitFor(std::chrono::milliseconds timeout) {
-    return result_.wait_for(timeout) == std::future_status::ready;
+    return result_.WaitFor(timeout);
 }
 
 double GraphLayoutJob::FractionGuess() const {
@@ -254,6 +252,6 @@ double GraphLayoutJob::FractionGuess() const {
     return elapsed / (elapsed + expectedSeconds_);
 }
 
-std::vector<GraphPoint> GraphLayoutJob::TakeResult() { return result_.get(); }
+std::vector<GraphPoint> GraphLayoutJob::TakeResult() { return result_.Take(); }
 
 }  // namespace bam

@@ -1,6 +1,7 @@
 #pragma once
 // Where the nodes of the concept graph stand: a force layout by Graphviz (the neato engine,
-// through its C library), run on a thread of its own so that the window can show progress.
+// through its C library), run on a helper of the worker pool so that the window can show
+// progress.
 // Plain C++; only the Graphviz libraries below it.
 //
 // Labels without a drawn edge are not given to Graphviz: they stand in rows below the
@@ -8,9 +9,10 @@
 // Where Graphviz leaves boxes overlapping, the layout is scaled up to make room and the
 // pairs still overlapping are pushed apart.
 #include <chrono>
-#include <future>
 #include <utility>
 #include <vector>
+
+#include "core/worker_pool.h"
 
 namespace bam {
 
@@ -33,7 +35,8 @@ std::vector<GraphPoint> LayOutGraph(const GraphLayoutInput& input);
 // A quick stand-in while a layout is not ready: every node on one circle, in order.
 std::vector<GraphPoint> CircleLayout(const GraphLayoutInput& input);
 
-// LayOutGraph on a thread of its own. The destructor waits for the layout to end.
+// LayOutGraph on a helper of the worker pool (on the calling thread, at once, when the thread
+// limit is 1). The destructor waits for the layout to end.
 class GraphLayoutJob {
 public:
     explicit GraphLayoutJob(GraphLayoutInput input);
@@ -51,7 +54,7 @@ public:
 private:
     std::chrono::steady_clock::time_point started_;
     double expectedSeconds_;
-    std::future<std::vector<GraphPoint>> result_;
+    PoolTask<std::vector<GraphPoint>> result_;
 };
 
 }  // namespace bam

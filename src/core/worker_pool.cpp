@@ -1,4 +1,4 @@
-#include "memory/worker_pool.h"
+#include "core/worker_pool.h"
 
 #include <sched.h>
 
@@ -7,12 +7,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include "memory/pass_threads.h"
 
 namespace bam {
 namespace {
@@ -80,27 +79,29 @@ public:
 
     // With `callerTakesChunks` false the calling thread runs the lead alone and the helpers
     // take every chunk; then nothing runs, and false is returned, when no helper is available.
-    bool Run(size_t chunkCount, int threads, memory_detail::ChunkFunction function, void* context,
-             memory_detail::LeadFunction lead, bool callerTakesChunks = true) {
+    bool Run(size_t chunkCount, int threads, ChunkFunction function, void* context,
+             LeadFunction lead, bool callerTakesChunks = true) {
         std::lock_guard<std::mutex> job(jobMutex_);
-        StartWorkers(threads - 1);
-        const int helpers = std::min(threads - 1, static_cast<int>(workers_.size()));
-        if (helpers <= 0) {
-            if (!callerTakesChunks) return false;
-            RunAlone(chunkCount, function, context, lead);
-            return true;
-        }
-        NoteThreadsOfAJob(helpers + 1);
         uint32_t tag;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::unique_lock<std::mutex> lock(mutex_);
+            // Helpers busy with a task take no chunks: the job counts only the others.
+            StartWorkers(threads - 1 + busy_);
+            const int helpers = std::min(threads - 1, static_cast<int>(workers_.size()) - busy_);
+            if (helpers <= 0) {
+                lock.unlock();
+                if (!callerTakesChunks) return false;
+                RunAlone(chunkCount, function, context, lead);
+                return true;
+            }
+            NoteThreadsOfAJob(helpers + 1);
             ++generation_;
             posted_.store(generation_);
             tag = static_cast<uint32_t>(generation_);
             function_ = function;
             context_ = context;
             chunkCount_ = chunkCount;
-            helpers_ = helpers;
+            joining_ = helpers;
             done_.store(0);
             next_.store(static_cast<uint64_t>(tag) << 32);
         }
@@ -113,10 +114,22 @@ public:
         return true;
     }
 
-    static void RunAlone(size_t chunkCount, memory_detail::ChunkFunction function, void* context,
-                         memory_detail::LeadFunction lead) {
+    static void RunAlone(size_t chunkCount, ChunkFunction function, void* context,
+                         LeadFunction lead) {
         if (lead != nullptr) lead(context);
         for (size_t chunk = 0; chunk < chunkCount; ++chunk) function(context, chunk);
+    }
+
+    // Queues the task for the next free helper, starting one for it when the limit allows
+    // (at most `limit` - 1 helpers run tasks; further tasks wait for one of them). False when
+    // no helper exists and none can be started.
+    bool Post(std::function<void()>& task, int limit) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        StartWorkers(std::min(busy_ + static_cast<int>(tasks_.size()) + 1, limit - 1));
+        if (workers_.empty()) return false;
+        tasks_.push_back(std::move(task));
+        wake_.notify_all();
+        return true;
     }
 
 private:
@@ -125,7 +138,7 @@ private:
     // Claims and runs chunks of the job tagged `tag` until none is left. The tag sits in the
     // upper half of the claim counter, so a helper that wakes up late, after its job has
     // ended, claims nothing and never touches the job's context.
-    void TakeChunks(uint32_t tag, memory_detail::ChunkFunction function, void* context,
+    void TakeChunks(uint32_t tag, ChunkFunction function, void* context,
                     size_t chunkCount) {
         uint64_t claim = next_.load();
         for (;;) {
@@ -142,32 +155,45 @@ private:
     }
 
     // Makes sure `wanted` helpers exist; keeps the ones it could start if the system refuses.
+    // Called with mutex_ held.
     void StartWorkers(int wanted) {
         wanted = std::min(wanted, DefaultThreadCount() - 1);
         while (static_cast<int>(workers_.size()) < wanted) {
-            const int index = static_cast<int>(workers_.size()) + 1;
             // Jobs are posted only after this returns, so the helper waits for the next one.
             const uint64_t seen = generation_;
             try {
-                workers_.emplace_back([this, index, seen] { WorkLoop(index, seen); });
+                workers_.emplace_back([this, seen] { WorkLoop(seen); });
             } catch (const std::system_error&) {
                 return;
             }
         }
     }
 
-    void WorkLoop(int index, uint64_t seen) {
+    // A job posted since the helper last looked comes before a task: the job has counted
+    // this helper as free.
+    void WorkLoop(uint64_t seen) {
         for (;;) {
-            memory_detail::ChunkFunction function;
+            ChunkFunction function;
             void* context;
             size_t chunkCount;
             SpinUntil([&] { return posted_.load() != seen; });
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-                if (stop_) return;
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen || !tasks_.empty(); });
+                if (generation_ == seen) {
+                    if (tasks_.empty()) return;  // stopping, with every task done
+                    std::function<void()> task = std::move(tasks_.front());
+                    tasks_.pop_front();
+                    ++busy_;
+                    lock.unlock();
+                    task();
+                    lock.lock();
+                    --busy_;
+                    continue;
+                }
                 seen = generation_;
-                if (index > helpers_) continue;
+                if (joining_ <= 0) continue;
+                --joining_;
                 function = function_;
                 context = context_;
                 chunkCount = chunkCount_;
@@ -182,10 +208,12 @@ private:
     std::condition_variable finished_;
     uint64_t generation_ = 0;
     std::atomic<uint64_t> posted_{0};  // generation_, for watching without the lock
-    memory_detail::ChunkFunction function_ = nullptr;
+    ChunkFunction function_ = nullptr;
     void* context_ = nullptr;
     size_t chunkCount_ = 0;
-    int helpers_ = 0;                 // helpers 1 .. helpers_ take part in the current job
+    int joining_ = 0;                 // how many more helpers may join the current job
+    int busy_ = 0;                    // helpers running a task
+    std::deque<std::function<void()>> tasks_;  // tasks no helper has taken yet
     std::atomic<uint64_t> next_{0};   // job tag << 32 | next unclaimed chunk
     std::atomic<size_t> done_{0};     // chunks of the current job finished
     bool stop_ = false;
@@ -201,8 +229,6 @@ int GetPassThreadCount() {
     const int cores = DefaultThreadCount();
     return limit > 0 ? std::min(limit, cores) : cores;
 }
-
-namespace memory_detail {
 
 int ThreadsFor(size_t work, size_t minWorkPerThread) {
     const size_t forTesting = minWorkForTesting.load(std::memory_order_relaxed);
@@ -241,5 +267,10 @@ bool RunChunksBesideLead(size_t chunkCount, int helpers, ChunkFunction function,
     return WorkerPool::Instance().Run(chunkCount, threads, function, context, lead, false);
 }
 
-}  // namespace memory_detail
+void StartPoolTask(std::function<void()> task) {
+    const int limit = GetPassThreadCount();
+    if (limit > 1 && WorkerPool::Instance().Post(task, limit)) return;
+    task();
+}
+
 }  // namespace bam
