@@ -15,10 +15,13 @@ constexpr size_t kOutputGrain = 8;
 // The work of a pass, counted in stored weights read: a label's own work (a sigmoid, a
 // draw) costs about as much as this many of them.
 constexpr size_t kLabelCost = 8;
-// Below this much work per thread, waking helpers costs more than it saves.
-constexpr size_t kMinWorkPerThread = size_t{1} << 15;
-// The working inputs alone are all label work, evenly spread: helpers pay off sooner.
-constexpr size_t kMinLabelWorkPerThread = size_t{1} << 13;
+// Below this much work per thread, waking helpers costs more than it saves: on a busy machine
+// a job handed to helpers can wait a millisecond or more for one of them, which a compressed
+// pass makes up only from about a million units of work on (bench_pass_sizes --threshold-sweep:
+// 16384² at 1 % gains from threads, 8192² at 1 % and 32767² at 5 per row lose).
+constexpr size_t kMinWorkPerThread = size_t{1} << 19;
+// The working inputs alone are label work, counted in the same units.
+constexpr size_t kMinLabelWorkPerThread = kMinWorkPerThread;
 constexpr size_t kChunksPerThread = 3;
 constexpr size_t kMaxChunks = 256;
 

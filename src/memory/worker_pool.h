@@ -12,8 +12,11 @@ using ChunkFunction = void (*)(void* context, size_t chunk);
 using LeadFunction = void (*)(void* context);
 
 // Below this many weights read per thread, waking a helper costs more than it saves: a dense
-// pass or energy hands each thread at least this many (see bench_memory's BM_StepBySize).
-inline constexpr size_t kMinWeightsPerThread = size_t{1} << 17;
+// pass or energy hands each thread at least this many. On a busy machine a job handed to
+// helpers can wait a millisecond or more for one of them, and a dense pass, bound by the
+// memory's bandwidth, gains little from more threads: they pay from 4096² on, not at 2048²
+// (bench_pass_sizes --threshold-sweep).
+inline constexpr size_t kMinWeightsPerThread = size_t{1} << 22;
 
 // How many threads a job of `work` units should use: one per `minWorkPerThread` units, at
 // most the thread limit, at least 1.
