@@ -235,6 +235,11 @@ public:
     // rows before columns, lowest index first), in the order of those first places.
     std::vector<std::pair<std::string, double>> LabelActivities() const;
 
+    // --- messages ------------------------------------------------------------------------------
+    // Shows the messages of `outcome` in error boxes, in order, and gives it back: for the
+    // outcome of work done beside the session (the window's picture of the concept graph).
+    Outcome Shown(Outcome outcome);
+
     // --- status line ---------------------------------------------------------------------------
     // Replaces the whole status text (the server's messages come this way too).
     void ShowStatus(const std::string& text) override;
@@ -264,8 +269,6 @@ private:
     // outcome's messages are shown.
     Outcome OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
                        const char* loadedStatus, const char* failedMessage);
-    // Shows the messages of `outcome` in error boxes, in order, and gives it back.
-    Outcome Shown(Outcome outcome);
     // What the start-up load needs.
     int16_t FindFreeMemorySlot() override { return module_.FindFreeMemorySlot(); }
     void ShowMessagesOf(const Outcome& outcome) override;

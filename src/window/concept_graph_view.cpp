@@ -235,17 +235,13 @@ void ConceptGraphView::showEvent(QShowEvent* event) {
     }
 }
 
-bool ConceptGraphView::SaveImage(const QString& path) {
-    if (!IsSceneImageName(path)) {
-        session_.dialogs().ShowError(wm::kConceptGraphBadFileType + ToUtf8(path));
-        return false;
-    }
+Outcome ConceptGraphView::SaveImage(const QString& path) {
+    if (!IsSceneImageName(path)) return Outcome::Failed(wm::kConceptGraphBadFileType + ToUtf8(path));
     if (stale_) Rebuild();
     if (std::string reason; !scene_->SaveImage(path, &reason)) {
-        session_.dialogs().ShowError(wm::kConceptGraphSaveFailed + ToUtf8(path) + (reason.empty() ? "" : "\r\n") + reason);
-        return false;
+        return Outcome::Failed(wm::kConceptGraphSaveFailed + ToUtf8(path) + (reason.empty() ? "" : "\r\n") + reason);
     }
-    return true;
+    return Outcome::Ok();
 }
 
 void ConceptGraphView::ConceptGraphNode_Click(const std::string& label) {

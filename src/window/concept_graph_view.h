@@ -34,6 +34,7 @@
 
 #include "window/window_view.h"
 
+#include "core/outcome.h"
 #include "session/concept_graph.h"
 
 class QCheckBox;
@@ -66,8 +67,8 @@ public:
     QWidget* Widget() override { return this; }
 
     // Writes the picture, brought up to date first: SVG for a name ending in .svg, PNG for
-    // .png. On failure shows why through the dialog port and answers false.
-    bool SaveImage(const QString& path);
+    // .png. A failure says why in its message (the session shows it).
+    Outcome SaveImage(const QString& path);
 
     // The click on the node of `label`, as the picture reaches it: toggles the label's
     // initial input in every memory, then refreshes the picture.

@@ -301,7 +301,7 @@ void BidirectionalAssociativeMemory::MenuSaveFile_Click() {
 void BidirectionalAssociativeMemory::MenuSaveConceptGraph_Click() {
     const std::optional<FileChoice> choice = dialogs_.ChooseSavePicture(wm::kConceptGraphDefaultName);
     if (!choice) return;
-    if (GetConceptGraphView()->SaveImage(ToQString(choice->path))) {
+    if (session_.Shown(GetConceptGraphView()->SaveImage(ToQString(choice->path))).IsOk()) {
         SetStatusText(wm::kConceptGraphSaved);
     }
 }

@@ -179,7 +179,7 @@ TEST_F(ConceptGraphViewTest, AHiddenTabIsBroughtUpToDateWhenShownOrSaved) {
     view.NodeCountSpinBox()->setValue(1);
     EXPECT_EQ(view.LayoutCount(), 1);
     QTemporaryDir dir;
-    ASSERT_TRUE(view.SaveImage(dir.filePath("graph.svg")));
+    ASSERT_TRUE(view.SaveImage(dir.filePath("graph.svg")).IsOk());
     EXPECT_EQ(view.LayoutCount(), 2);
     ASSERT_EQ(view.Shown().nodes.size(), 1u);
     EXPECT_EQ(view.Shown().nodes[0].label, "cat");
@@ -239,10 +239,10 @@ TEST_F(ConceptGraphViewTest, SavingWritesSvgOrPngAndSaysWhyWhenItCannot) {
     Show();
     view.Refresh();
     QTemporaryDir dir;
-    ASSERT_TRUE(view.SaveImage(dir.filePath("graph.SVG")));
+    ASSERT_TRUE(view.SaveImage(dir.filePath("graph.SVG")).IsOk());
     QSvgRenderer svg(dir.filePath("graph.SVG"));
     EXPECT_TRUE(svg.isValid());
-    ASSERT_TRUE(view.SaveImage(dir.filePath("graph.png")));
+    ASSERT_TRUE(view.SaveImage(dir.filePath("graph.png")).IsOk());
     QImage png(dir.filePath("graph.png"));
     ASSERT_FALSE(png.isNull());
     const QRectF picture = view.Scene()->sceneRect();
@@ -263,10 +263,10 @@ TEST_F(ConceptGraphViewTest, SavingWritesSvgOrPngAndSaysWhyWhenItCannot) {
     };
     for (const Case& c : cases) {
         dialogs.clear();
-        EXPECT_FALSE(view.SaveImage(c.path));
-        ASSERT_EQ(dialogs.log.size(), 1u);
-        EXPECT_EQ(dialogs.log[0].kind, testing::RecordedDialog::Kind::Error);
-        EXPECT_EQ(dialogs.log[0].text, c.message + c.path.toStdString() + c.reason);
+        const Outcome saved = view.SaveImage(c.path);
+        EXPECT_TRUE(saved.IsFailed());
+        EXPECT_EQ(saved.Messages(), std::vector<std::string>{c.message + c.path.toStdString() + c.reason});
+        EXPECT_TRUE(dialogs.log.empty());  // the session shows it
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("graph.jpg")));
 }

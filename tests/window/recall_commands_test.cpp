@@ -128,6 +128,16 @@ TEST_F(ConceptGraphTabTest, TheTabFollowsTheStateAndItsPictureIsSaved) {
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_NE(svg.find(">r0<"), std::string::npos);
+
+    // A picture that cannot be written: the reason in an error box, and the status unchanged.
+    const std::string missing = StartupFolder() + "/missing/graph.svg";
+    dialogs.clear();
+    window->SetStatusText("before");
+    dialogs.chooseSaveFileAnswer(SaveFileChoice{missing, "graph.svg", TextEncoding::Utf8});
+    Trigger("MenuSaveConceptGraph");
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0].rfind("概念グラフを保存できませんでした: " + missing, 0), 0u);
+    EXPECT_EQ(Status().toStdString(), "before");
 }
 
 }  // namespace
