@@ -49,7 +49,8 @@ public:
     AssociativeMemoryClass& Current() { return MemorySlots_[CurrentMemory_]; }
     const AssociativeMemoryClass& Current() const { return MemorySlots_[CurrentMemory_]; }
 
-    int16_t FindFreeMemorySlot() { return MemorySlots_.FindFreeMemorySlot(dialogs_); }
+    // The lowest free slot, or -1 when every slot is taken.
+    int16_t FindFreeMemorySlot() const { return MemorySlots_.FindFreeMemorySlot(); }
 
     // --- commands ---------------------------------------------------------------------------
     // Makes `slot` CurrentMemory; a slot that is not listed (a freed or never loaded one)

@@ -18,9 +18,9 @@ public:
     AssociativeMemoryClass& operator[](int slot) { return slots_[static_cast<size_t>(slot)]; }
     const AssociativeMemoryClass& operator[](int slot) const { return slots_[static_cast<size_t>(slot)]; }
 
-    // The lowest free slot, or -1 after the message "連想マトリクスを格納するためのリソースが
-    // 空いていません。" when all 256 are loaded. Changes nothing.
-    int16_t FindFreeMemorySlot(Dialogs& dialogs) const;
+    // The lowest free slot, or -1 when all 256 are loaded (the session then says so). Changes
+    // nothing.
+    int16_t FindFreeMemorySlot() const;
 
 private:
     std::array<AssociativeMemoryClass, kSlotCount> slots_;

@@ -87,6 +87,12 @@ void Session::AddMemoryToList(int16_t slot) {
     SelectListRow(module_.LoadedMemoryCount());
 }
 
+int16_t Session::FindFreeMemorySlot() {
+    const int16_t slot = module_.FindFreeMemorySlot();
+    if (slot < 0) dialogs_.ShowError(memoryset_messages::kNoFreeSlot);
+    return slot;
+}
+
 void Session::ShowMessagesOf(const Outcome& outcome) {
     for (const std::string& message : outcome.Messages()) dialogs_.ShowError(message);
 }
@@ -100,7 +106,7 @@ Outcome Session::OpenMemory(const files::MemoryFormat& format, const files::Memo
                             const char* loadedStatus, const char* failedMessage) {
     CommandScope command(*this);
     LoadScope load(*this);
-    const int16_t slot = module_.FindFreeMemorySlot();
+    const int16_t slot = FindFreeMemorySlot();
     if (slot < 0) return Outcome::Failed();  // the search has shown its message
     Outcome loaded = format.Load(module_.Memory(slot), dialogs_, source);
     if (loaded.IsFailed() && failedMessage != nullptr) loaded.FollowedBy(failedMessage);

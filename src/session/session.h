@@ -269,8 +269,9 @@ private:
     // outcome's messages are shown.
     Outcome OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
                        const char* loadedStatus, const char* failedMessage);
-    // What the start-up load needs.
-    int16_t FindFreeMemorySlot() override { return module_.FindFreeMemorySlot(); }
+    // The lowest free slot; when every slot is taken, the message
+    // "連想マトリクスを格納するためのリソースが空いていません。" and -1. The start-up load's too.
+    int16_t FindFreeMemorySlot() override;
     void ShowMessagesOf(const Outcome& outcome) override;
     AssociativeMemoryClass& Memory(int16_t slot) override { return module_.Memory(slot); }
     // The common ending of every load: list entry, selection of the new last row (the

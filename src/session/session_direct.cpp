@@ -59,7 +59,7 @@ int Session::AddMemory(MatrixContents&& contents) {
         dialogs_.ShowError(refusal);
         return -1;
     }
-    const int16_t slot = module_.FindFreeMemorySlot();  // the message when every slot is taken
+    const int16_t slot = FindFreeMemorySlot();
     if (slot < 0) return -1;
     if (!module_.Memory(slot).TakeMatrix(std::move(contents))) {
         dialogs_.ShowError(session_messages::kBadMemoryShape);

@@ -176,7 +176,7 @@ TEST_F(MemorySetTest, AllSlotsFullRefusesTheNextLoad) {
     ASSERT_TRUE(dialogs.log.empty());
 
     EXPECT_EQ(Load({"late"}, {"c"}), -1);
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{memoryset_messages::kNoFreeSlot});
+    EXPECT_TRUE(dialogs.log.empty());  // the session says so (its open commands and start-up)
     EXPECT_EQ(module->LoadedMemoryCount(), kSlotCount);
     EXPECT_EQ(module->LoadedMemoryList(), list);
     EXPECT_EQ(module->LoadedLabelCount(), labels);
@@ -188,7 +188,7 @@ TEST_F(MemorySetTest, AllSlotsFullRefusesTheNextLoad) {
     for (int k = 0; k < kSlotCount; ++k) Close(static_cast<int16_t>((k * 37 + 128) % kSlotCount));
     ExpectConsistent(*module);
     EXPECT_EQ(module->Registry().LabelCount(), 0u);
-    EXPECT_EQ(dialogs.log.size(), 1u);
+    EXPECT_TRUE(dialogs.log.empty());  // the closes say nothing either
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "files/messages.h"
 #include "files/save_test_support.h"
 #include "files/temp_folder.h"
+#include "memoryset/messages.h"
 #include "session/messages.h"
 #include "support/scripted_dialogs.h"
 
@@ -160,6 +161,26 @@ TEST_F(SessionTest, ALoadIsMarkedWhileItAsksAndTheMarkIsToldOnce) {
     session.LoadStartupMemories(folder.path() + "/words");
     EXPECT_EQ(observer.events, (std::vector<std::string>{"start", "end"}));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a.csv", "b.csv"}));
+}
+
+// With every slot taken, each way in says so once, from the session, and asks nothing more.
+TEST_F(SessionTest, WithEverySlotTakenEveryWayInSaysSoAndAsksNothing) {
+    for (int k = 0; k < kSlotCount; ++k) {
+        ASSERT_EQ(session.AddMemory({{"r"}, {"c"}, {1.0}, "m" + std::to_string(k), ""}), k);
+    }
+    ASSERT_TRUE(dialogs.log.empty());
+    const std::vector<std::string> full{memoryset_messages::kNoFreeSlot};
+    EXPECT_EQ(session.AddMemory({{"r"}, {"c"}, {1.0}, "late", ""}), -1);
+    EXPECT_EQ(dialogs.texts(), full);
+    for (const auto& open : {+[](Session& s) { return s.OpenFile(); }, +[](Session& s) { return s.OpenDirectory(); },
+                             +[](Session& s) { return s.OpenPairFile(); }}) {
+        dialogs.clear();
+        const Outcome outcome = open(session);
+        EXPECT_TRUE(outcome.IsFailed());
+        EXPECT_EQ(dialogs.texts(), full);
+        EXPECT_EQ(dialogs.log.size(), 1u);  // no chooser
+    }
+    EXPECT_EQ(session.LoadedMemoryCount(), kSlotCount);
 }
 
 // A folder that fails to load shows its own message, then the folder's failure message; the
