@@ -73,16 +73,4 @@ CommandResult MainModule::RunInference(InferenceDirection direction, const Infer
     return result;
 }
 
-CommandResult MainModule::ClearIOMatrix() {
-    InferenceRunCount_ = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ClearIOMatrix();
-    return {memoryset_messages::kCleared};
-}
-
-CommandResult MainModule::ResetIOMatrix() {
-    InferenceRunCount_ = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ResetIOMatrix();
-    return {memoryset_messages::kReset};
-}
-
 }  // namespace bam

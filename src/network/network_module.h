@@ -1,11 +1,12 @@
 #pragma once
-// NetworkModule: the label=value protocol, as plain functions over the memory set. For every
-// request the session clears every activity, gives each received value as initial input to
-// every place of its label (SetReceivedInitialInputs), runs its step and replies with the
-// received pairs followed by every label whose activity stands out (MakeSendString). The
-// request is read once, before any of that (ParseReceivedString). Nothing here calls back
-// into the session: the clear and the step are the session's own commands, run between the
-// calls. Plain C++.
+// NetworkModule: the label=value protocol, as plain functions over the memory set, in two
+// halves around the session's step. For every request the session clears every activity,
+// then reads the request and gives each received value as initial input to every place of its
+// label (ReceiveRequest: ParseReceivedString, SetReceivedInitialInputs; received_string.cpp),
+// runs its step, and replies with the received pairs followed by every label whose activity
+// stands out (MakeSendString; send_string.cpp). Nothing here calls back into the session: the
+// clear and the step are the session's own commands, run before and between the halves.
+// Plain C++.
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -19,6 +20,9 @@
 #include "network/text_preview.h"
 
 namespace bam {
+
+// The most the network tab shows of a request and of a reply (the previews below).
+inline constexpr size_t kNetworkPreviewBytes = size_t{64} << 10;
 
 // One request as read from its bytes.
 struct ReceivedRequest {
@@ -47,6 +51,11 @@ void SetReceivedInitialInputs(MainModule& memories, const ReceivedRequest& reque
 // The same for one label.
 void SetLabelInitialInput(MainModule& memories, std::string_view label, double value);
 
+// The request half as one call, after the clear: ParseReceivedString, then
+// SetReceivedInitialInputs; returns the request as read.
+ReceivedRequest ReceiveRequest(MainModule& memories, std::string_view bytes, size_t previewBytes,
+                               std::optional<TextEncoding> encoding = std::nullopt);
+
 // The absolute activity a label must exceed to be reported: a tenth of the largest absolute
 // activity of every loaded memory, never less than 0.1 (6553.5 with no memory loaded).
 double CalculateSendThreshold(const MainModule& memories);
@@ -57,12 +66,14 @@ struct SentReply {
     std::string text;   // UTF-8: the echo group, then the activity group, each line CR LF
     std::string bytes;  // the text in `encoding`, as it is sent
     TextEncoding encoding = TextEncoding::Cp932;  // as ChooseReplyEncoding gives for `setting`
+    KeptPreview preview;  // the text's first bytes, for the network tab
 };
 // CalculateSendThreshold, then the reply's lines: the echo group (every piece but the last,
 // the first line of a label wins), then every loaded memory's rows and columns whose absolute
 // activity is above the threshold and whose label is not yet in the reply.
+// `previewBytes` bounds the preview.
 SentReply MakeSendString(const MainModule& memories, const ReceivedRequest& request,
-                         ReplyEncoding setting);
+                         ReplyEncoding setting, size_t previewBytes = kNetworkPreviewBytes);
 
 // The lines of the reply as labels and unrounded values, in reply order.
 struct ReplyPair {

@@ -12,9 +12,10 @@ namespace bam {
 // The choice on the network tab: the rule above (the default), or one encoding for every reply.
 enum class ReplyEncoding { Auto, Cp932, Utf8 };
 
-// The encoding of the reply to a request. Auto: UTF-8 when the request is valid UTF-8 and
-// holds at least one byte beyond ASCII; CP932 for every other request (CP932 bytes, or ASCII
-// only). Cp932 and Utf8 give that encoding whatever the request.
+// The encoding of the reply to a request (chosen where the reply is built, send_string.cpp).
+// Auto: UTF-8 when the request is valid UTF-8 and holds at least one byte beyond ASCII; CP932
+// for every other request (CP932 bytes, or ASCII only). Cp932 and Utf8 give that encoding
+// whatever the request.
 // `requestEncoding` is how the request was read (UTF-8 when valid, CP932 otherwise).
 TextEncoding ChooseReplyEncoding(ReplyEncoding setting, TextEncoding requestEncoding,
                                  bool requestIsAscii);

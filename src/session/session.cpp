@@ -17,18 +17,6 @@ namespace bam {
 
 namespace sm = session_messages;
 
-SessionChange& SessionChange::operator|=(const SessionChange& other) {
-    status |= other.status;
-    memoryList |= other.memoryList;
-    activities |= other.activities;
-    activitiesAlways |= other.activitiesAlways;
-    weights |= other.weights;
-    currentMemory |= other.currentMemory;
-    recall |= other.recall;
-    request |= other.request;
-    return *this;
-}
-
 Session::Session(Dialogs& dialogs) : dialogs_(dialogs), module_(dialogs) {}
 
 void Session::Changed(const SessionChange& change) { pending_ |= change; }
@@ -318,22 +306,50 @@ void Session::TypeInitialInput(Side side, int index) {
 // --- network protocol ------------------------------------------------------------------------------
 
 NetworkExchange Session::ExecuteNetworkCommand(std::string_view bytes, std::optional<TextEncoding> encoding) {
-    CommandScope command(*this);
-    received_ = ParseReceivedString(bytes, kNetworkPreviewBytes, encoding);
+    // The commands run inside gather their changes as one command's do, but the change goes
+    // back with the exchange. A request served inside another command (from the event loop of
+    // its progress) leaves that command's changes gathered so far as they were.
+    struct RequestScope {
+        Session& session;
+        SessionChange outer;
+        explicit RequestScope(Session& s) : session(s), outer(std::exchange(s.pending_, SessionChange{})) {
+            ++session.commandDepth_;
+        }
+        ~RequestScope() {
+            --session.commandDepth_;
+            session.pending_ = outer;
+        }
+        RequestScope(const RequestScope&) = delete;
+        RequestScope& operator=(const RequestScope&) = delete;
+    } scope(*this);
     ClearIOMatrix();
-    SetReceivedInitialInputs(module_, received_);
+    received_ = ReceiveRequest(module_, bytes, kNetworkPreviewBytes, encoding);
     RunRequestStep();
-    SentReply reply = MakeSendString(module_, received_, replyEncoding_);
+    SentReply reply = MakeSendString(module_, received_, replyEncoding_, kNetworkPreviewBytes);
     SendThreshold_ = reply.SendThreshold;
     Changed({.request = true});
 
     NetworkExchange exchange;
-    exchange.replyPreview = KeepPreviewOf(reply.text, kNetworkPreviewBytes);
     exchange.requestPreview = std::move(received_.preview);
+    exchange.replyPreview = std::move(reply.preview);
     exchange.replyEncoding = reply.encoding;
     exchange.replyBytes = std::move(reply.bytes);
     exchange.replyText = std::move(reply.text);
+    exchange.change = pending_;
     return exchange;
+}
+
+void Session::RunRequestStep() {
+    if (!networkUntilStable_ && !describeRequestRuns_ && recall_.pass == RecallPass::Bidirectional) {
+        // The protocol's one step, as fast as it can be: nothing compared or kept.
+        RunInference(InferenceDirection::Bidirection);
+        lastRequestRun_ = RecallRun{};
+        lastRequestRun_.steps = 1;
+        return;
+    }
+    RecallSettings settings = recall_;
+    if (!networkUntilStable_) settings.maxSteps = 1;
+    lastRequestRun_ = RunRecall(settings, {.recallStatus = networkUntilStable_});
 }
 
 }  // namespace bam

@@ -39,7 +39,17 @@ struct SessionChange {
     bool recall = false;            // a recall run ended: its picture is new
     bool request = false;           // a network request's command: shown with its texts
 
-    SessionChange& operator|=(const SessionChange& other);
+    SessionChange& operator|=(const SessionChange& other) {
+        status |= other.status;
+        memoryList |= other.memoryList;
+        activities |= other.activities;
+        activitiesAlways |= other.activitiesAlways;
+        weights |= other.weights;
+        currentMemory |= other.currentMemory;
+        recall |= other.recall;
+        request |= other.request;
+        return *this;
+    }
 };
 
 class SessionObserver {
@@ -60,6 +70,9 @@ struct NetworkExchange {
     std::string replyText;   // the reply in UTF-8
     KeptPreview requestPreview;  // the decoded request's first kNetworkPreviewBytes
     KeptPreview replyPreview;    // the reply's
+    // What the request changed (with `request` set). It goes back with the exchange instead of
+    // to the observer, so that the window shows it once the reply has been sent.
+    SessionChange change;
 };
 
 class Session : private StartupLoadTarget {
@@ -245,16 +258,17 @@ public:
     void ShowStatus(const std::string& text) override;
 
     // --- network protocol --------------------------------------------------------------------
-    // ExecuteNetworkCommand: one request of the protocol as one command, told to the observer
-    // as one change (with `request` set): the request's bytes are read (UTF-8 when valid,
-    // CP932 otherwise), every activity is cleared, the received values become initial inputs,
-    // the request's step runs (the recall pass once, or until stable; see NetworkUntilStable),
-    // and the reply is built in the encoding that ReplyEncodingSetting chooses.
+    // ExecuteNetworkCommand: one request of the protocol as one command: every activity is
+    // cleared, the request's bytes are read (UTF-8 when valid, CP932 otherwise) and the
+    // received values become initial inputs, the request's step runs (the recall pass once, or
+    // until stable; see NetworkUntilStable), and the reply is built in the encoding that
+    // ReplyEncodingSetting chooses. What it changed is returned in the exchange as one change
+    // (with `request` set), not told to the observer.
     // `encoding`, when given, is the one the bytes are read in (see ParseReceivedString).
     NetworkExchange ExecuteNetworkCommand(std::string_view bytes,
                                           std::optional<TextEncoding> encoding = std::nullopt);
     // The network tab's bound on what it shows of a request and of a reply.
-    static constexpr size_t kNetworkPreviewBytes = size_t{64} << 10;
+    static constexpr size_t kNetworkPreviewBytes = bam::kNetworkPreviewBytes;
     // The last request as read, and the threshold of its reply.
     const ReceivedRequest& LastRequest() const { return received_; }
     double SendThreshold() const { return SendThreshold_; }
@@ -295,7 +309,8 @@ private:
         bool recallStatus = false;  // the run's own status text; else the last step's
     };
     RecallRun RunRecall(const RecallSettings& settings, const RecallMode& mode);
-    // A network request's step: the recall pass, once or until stable.
+    // A network request's step: the recall pass, once or until stable (session.cpp, with the
+    // request).
     void RunRequestStep();
     // Before a change of the weights of `slots`: their copies for 元に戻す into `change`, or,
     // when they do not fit in the budget, the question whether to go on without (the history

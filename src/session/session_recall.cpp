@@ -114,19 +114,6 @@ void Session::RecallUntilStable() {
     Changed({.recall = true});
 }
 
-void Session::RunRequestStep() {
-    if (!networkUntilStable_ && !describeRequestRuns_ && recall_.pass == RecallPass::Bidirectional) {
-        // The protocol's one step, as fast as it can be: nothing compared or kept.
-        RunInference(InferenceDirection::Bidirection);
-        lastRequestRun_ = RecallRun{};
-        lastRequestRun_.steps = 1;
-        return;
-    }
-    RecallSettings settings = recall_;
-    if (!networkUntilStable_) settings.maxSteps = 1;
-    lastRequestRun_ = RunRecall(settings, {.recallStatus = networkUntilStable_});
-}
-
 Outcome Session::SaveRecall() {
     if (lastRecall_.steps == 0 && lastRecall_.energies.empty()) {
         return Shown(Outcome::Failed(session_messages::kNoRecallToSave));

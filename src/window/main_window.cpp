@@ -201,16 +201,6 @@ void BidirectionalAssociativeMemory::Start() {
 // --- what the session changed ---------------------------------------------------------------
 
 void BidirectionalAssociativeMemory::SessionChanged(const SessionChange& change) {
-    if (change.request) {
-        // A network request's command: its status text and the views are shown with its
-        // boxes (FlushNetworkView).
-        if (change.status) {
-            pendingNetwork_.status = true;
-            pendingNetwork_.statusText = ToQString(session_.StatusText());
-        }
-        pendingNetwork_.views |= change;
-        return;
-    }
     if (change.status) {
         pendingNetwork_.status = false;  // a later status message supersedes a held-back one
         statusLabel_->setText(ToQString(session_.StatusText()));
@@ -388,9 +378,16 @@ void BidirectionalAssociativeMemory::SetServerChecked(bool checked) {
 }
 
 void BidirectionalAssociativeMemory::ShowExchange(const NetworkExchange& exchange) {
+    // A network request's command, once its reply has been sent: its boxes, its status text
+    // and the views it changed are shown together (FlushNetworkView).
     pendingNetwork_.request = AsDisplayedLines(exchange.requestPreview);
     pendingNetwork_.reply = AsDisplayedLines(exchange.replyPreview);
     pendingNetwork_.boxes = true;
+    if (exchange.change.status) {
+        pendingNetwork_.status = true;
+        pendingNetwork_.statusText = ToQString(session_.StatusText());
+    }
+    pendingNetwork_.views |= exchange.change;
     ScheduleNetworkRefresh();
 }
 

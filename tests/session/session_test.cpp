@@ -117,10 +117,11 @@ TEST_F(SessionTest, ANetworkRequestIsOneChangeAndUsesTheSessionOptions) {
     observer.changes.clear();
 
     const NetworkExchange exchange = session.ExecuteNetworkCommand("ar0=1\r\n");
-    ASSERT_EQ(observer.changes.size(), 1u);
-    EXPECT_TRUE(observer.changes[0].status);
-    EXPECT_TRUE(observer.changes[0].activitiesAlways);
-    EXPECT_TRUE(observer.changes[0].request);
+    // The one change goes back with the exchange, for whoever sends the reply to show.
+    EXPECT_TRUE(observer.changes.empty());
+    EXPECT_TRUE(exchange.change.status);
+    EXPECT_TRUE(exchange.change.activitiesAlways);
+    EXPECT_TRUE(exchange.change.request);
     // Clamped, no random term: row 0 of the memory (-0.25, 0.5, -0.25) becomes the columns'
     // activities, so ac1 = 0.5 stands out in the reply.
     EXPECT_EQ(exchange.replyText.substr(0, 7), "ar0=1\r\n");

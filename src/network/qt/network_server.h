@@ -51,8 +51,9 @@ public:
     // which calls NetworkServer::EnableNetworkServer_Click; no change raises nothing.
     virtual void SetServerChecked(bool checked) = 0;
     virtual void ShowStatus(const std::string& text) = 0;
-    // ReceivedStringTextBox and SendStringTextBox: called with a served request's previews
-    // once its reply has been sent.
+    // ReceivedStringTextBox and SendStringTextBox, the status line and the views: called with a
+    // served request's exchange (its previews and what it changed) once its reply has been
+    // sent. The session tells no observer of a request: this is how it is shown.
     virtual void ShowExchange(const NetworkExchange& exchange) = 0;
 };
 
