@@ -29,7 +29,7 @@ bool CornerStandsAlone(const files::InputFile& file, LineSpan line1) {
 
 }  // namespace
 
-PassEnd ScanLines(const files::InputFile& file, files::ProgressPhase& progress, FileLines& out) {
+PassEnd ScanLines(const files::InputFile& file, ProgressScope& progress, FileLines& out) {
     // A small file needs no full chunk (the loop still reads to the real end).
     std::vector<char> buffer(static_cast<size_t>(std::clamp<uint64_t>(file.Size(), 4096, kReadBytes)));
     files::LineScanner scanner;

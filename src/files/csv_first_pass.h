@@ -18,7 +18,7 @@
 #include "core/outcome.h"
 #include "core/text.h"
 #include "files/input_file.h"
-#include "files/progress_phase.h"
+#include "core/progress_scope.h"
 
 namespace bam::files_detail {
 
@@ -53,7 +53,7 @@ enum class PassEnd {
 // Reads the whole file into `out` and reports up to kScanShare of the progress bar. Ends as a
 // read error as soon as the file is known not to load (see above), and as cancelled when the
 // user cancels the progress.
-PassEnd ScanLines(const files::InputFile& file, files::ProgressPhase& progress, FileLines& out);
+PassEnd ScanLines(const files::InputFile& file, ProgressScope& progress, FileLines& out);
 
 // Reads one line's bytes into `out`; false when the file gives fewer.
 bool ReadSpan(const files::InputFile& file, LineSpan span, std::string& out);

@@ -13,7 +13,7 @@
 #include "files/folder_listing.h"
 #include "files/input_file.h"
 #include "files/messages.h"
-#include "files/progress_phase.h"
+#include "core/progress_scope.h"
 #include "memory/memory_use.h"
 
 // The load reads the file twice, streaming it in chunks (the file is never held whole): the
@@ -32,7 +32,6 @@ namespace bam {
 namespace {
 
 using files::InputFile;
-using files::ProgressPhase;
 using files_detail::FileLines;
 using files_detail::kScanShare;
 using files_detail::PassEnd;
@@ -76,7 +75,7 @@ private:
         FileLines lines;
         PassEnd scan = PassEnd::Cancelled;
         {
-            ProgressPhase progress(dialogs_);
+            ProgressScope progress(dialogs_);
             if (!progress.Cancelled(0.0)) {
                 scan = file.Open(openPath_) ? files_detail::ScanLines(file, progress, lines) : PassEnd::ReadError;
             }
@@ -111,7 +110,7 @@ private:
         std::vector<RowResult> results(rows);
         PassEnd convert = PassEnd::Cancelled;
         {
-            ProgressPhase progress(dialogs_);
+            ProgressScope progress(dialogs_);
             if (!progress.Cancelled(kScanShare)) {
                 convert = files_detail::ConvertCsvRows(file, rowLines, runs, weights, results, progress);
             }

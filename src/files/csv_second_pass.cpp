@@ -32,7 +32,7 @@ RowStatus StatusOf(files::CsvRowValues values) {
 class RowConverter {
 public:
     RowConverter(const files::InputFile& file, const std::vector<LineSpan>& rowLines, const CsvRuns& runs,
-                 WeightsAsRead& weights, std::vector<RowResult>& results, files::ProgressPhase& progress)
+                 WeightsAsRead& weights, std::vector<RowResult>& results, ProgressScope& progress)
         : file_(file), rowLines_(rowLines), runs_(runs), columns_(weights.Cols()), weights_(weights),
           results_(results), progress_(progress), caller_(std::this_thread::get_id()),
           totalBytes_(static_cast<double>(std::max<uint64_t>(1, rowLines.back().end - rowLines.front().begin))) {}
@@ -197,7 +197,7 @@ private:
     const size_t columns_;
     WeightsAsRead& weights_;
     std::vector<RowResult>& results_;
-    files::ProgressPhase& progress_;
+    ProgressScope& progress_;
     const std::thread::id caller_;
     const double totalBytes_;
     std::atomic<bool> stop_{false};
@@ -233,7 +233,7 @@ CsvRuns CutCsvRuns(const std::vector<LineSpan>& rowLines, unsigned threads) {
 }
 
 PassEnd ConvertCsvRows(const files::InputFile& file, const std::vector<LineSpan>& rowLines, const CsvRuns& runs,
-                       WeightsAsRead& weights, std::vector<RowResult>& results, files::ProgressPhase& progress) {
+                       WeightsAsRead& weights, std::vector<RowResult>& results, ProgressScope& progress) {
     if (rowLines.empty()) return PassEnd::Done;
     RowConverter converter(file, rowLines, runs, weights, results, progress);
     return converter.Run();

@@ -23,7 +23,7 @@
 #include "files/csv_first_pass.h"
 #include "files/csv_weights_as_read.h"
 #include "files/input_file.h"
-#include "files/progress_phase.h"
+#include "core/progress_scope.h"
 
 namespace bam::files_detail {
 
@@ -59,6 +59,6 @@ CsvRuns CutCsvRuns(const std::vector<LineSpan>& rowLines, unsigned threads);
 // stops every thread and ends the pass as cancelled. Ends as NoMemory when the weights turn
 // dense and the dense form does not fit in the free memory.
 PassEnd ConvertCsvRows(const files::InputFile& file, const std::vector<LineSpan>& rowLines, const CsvRuns& runs,
-                       WeightsAsRead& weights, std::vector<RowResult>& results, files::ProgressPhase& progress);
+                       WeightsAsRead& weights, std::vector<RowResult>& results, ProgressScope& progress);
 
 }  // namespace bam::files_detail

@@ -4,8 +4,10 @@
 // A short save asks nothing and shows nothing. A cancelled save removes its temporary file and
 // leaves the target as it was.
 #include <cstdint>
+#include <optional>
 
 #include "core/dialogs.h"
+#include "core/progress_scope.h"
 #include "files/messages.h"
 
 namespace bam::files {
@@ -14,10 +16,6 @@ class SaveProgress {
 public:
     // Reports to `dialogs`; none: the save is never cancelled.
     explicit SaveProgress(Dialogs* dialogs) : dialogs_(dialogs) {}
-    // Ends the progress shown, if any, before the save's caller shows a message.
-    ~SaveProgress() {
-        if (asked_) dialogs_->ProgressDone();
-    }
     SaveProgress(const SaveProgress&) = delete;
     SaveProgress& operator=(const SaveProgress&) = delete;
 
@@ -26,15 +24,16 @@ public:
     bool Cancelled(uint64_t given, double fractionDone) {
         if (dialogs_ == nullptr || given < next_) return false;
         next_ = given + kBytesPerReport;
-        if (!asked_) dialogs_->DescribeProgress(files_messages::kSaveProgress);
-        asked_ = true;
-        return dialogs_->ProgressCancelled(fractionDone);
+        // The save's progress opens at its first report, and closes (before the save's caller
+        // shows a message) when this ends.
+        if (!scope_) scope_.emplace(dialogs_, files_messages::kSaveProgress);
+        return scope_->Cancelled(fractionDone);
     }
 
 private:
     static constexpr uint64_t kBytesPerReport = uint64_t{16} << 20;
     Dialogs* dialogs_;
-    bool asked_ = false;
+    std::optional<ProgressScope> scope_;
     uint64_t next_ = kBytesPerReport;
 };
 

@@ -16,7 +16,7 @@
 #include "core/text.h"
 #include "files/folder_listing.h"
 #include "files/messages.h"
-#include "files/progress_phase.h"
+#include "core/progress_scope.h"
 #include "files/weight_array.h"
 #include "files/word_file.h"
 
@@ -153,7 +153,7 @@ private:
     // Each file in turn: its head, then its words line by line. Also counts, run by run, the
     // distinct cells that lines touch: no more cells than that can hold a weight.
     bool CollectLabels() {
-        files::ProgressPhase progress(dialogs_);
+        ProgressScope progress(dialogs_);
         if (progress.Cancelled(0.0)) return Cancel();
         LabelCollector& wordSide = square_ ? rows_ : cols_;
         std::vector<uint32_t> lastRunOfWord;  // per word: the last run (+ 1) that met it
@@ -222,7 +222,7 @@ private:
     // range (the lenient parse saturates at the largest double).
     template <class AddLine>
     bool ForEachLine(const LabelCollector& wordSide, AddLine&& addLine) {
-        files::ProgressPhase progress(dialogs_);
+        ProgressScope progress(dialogs_);
         if (progress.Cancelled(kCollectShare)) return Cancel();
         for (size_t f = 0; f < files_.size(); ++f) {
             if (f > 0 && f % kFilesPerProgress == 0 &&

@@ -14,6 +14,7 @@
 #include <new>
 #include <span>
 
+#include "core/progress_scope.h"
 #include "memory/associative_memory.h"
 #include "memory/memory_use.h"
 #include "memory/messages.h"
@@ -40,29 +41,25 @@ size_t NonZeroCount(const std::vector<double>& values) {
 class RowProgress {
 public:
     RowProgress(Dialogs& dialogs, size_t rows, size_t cols, bool mayCancel)
-        : dialogs_(dialogs), rows_(rows), shown_(rows * cols >= kProgressWeights), mayCancel_(mayCancel) {
-        if (shown_) dialogs_.DescribeProgress(memory_messages::kLearnProgress);
-    }
-    ~RowProgress() {
-        if (shown_) dialogs_.ProgressDone();
-    }
-    RowProgress(const RowProgress&) = delete;
-    RowProgress& operator=(const RowProgress&) = delete;
+        : rows_(rows),
+          shown_(rows * cols >= kProgressWeights),
+          mayCancel_(mayCancel),
+          scope_(shown_ ? &dialogs : nullptr, memory_messages::kLearnProgress) {}
     // After row r: true when the work is to stop.
     bool Cancelled(size_t r) {
         if (!shown_ || (r + 1) % kProgressRows != 0) return false;
-        const bool cancel = dialogs_.ProgressCancelled(static_cast<double>(r + 1) / static_cast<double>(rows_));
+        const bool cancel = scope_.Cancelled(static_cast<double>(r + 1) / static_cast<double>(rows_));
         cancelled_ = cancel && mayCancel_;
         return cancelled_;
     }
     bool WasCancelled() const { return cancelled_; }
 
 private:
-    Dialogs& dialogs_;
     size_t rows_;
     bool shown_;
     bool mayCancel_;
     bool cancelled_ = false;
+    ProgressScope scope_;
 };
 
 }  // namespace

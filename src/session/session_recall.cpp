@@ -1,6 +1,7 @@
 // The session's recall: a pass repeated until the state settles, and the energies.
 #include <deque>
 
+#include "core/progress_scope.h"
 #include "files/atomic_file_writer.h"
 #include "files/messages.h"
 #include "files/save_encoding.h"
@@ -60,7 +61,7 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
 
     // The states of 1, 2, ... steps before the current one, newest first.
     std::deque<std::vector<double>> before;
-    if (mode.showProgress) dialogs_.DescribeProgress(session_messages::kRecallProgress);
+    ProgressScope progress(mode.showProgress ? &dialogs_ : nullptr, session_messages::kRecallProgress);
     std::string stepStatus;
     run.end = RecallEnd::StepLimit;
     for (int step = 1; step <= settings.maxSteps; ++step) {
@@ -90,12 +91,12 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
         // A stop requested by a signal ends every run here, a network request's too, which
         // reports no progress.
         if (StopRequested() ||
-            (mode.showProgress && dialogs_.ProgressCancelled(static_cast<double>(step) / settings.maxSteps))) {
+            progress.Cancelled(static_cast<double>(step) / settings.maxSteps)) {
             run.end = RecallEnd::Cancelled;
             break;
         }
     }
-    if (mode.showProgress) dialogs_.ProgressDone();
+    progress.End();
 
     if (mode.recallStatus) {
         ShowStatus(RecallStatusText(run, mode.keepEnergies ? run.energies.back()

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "core/numbers.h"
+#include "core/progress_scope.h"
 #include "network/qt/qt_text.h"
 #include "session/session.h"
 #include "window/concept_graph_layout.h"
@@ -254,13 +255,18 @@ void ConceptGraphView::Rebuild() {
         again_ = true;
         return;
     }
-    busy_ = true;
+    // Not busy any more however the rebuild ends, an exception included: a rebuild left
+    // marked busy would turn every later one away.
+    struct Busy {
+        bool& busy;
+        explicit Busy(bool& flag) : busy(flag) { busy = true; }
+        ~Busy() { busy = false; }
+    } busy(busy_);
     do {
         again_ = false;
         stale_ = false;
         RebuildOnce();
     } while (again_);
-    busy_ = false;
 }
 
 void ConceptGraphView::RebuildOnce() {
@@ -276,11 +282,10 @@ void ConceptGraphView::RebuildOnce() {
     const GraphLayoutInput input = scene_->LayoutInputOf(graph_);
     auto job = std::make_unique<GraphLayoutJob>(input);
     ++layoutCount_;
-    Dialogs& dialogs = session_.dialogs();
-    dialogs.DescribeProgress(wm::kConceptGraphProgress);
-    bool cancelled = dialogs.ProgressCancelled(0.0);
-    while (!cancelled && !job->WaitFor(kLayoutPoll)) cancelled = dialogs.ProgressCancelled(job->FractionGuess());
-    dialogs.ProgressDone();
+    ProgressScope progress(session_.dialogs(), wm::kConceptGraphProgress);
+    bool cancelled = progress.Cancelled(0.0);
+    while (!cancelled && !job->WaitFor(kLayoutPoll)) cancelled = progress.Cancelled(job->FractionGuess());
+    progress.End();
 
     if (cancelled) {
         auto pending = std::make_unique<PendingLayout>();

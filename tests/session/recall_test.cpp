@@ -271,6 +271,35 @@ TEST_F(RecallTest, TheStepLimitAndEpsilonAreHonouredAndCancelKeepsTheState) {
     EXPECT_EQ(session.StatusText().rfind("中止しました: 2 回", 0), 0u);
 }
 
+// The progress a recall shows is closed however the run ends: at its end, at a cancel, and
+// when the run leaves by an exception thrown while its progress is shown.
+TEST_F(RecallTest, ARecallClosesItsProgressOnEveryWayOut) {
+    InferenceOptions options;
+    options.UseRandomTerm = false;
+    options.UseForceStabilityFilter = false;
+    session.SetOptions(options);
+    Open("bam.csv", Csv(kRows, kCols, kTextbook));
+    SetRows({1, -1, 1, -1, 1, -1});
+    session.SetRecall({.epsilon = 1e-300, .maxSteps = 5});
+    enum class End { StepLimit, Cancel, Exception };
+    for (const End end : {End::StepLimit, End::Cancel, End::Exception}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        const int doneBefore = dialogs.progressDoneCalls;
+        const size_t describedBefore = dialogs.progressTexts.size();
+        if (end == End::Cancel) dialogs.cancelProgressAtCall(dialogs.progressCalls + 2);
+        if (end == End::Exception) dialogs.throwAtProgressCall(dialogs.progressCalls + 2);
+        if (end == End::Exception) {
+            EXPECT_THROW(session.RecallUntilStable(), ScriptedDialogs::ProgressFailure);
+        } else {
+            session.RecallUntilStable();
+        }
+        dialogs.cancelProgressAtCall(0);
+        dialogs.throwAtProgressCall(0);
+        EXPECT_EQ(dialogs.progressTexts.size(), describedBefore + 1);
+        EXPECT_EQ(dialogs.progressDoneCalls, doneBefore + 1);
+    }
+}
+
 TEST_F(RecallTest, NetworkRequestsTakeOneStepOrRecallUntilStable) {
     Open("bam.csv", Csv(kRows, kCols, kTextbook));
     const std::string request = "r0=1\r\nr1=-1\r\nr2=1\r\nr3=-1\r\nr4=1\r\nr5=-1\r\n";

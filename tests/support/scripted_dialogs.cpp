@@ -66,6 +66,7 @@ std::optional<FileChoice> ScriptedDialogs::ChooseSavePicture(const std::string& 
 bool ScriptedDialogs::ProgressCancelled(double fractionDone) {
     ++progressCalls;
     progressFractions.push_back(fractionDone);
+    if (throwAt_ > 0 && progressCalls == throwAt_) throw ProgressFailure{};
     return cancelAt_ > 0 && progressCalls >= cancelAt_;
 }
 

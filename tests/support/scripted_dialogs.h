@@ -33,6 +33,10 @@ public:
     ScriptedDialogs& chooseSaveFileAnswer(std::optional<SaveFileChoice> c) { saveFiles_.push_back(std::move(c)); return *this; }
     // The progress report answers "cancel" from its n-th call on (counted from 1); 0 never.
     void cancelProgressAtCall(int n) { cancelAt_ = n; }
+    // The progress report throws ProgressFailure at its n-th call (counted from 1); 0 never:
+    // the work then leaves by an exception while its progress is shown.
+    void throwAtProgressCall(int n) { throwAt_ = n; }
+    struct ProgressFailure {};
 
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, MessageIcon icon) override;
@@ -47,6 +51,7 @@ public:
                                                  const std::string& defaultName) override;
     bool ProgressCancelled(double fractionDone) override;
     void ProgressDone() override { ++progressDoneCalls; }
+    void DescribeProgress(const std::string& text) override { progressTexts.push_back(text); }
 
     // Everything shown, in order.
     std::vector<RecordedDialog> log;
@@ -57,6 +62,7 @@ public:
     int progressCalls = 0;
     int progressDoneCalls = 0;
     std::vector<double> progressFractions;
+    std::vector<std::string> progressTexts;  // every DescribeProgress, in order
 
     bool allAnswersUsed() const {
         return yesNo_.empty() && texts_.empty() && files_.empty() && folders_.empty() &&
@@ -71,6 +77,7 @@ private:
     std::deque<std::optional<FolderChoice>> folders_;
     std::deque<std::optional<SaveFileChoice>> saveFiles_;
     int cancelAt_ = 0;
+    int throwAt_ = 0;
 };
 
 }  // namespace bam::testing

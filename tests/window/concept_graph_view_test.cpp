@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPen>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QApplication>
 #include <QSlider>
 #include <QSpinBox>
@@ -183,6 +184,28 @@ TEST_F(ConceptGraphViewTest, AHiddenTabIsBroughtUpToDateWhenShownOrSaved) {
     EXPECT_EQ(view.LayoutCount(), 2);
     ASSERT_EQ(view.Shown().nodes.size(), 1u);
     EXPECT_EQ(view.Shown().nodes[0].label, "cat");
+}
+
+// A rebuild that leaves by an exception while its layout's progress is shown closes that
+// progress, and the view still rebuilds on the next change.
+TEST_F(ConceptGraphViewTest, ARebuildLeftByAnExceptionClosesItsProgressAndTheNextOneRuns) {
+    Show();
+    const int doneBefore = dialogs.progressDoneCalls;
+    dialogs.throwAtProgressCall(dialogs.progressCalls + 1);
+    {
+        // The rebuild is asked for directly, so that the exception does not pass through Qt.
+        const QSignalBlocker quiet(view.NodeCountSpinBox());
+        view.NodeCountSpinBox()->setValue(5);
+    }
+    EXPECT_THROW(view.Refresh(), testing::ScriptedDialogs::ProgressFailure);
+    dialogs.throwAtProgressCall(0);
+    EXPECT_EQ(dialogs.progressDoneCalls, doneBefore + 1);
+    EXPECT_EQ(view.LayoutCount(), 2);
+
+    view.NodeCountSpinBox()->setValue(4);
+    EXPECT_EQ(view.LayoutCount(), 3);
+    EXPECT_EQ(view.Shown().nodes.size(), 4u);
+    EXPECT_EQ(dialogs.progressDoneCalls, doneBefore + 2);
 }
 
 TEST_F(ConceptGraphViewTest, ACancelledLayoutShowsACircleUntilTheLayoutIsReady) {
