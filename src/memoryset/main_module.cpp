@@ -1,7 +1,5 @@
 #include "memoryset/main_module.h"
 
-#include "memoryset/messages.h"
-
 namespace bam {
 
 MainModule::MainModule(Dialogs& dialogs) : dialogs_(dialogs) {}
@@ -41,20 +39,6 @@ void MainModule::CloseListedMemory(int listIndex) {
     }
     LoadedMemoryList_[static_cast<size_t>(last)] = 0;
     --LoadedMemoryCount_;
-}
-
-// The clear and the reset: no pass and no option, only the run count and every memory's inputs
-// and activities, so they sit with the bookkeeping rather than with the step.
-CommandResult MainModule::ClearIOMatrix() {
-    InferenceRunCount_ = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ClearIOMatrix();
-    return {memoryset_messages::kCleared};
-}
-
-CommandResult MainModule::ResetIOMatrix() {
-    InferenceRunCount_ = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ResetIOMatrix();
-    return {memoryset_messages::kReset};
 }
 
 void MainModule::RegisterMemoryLabels(int16_t slot) {

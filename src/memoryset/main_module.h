@@ -10,6 +10,7 @@
 #include "memoryset/inference_options.h"
 #include "memoryset/label_registry.h"
 #include "memoryset/memory_slots.h"
+#include "memoryset/messages.h"
 
 namespace bam {
 
@@ -92,8 +93,17 @@ public:
     // later steps of a run, which has reported them once).
     CommandResult RunInference(InferenceDirection direction, const InferenceOptions& options,
                                bool reportNotSquare = true);
-    CommandResult ClearIOMatrix();
-    CommandResult ResetIOMatrix();
+    // The clear and the reset are a loop each, kept here with the counts they set.
+    CommandResult ClearIOMatrix() {
+        InferenceRunCount_ = 0;
+        for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ClearIOMatrix();
+        return {memoryset_messages::kCleared};
+    }
+    CommandResult ResetIOMatrix() {
+        InferenceRunCount_ = 0;
+        for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ResetIOMatrix();
+        return {memoryset_messages::kReset};
+    }
 
     Dialogs& dialogs() { return dialogs_; }
 
