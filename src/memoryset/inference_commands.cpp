@@ -25,8 +25,8 @@ bool IsSquare(const AssociativeMemoryClass& memory) {
 
 }  // namespace
 
-CommandResult MainModule::RunInference(InferenceDirection direction, const InferenceOptions& options,
-                                       bool reportNotSquare) {
+std::string MainModule::RunInference(InferenceDirection direction, const InferenceOptions& options,
+                                     bool reportNotSquare) {
     if (InferenceRunCount_ < kLargestRunCount) ++InferenceRunCount_;
     const int16_t t = InferenceRunCount_;
 
@@ -68,15 +68,15 @@ CommandResult MainModule::RunInference(InferenceDirection direction, const Infer
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
 
-    CommandResult result{memoryset_messages::kTimePrefix + std::to_string(ms) +
-                             memoryset_messages::kTimeUnit + memoryset_messages::kRunCountPrefix +
-                             std::to_string(InferenceRunCount_) + memoryset_messages::kRunCountUnit};
+    std::string status = memoryset_messages::kTimePrefix + std::to_string(ms) + memoryset_messages::kTimeUnit +
+                         memoryset_messages::kRunCountPrefix + std::to_string(InferenceRunCount_) +
+                         memoryset_messages::kRunCountUnit;
 
     if (options.DoubledLabelIdentify) LinkLabelActivities();
     if (options.HoldInitialInputValue) {
         for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].MatrixActivityHold();
     }
-    return result;
+    return status;
 }
 
 // Every doubled label's places take the mean of their activities: all places are read

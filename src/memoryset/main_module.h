@@ -14,10 +14,6 @@
 
 namespace bam {
 
-struct CommandResult {
-    std::string statusText;  // replaces the whole status line
-};
-
 // Hopfield: a square memory's rows onto themselves; a memory that is not square is skipped
 // with its message, which names it, and stays as it is.
 enum class InferenceDirection { RowToCol, ColToRow, Bidirection, Hopfield };
@@ -91,15 +87,16 @@ public:
     // A Hopfield step runs the square memories and skips the others, each with the message
     // "<name>の連想マトリクスが正方行列ではないので、…" unless `reportNotSquare` is false (the
     // later steps of a run, which has reported them once).
-    CommandResult RunInference(InferenceDirection direction, const InferenceOptions& options,
-                               bool reportNotSquare = true);
+    // Each command gives back its status text, which replaces the whole status line.
+    std::string RunInference(InferenceDirection direction, const InferenceOptions& options,
+                             bool reportNotSquare = true);
     // The clear and the reset are a loop each, kept here with the counts they set.
-    CommandResult ClearIOMatrix() {
+    std::string ClearIOMatrix() {
         InferenceRunCount_ = 0;
         for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ClearIOMatrix();
         return {memoryset_messages::kCleared};
     }
-    CommandResult ResetIOMatrix() {
+    std::string ResetIOMatrix() {
         InferenceRunCount_ = 0;
         for (int slot = 0; slot < kSlotCount; ++slot) MemorySlots_[slot].ResetIOMatrix();
         return {memoryset_messages::kReset};

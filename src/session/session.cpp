@@ -181,20 +181,19 @@ void Session::CloseCurrentMemory() {
 
 void Session::RunInference(InferenceDirection direction) {
     CommandScope command(*this);
-    const CommandResult result = module_.RunInference(direction, options_);
-    ShowStatus(result.statusText);
+    ShowStatus(module_.RunInference(direction, options_));
     Changed({.activities = true});
 }
 
 void Session::ClearIOMatrix() {
     CommandScope command(*this);
-    ShowStatus(module_.ClearIOMatrix().statusText);
+    ShowStatus(module_.ClearIOMatrix());
     Changed({.activitiesAlways = true});
 }
 
 void Session::ResetIOMatrix() {
     CommandScope command(*this);
-    ShowStatus(module_.ResetIOMatrix().statusText);
+    ShowStatus(module_.ResetIOMatrix());
     Changed({.activitiesAlways = true});
 }
 

@@ -69,7 +69,7 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
         if (before.size() > kLongestCycle) before.pop_back();
 
         // The memories a Hopfield step skips are named once, at the first step.
-        stepStatus = module_.RunInference(direction, options_, step == 1).statusText;
+        stepStatus = module_.RunInference(direction, options_, step == 1);
         run.steps = step;
         current = ActivityState(module_);
         if (keepStates) run.states.push_back(current);

@@ -30,7 +30,7 @@ bool ParseStatus(const std::string& text, long* ms, long* runs) {
 
 enum class Command { RowToCol, ColToRow, Bidirection, Clear, Reset };
 
-CommandResult RunCommand(MainModule& m, Command c, const InferenceOptions& options = {}) {
+std::string RunCommand(MainModule& m, Command c, const InferenceOptions& options = {}) {
     switch (c) {
         case Command::RowToCol: return m.RunInference(InferenceDirection::RowToCol, options);
         case Command::ColToRow: return m.RunInference(InferenceDirection::ColToRow, options);
@@ -60,13 +60,13 @@ TEST_F(MemorySetTest, CommandsCountRunsAndReport) {
     };
     for (size_t k = 0; k < steps.size(); ++k) {
         SCOPED_TRACE("step " + std::to_string(k));
-        const CommandResult result = RunCommand(*module, steps[k].command);
+        const std::string status = RunCommand(*module, steps[k].command);
         EXPECT_EQ(module->InferenceRunCount(), steps[k].runCount);
         if (steps[k].status) {
-            EXPECT_EQ(result.statusText, steps[k].status);
+            EXPECT_EQ(status, steps[k].status);
         } else {
             long ms = -1, runs = -1;
-            EXPECT_TRUE(ParseStatus(result.statusText, &ms, &runs)) << result.statusText;
+            EXPECT_TRUE(ParseStatus(status, &ms, &runs)) << status;
             EXPECT_EQ(runs, steps[k].runCount);
             EXPECT_GE(ms, 0);
         }
@@ -82,11 +82,11 @@ TEST_F(MemorySetTest, RunCountStopsAtItsLargestValue) {
         ASSERT_EQ(module->InferenceRunCount(), k);
     }
     for (const char* expected : {" ms  推論回数: 32767 回", " ms  推論回数: 32767 回"}) {
-        const std::string status = module->RunInference(InferenceDirection::Bidirection, {}).statusText;
+        const std::string status = module->RunInference(InferenceDirection::Bidirection, {});
         EXPECT_NE(status.find(expected), std::string::npos) << status;
         EXPECT_EQ(module->InferenceRunCount(), 32767);
     }
-    EXPECT_EQ(module->ClearIOMatrix().statusText, memoryset_messages::kCleared);
+    EXPECT_EQ(module->ClearIOMatrix(), memoryset_messages::kCleared);
     EXPECT_EQ(module->InferenceRunCount(), 0);
 }
 
