@@ -7,9 +7,8 @@
 #include <string_view>
 #include <thread>
 
+#include "core/worker_pool.h"
 #include "files/csv_fields.h"
-#include "memory/pass_threads.h"
-#include "memory/worker_pool.h"
 
 namespace bam::files_detail {
 
@@ -50,7 +49,7 @@ public:
     }
 
 private:
-    void Round() { memory_detail::RunChunks(runs_.Count(), static_cast<int>(runs_.threads), RunChunk, this); }
+    void Round() { RunChunks(runs_.Count(), static_cast<int>(runs_.threads), RunChunk, this); }
 
     static void RunChunk(void* context, size_t run) {
         auto& self = *static_cast<RowConverter*>(context);

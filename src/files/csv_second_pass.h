@@ -2,7 +2,7 @@
 // The second pass of the CSV memory load: every data line converted straight into its row of
 // the weights (csv_weights_as_read.h), row j from line j after the header. Lines are
 // independent, so runs of rows are converted as chunks on the worker pool
-// (memory/worker_pool.h, held to its one thread limit); the calling thread takes chunks too and
+// (core/worker_pool.h, held to its one thread limit); the calling thread takes chunks too and
 // is the one that reports progress.
 //
 // A run stops at its first row that does not read cleanly (the rows after it are never needed:

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "memory/worker_pool.h"
+#include "core/worker_pool.h"
 
 namespace bam::files {
 
@@ -107,7 +107,7 @@ BlocksEnd MakeBlocksInOrder(size_t count, size_t blockRoom, unsigned helpers,
         job.buffers[i].text.resize(blockRoom);
         job.buffers[i].allowed = i;
     }
-    if (!memory_detail::RunChunksBesideLead(count, static_cast<int>(helpers), MakeBlock, &job, UseBlocks)) {
+    if (!RunChunksBesideLead(count, static_cast<int>(helpers), MakeBlock, &job, UseBlocks)) {
         return BlocksEnd::NotStarted;
     }
     if (job.failure) std::rethrow_exception(job.failure);

@@ -3,8 +3,8 @@
 // formatted by several threads while the calling thread writes what is ready, block after
 // block, so that the file comes out exactly as one thread would write it.
 //
-// The helpers are the worker pool's (memory/worker_pool.h), so the one thread limit of
-// memory/pass_threads.h bounds them. Memory stays bounded: there are two block buffers per
+// The helpers are the worker pool's (core/worker_pool.h), so its one thread limit bounds
+// them. Memory stays bounded: there are two block buffers per
 // helper, and a helper waits before it reuses a buffer until the calling thread has used the
 // block in it.
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 // The memory layer's use of the program's one worker pool (core/worker_pool.h): the thresholds
 // below which a job stays on the calling thread, and the pool's functions under the names the
-// passes use. Internal to the memory and file layers; the public knob is pass_threads.h.
+// passes use. Internal to the memory layer; the public knob is pass_threads.h.
 #include <cstddef>
 
 #include "core/worker_pool.h"
