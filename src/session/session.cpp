@@ -91,15 +91,18 @@ Outcome Session::Shown(Outcome outcome) {
 }
 
 Outcome Session::OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
-                            const char* loadedStatus, const char* failedMessage) {
+                            const char* loadedStatus, const char* notLoadedMessage) {
     CommandScope command(*this);
     LoadScope load(*this);
     const int16_t slot = FindFreeMemorySlot();
     if (slot < 0) return Outcome::Failed();  // the search has shown its message
     Outcome loaded = format.Load(module_.Memory(slot), dialogs_, source);
-    if (loaded.IsFailed() && failedMessage != nullptr) loaded.FollowedBy(failedMessage);
     ShowMessagesOf(loaded);
-    if (!loaded.IsOk()) return loaded;
+    if (!loaded.IsOk()) {
+        // The command's own message follows every load that did not end done, a cancel too.
+        if (notLoadedMessage != nullptr) dialogs_.ShowError(notLoadedMessage);
+        return loaded;
+    }
     ShowStatus(loadedStatus);  // replaced by the selection message right away
     AddMemoryToList(slot);
     Changed({.currentMemory = true});
@@ -125,7 +128,8 @@ Outcome Session::OpenFilePath(const std::string& path) {
 }
 
 Outcome Session::OpenDirectory() {
-    // Every failure of the folder load is followed by the same message.
+    // Every end of the folder load but a done one, a cancelled choice and a No to the size
+    // question too, is followed by the same message.
     return OpenMemory(files::WordFolderFormat(), {}, sm::kDirectoryLoaded, sm::kDirectoryLoadFailed);
 }
 

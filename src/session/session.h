@@ -121,9 +121,9 @@ public:
     // current one, with the selection message; any other row changes nothing.
     void SelectListRow(int row);
     // Opens a CSV memory (the user chooses it) or a folder of word files into the lowest
-    // free slot, lists it last and selects it. A folder that fails to load is followed by
-    // "連想メモリディレクトリの読み込みに失敗しました。" (a cancelled choice, or a No to the size
-    // question, is a cancel and shows nothing).
+    // free slot, lists it last and selects it. A folder that does not load is followed by
+    // "連想メモリディレクトリの読み込みに失敗しました。", also after a cancelled choice or a No to
+    // the size question (those give a cancelled outcome; a cancelled file choice shows nothing).
     Outcome OpenFile();
     Outcome OpenDirectory();
     // Opens the CSV file `path` without asking for it (for scripts and tests).
@@ -279,10 +279,10 @@ public:
 private:
     // The open path of every memory format: the lowest free slot, the format's load from
     // `source` (or from what the user chooses), then `loadedStatus` and the memory list.
-    // `failedMessage`, when not null, follows the messages of a load that failed. The
-    // outcome's messages are shown.
+    // The outcome's messages are shown; `notLoadedMessage`, when not null, follows them after
+    // every load that did not end done (failed or cancelled).
     Outcome OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
-                       const char* loadedStatus, const char* failedMessage);
+                       const char* loadedStatus, const char* notLoadedMessage);
     // The lowest free slot; when every slot is taken, the message
     // "連想マトリクスを格納するためのリソースが空いていません。" and -1. The start-up load's too.
     int16_t FindFreeMemorySlot() override;

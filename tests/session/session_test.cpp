@@ -186,7 +186,7 @@ TEST_F(SessionTest, WithEverySlotTakenEveryWayInSaysSoAndAsksNothing) {
 
 // A folder that fails to load shows its own message, then the folder's failure message; the
 // user's cancel of the choice or No to the size question shows nothing. Nothing is loaded.
-TEST_F(SessionTest, AFailedFolderLoadSaysSoAndACancelledOneSaysNothing) {
+TEST_F(SessionTest, AFolderLoadThatFailsOrIsCancelledSaysSoAndChangesNothing) {
     folder.makeFolder("empty");
     std::string words;
     for (int w = 0; w < 102; ++w) words += "w" + std::to_string(w) + "\n";
@@ -199,9 +199,9 @@ TEST_F(SessionTest, AFailedFolderLoadSaysSoAndACancelledOneSaysNothing) {
         bool cancelled;
         std::vector<std::string> shown;
     } cases[] = {
-        {"a cancelled choice", std::nullopt, {}, true, {}},
+        {"a cancelled choice", std::nullopt, {}, true, {session_messages::kDirectoryLoadFailed}},
         {"No to the size question", FolderChoice{folder.path() + "/large", "large"}, {true, false}, true,
-         {files_messages::kSquareQuestion, files_messages::kTooLarge}},
+         {files_messages::kSquareQuestion, files_messages::kTooLarge, session_messages::kDirectoryLoadFailed}},
         {"no word file", FolderChoice{folder.path() + "/empty", "empty"}, {}, false,
          {files_messages::kNoWordFiles, session_messages::kDirectoryLoadFailed}},
     };
