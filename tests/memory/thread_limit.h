@@ -16,7 +16,7 @@
 namespace bam::testing {
 
 // Work units (weights read, or a label's own work) per thread while a test's limit holds.
-inline constexpr size_t kTestMinWorkPerThread = 1024;
+inline constexpr size_t kTestMinWorkPerThread = 4096;
 
 class ThreadLimit {
 public:
