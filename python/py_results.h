@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include <pybind11/pybind11.h>
+
+#include "label_texts.h"
 #include "session/query.h"
 #include "session/recall.h"
 
@@ -17,6 +20,8 @@ struct PyRecallResult {
 
 struct PyQueryResult {
     QueryOutcome outcome;
+    pybind11::object owner;  // the Python Session, kept alive for its label texts
+    LabelTexts* texts;       // the session's
 };
 
 // How a run ended, as the result names it.

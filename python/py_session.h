@@ -13,6 +13,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "label_texts.h"
 #include "python_dialogs.h"
 #include "session/session.h"
 
@@ -33,6 +34,8 @@ struct PySession {
     // Live NumPy views of each slot's dense weights. A slot's weights stay where they are
     // until a new memory is taken into that slot, which is refused while views are alive.
     std::array<std::atomic<int>, kSlotCount> weightViews{};
+    // The str of the labels that query results name (GIL held).
+    LabelTexts labelTexts;
 
     // Runs `work` on the session with the GIL released and the lock held.
     template <class Work>

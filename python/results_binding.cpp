@@ -23,10 +23,43 @@ const char* EndName(RecallEnd end) {
 
 namespace {
 
-py::list PairList(const std::vector<std::pair<std::string, double>>& pairs) {
-    py::list list;
-    for (const auto& [name, value] : pairs) list.append(py::make_tuple(name, value));
+// A new str of UTF-8 text.
+PyObject* NewText(const std::string& text) {
+    PyObject* str = PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), nullptr);
+    if (!str) throw py::error_already_set();
+    return str;
+}
+
+// [(text, value), ...] built with the interpreter's own calls, `text(pair)` giving a new
+// reference to the str: a query's reply list is made on every query, and this is most of what
+// a query costs beyond the session's own work.
+template <class Pairs, class Text, class Value>
+py::list TupleList(const Pairs& pairs, Text text, Value value) {
+    py::list list(static_cast<py::ssize_t>(pairs.size()));
+    py::ssize_t i = 0;
+    for (const auto& pair : pairs) {
+        const py::object first = py::reinterpret_steal<py::object>(text(pair));
+        PyObject* second = PyFloat_FromDouble(value(pair));
+        PyObject* tuple = second ? PyTuple_New(2) : nullptr;
+        if (!tuple) {
+            Py_XDECREF(second);
+            throw py::error_already_set();
+        }
+        PyTuple_SET_ITEM(tuple, 0, first.inc_ref().ptr());
+        PyTuple_SET_ITEM(tuple, 1, second);
+        PyList_SET_ITEM(list.ptr(), i++, tuple);
+    }
     return list;
+}
+
+py::list PairList(const std::vector<std::pair<std::string, double>>& pairs) {
+    return TupleList(pairs, [](const auto& p) { return NewText(p.first); }, [](const auto& p) { return p.second; });
+}
+
+// The same for a query's lists, with the session's label texts.
+py::list PairList(const PyQueryResult& r, const std::vector<std::pair<std::string, double>>& pairs) {
+    return TupleList(pairs, [&](const auto& p) { return r.texts->NewReference(p.first); },
+                     [](const auto& p) { return p.second; });
 }
 
 }  // namespace
@@ -62,9 +95,8 @@ void BindResults(py::module_& m) {
         .def_property_readonly(
             "pairs",
             [](const PyQueryResult& r) {
-                py::list list;
-                for (const auto& pair : r.outcome.pairs) list.append(py::make_tuple(pair.label, pair.value));
-                return list;
+                return TupleList(r.outcome.pairs, [&](const ReplyPair& p) { return r.texts->NewReference(p.label); },
+                                 [](const ReplyPair& p) { return p.value; });
             },
             "[(label, value), ...]: the received pairs, then every label whose activity stands out.")
         .def_property_readonly("steps", [](const PyQueryResult& r) { return r.outcome.run.steps; },
@@ -78,7 +110,7 @@ void BindResults(py::module_& m) {
                                "The total energy of the end state.")
         .def_property_readonly("energy_kind", [](const PyQueryResult& r) { return std::string(EnergyKey(r.outcome.energyKind)); },
                                "Which energy `energy` is: \"bidirectional\" (-a.M.b) or \"hopfield\" (-1/2 a.M.a).")
-        .def_property_readonly("energies", [](const PyQueryResult& r) { return PairList(r.outcome.energies); },
+        .def_property_readonly("energies", [](const PyQueryResult& r) { return PairList(r, r.outcome.energies); },
                                "[(memory name, energy), ...], slots ascending.")
         .def_property_readonly("reply", [](const PyQueryResult& r) { return r.outcome.replyText; },
                                "The reply text a network peer gets (lines ended by CR LF).")

@@ -123,6 +123,34 @@ InferenceDirection DirectionOf(const std::string& name) {
 // label -> value pairs of a mapping, or of an iterable of (label, value) pairs, in order.
 std::vector<std::pair<std::string, double>> PairsOf(const py::object& values) {
     std::vector<std::pair<std::string, double>> pairs;
+    if (PyDict_CheckExact(values.ptr())) {
+        // A plain dict of str keys and float or int values, the common case, is read in
+        // place (its own order is that of items()); anything else goes the general way below,
+        // where a conversion may run Python code that must not see a dict being walked.
+        pairs.reserve(static_cast<size_t>(PyDict_Size(values.ptr())));
+        PyObject* key = nullptr;
+        PyObject* value = nullptr;
+        Py_ssize_t position = 0;
+        bool plain = true;
+        while (plain && PyDict_Next(values.ptr(), &position, &key, &value)) {
+            Py_ssize_t size = 0;
+            const char* label = PyUnicode_CheckExact(key) ? PyUnicode_AsUTF8AndSize(key, &size) : nullptr;
+            double number = 0.0;
+            if (PyFloat_Check(value)) {
+                number = PyFloat_AS_DOUBLE(value);
+            } else if (PyLong_CheckExact(value)) {
+                number = PyLong_AsDouble(value);
+                plain = !(number == -1.0 && PyErr_Occurred());
+            } else {
+                plain = false;
+            }
+            plain = plain && label != nullptr;
+            if (plain) pairs.emplace_back(std::string(label, static_cast<size_t>(size)), number);
+        }
+        if (plain) return pairs;
+        PyErr_Clear();
+        pairs.clear();
+    }
     const py::object items = py::hasattr(values, "items") ? values.attr("items")() : values;
     for (const py::handle item : items) {
         const py::tuple pair = py::reinterpret_borrow<py::object>(item).cast<py::tuple>();
@@ -436,7 +464,8 @@ memories; ValueError names one that is not square, after the others took the ste
 max_steps passes have run; returns a RecallResult. Ctrl-C stops it, keeping the state reached.)");
     c.def(
         "query",
-        [](PySession& s, const py::object& values, bool untilStable) {
+        [](const py::object& self, const py::object& values, bool untilStable) {
+            PySession& s = self.cast<PySession&>();
             std::vector<std::string> pieces;
             for (const auto& [label, value] : PairsOf(values)) {
                 if (label.find_first_of("=\r\n") != std::string::npos) throw py::value_error(kBadQueryLabel + label);
@@ -448,7 +477,7 @@ max_steps passes have run; returns a RecallResult. Ctrl-C stops it, keeping the 
                     session.SetNetworkUntilStable(untilStable);
                     return RunQuery(session, pieces);
                 },
-                report)};
+                report), self, &s.labelTexts};
             FinishCommand(report, true, Failure::Value);
             return result;
         },

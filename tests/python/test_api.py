@@ -1,5 +1,6 @@
 """The module's API: options, loading, memories and their arrays, inputs, inference, learning,
 saving and the weights' conditioning, each checked against what the program does."""
+import collections
 import csv
 import pathlib
 
@@ -216,6 +217,52 @@ def test_query_clears_first_and_replies_with_the_received_pairs_first(samples):
     assert reply.steps == 1 and not reply.stable
     assert reply.reply.startswith("犬=1\r\n")
     assert reply.to_json().startswith('{"pairs": [["犬", 1], ')
+
+
+class Half:
+    """A value that is a number only through __float__."""
+
+    def __float__(self) -> float:
+        return 0.5
+
+
+def reordered() -> collections.OrderedDict[str, float]:
+    # An OrderedDict whose order differs from the order its keys were put in.
+    d = collections.OrderedDict([("猫", 0.5), ("犬", 1.0), ("肉", -0.25)])
+    d.move_to_end("猫")
+    return d
+
+
+@pytest.mark.parametrize(
+    "values, pairs",
+    [
+        ({"犬": 1.0, "肉": -0.25}, [("犬", 1.0), ("肉", -0.25)]),
+        ({"犬": 1, "肉": True}, [("犬", 1.0), ("肉", 1.0)]),  # int and bool values
+        ({"犬": np.float64(0.75), "肉": Half()}, [("犬", 0.75), ("肉", 0.5)]),
+        (reordered(), [("犬", 1.0), ("肉", -0.25), ("猫", 0.5)]),  # the OrderedDict's own order
+        ({"肉": 2**70}, [("肉", float(2**70))]),  # an int that is no exact double
+    ],
+    ids=["floats", "int and bool", "float-like", "ordered dict", "large int"],
+)
+def test_a_mapping_gives_the_query_and_the_inputs_of_its_pairs_in_its_order(values, pairs):
+    s = bw.Session(random_seed=3)
+    for path in SAMPLE_FILES:
+        s.open_csv(path)
+    s.random_term = False
+    expected = s.query(pairs).to_json()
+    assert s.query(values).to_json() == expected
+    s.clear()
+    s.set_inputs(values)
+    assert [s.activities()[label] for label, _ in pairs] == [value for _, value in pairs]
+
+
+def test_a_mapping_with_a_key_that_is_no_text_is_refused_as_pairs_are(samples):
+    with pytest.raises(Exception) as from_pairs:
+        samples.query([(1, 1.0)])
+    with pytest.raises(type(from_pairs.value)):
+        samples.query({1: 1.0})
+    with pytest.raises(type(from_pairs.value)):
+        samples.set_inputs({"犬": 1.0, 2: 1.0})
 
 
 def test_learn_adds_the_outer_product_of_the_initial_inputs():
