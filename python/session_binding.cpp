@@ -322,17 +322,11 @@ diagonal: with the square form, the diagonal weights are +1.)");
                 static_cast<size_t>(array.shape(1)) != columns.size()) {
                 throw py::value_error(session_messages::kBadMemoryShape);
             }
+            // The array stays alive, and is read, while the session copies it without the GIL.
             const auto* data = static_cast<const double*>(array.data());
-            const size_t count = static_cast<size_t>(array.size());
-            MatrixContents contents;
-            {
-                py::gil_scoped_release release;  // the array is held by `array` meanwhile
-                contents.weights.assign(data, data + count);
-            }
-            contents.rowLabels = std::move(rows);
-            contents.colLabels = std::move(columns);
-            contents.name = std::move(name);
-            auto add = [&](Session& session) { session.AddMemory(std::move(contents)); };
+            auto add = [&](Session& session) {
+                session.AddMemory(std::move(rows), std::move(columns), data, std::move(name));
+            };
             return Load(self, add, CallAnswers{}, Failure::Value);
         },
         py::arg("weights"), py::arg("rows"), py::arg("columns"), py::arg("name"),

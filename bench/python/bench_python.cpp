@@ -4,7 +4,8 @@
 //   BM_PythonQuery           s.query({"犬": 1.0}).pairs from Python on the same samples
 //   BM_Bidirectional/4096    one MatrixCalculationBidirection on a 4096 x 4096 memory (the
 //                            step of bench_memory: sigmoid, filter, random term, every
-//                            activity non-zero)
+//                            activity non-zero), made by the session's AddMemory as the
+//                            Python one is
 //   BM_PythonStep/4096       s.step("bidirectional") from Python on a session holding the same
 //                            memory, in the same state
 //   BM_NumpyCopy/4096        w.copy() of a 4096 x 4096 float64 array, from Python
@@ -99,10 +100,14 @@ values = {"犬": 1.0}
 
 void BM_Bidirectional(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
-    bam::AssociativeMemoryClass memory;
-    memory.Init();
-    bam::MatrixContents contents{Labels('r', n), Labels('c', n), RandomWeights(n, n), "bench", ""};
-    if (!memory.TakeMatrix(std::move(contents))) std::abort();
+    // The memory is made as add_memory makes the Python one (the session's AddMemory from a
+    // buffer), so that both steps read weights held in the same kind of storage.
+    bam::SilentDialogs dialogs;
+    bam::Session session(dialogs);
+    const std::vector<double> weights = RandomWeights(n, n);
+    const int slot = session.AddMemory(Labels('r', n), Labels('c', n), weights.data(), "bench");
+    if (slot < 0) std::abort();
+    bam::AssociativeMemoryClass& memory = session.Memories().Memory(slot);
     for (size_t r = 0; r < n; r += 97) memory.SetMatrixInitialInputRow(static_cast<int16_t>(r), 1.0);
     memory.MatrixCalculationBidirection(1, true, true, true);  // every activity non-zero from here on
     for (auto _ : state) {

@@ -10,33 +10,54 @@
 namespace bam {
 namespace {
 
-// The finiteness check of a large matrix, split over disjoint stretches of weights.
-constexpr size_t kFiniteGrain = 8;
-constexpr size_t kMinWeightsPerFiniteThread = size_t{1} << 18;
+// The finiteness check and the count of stored weights of a large matrix, in one sweep split
+// over disjoint stretches of weights.
+constexpr size_t kSurveyGrain = 8;
+constexpr size_t kMinWeightsPerSurveyThread = size_t{1} << 18;
+// Each stretch is checked and counted in blocks that stay in the cache between the two.
+constexpr size_t kSurveyBlock = 4096;
 
-struct FiniteJob {
+struct SurveyJob {
     const double* weights;
     size_t count;
     size_t chunkCount;
+    bool countStored;
     std::atomic<bool> finite{true};
+    std::atomic<size_t> stored{0};
 };
 
-void FiniteChunk(void* context, size_t chunk) {
-    FiniteJob& job = *static_cast<FiniteJob*>(context);
+void SurveyChunk(void* context, size_t chunk) {
+    SurveyJob& job = *static_cast<SurveyJob*>(context);
     size_t begin, end;
-    memory_detail::SplitRange(job.count, kFiniteGrain, chunk, job.chunkCount, begin, end);
-    if (!memory_detail::AllFinite(job.weights + begin, end - begin)) job.finite.store(false);
+    memory_detail::SplitRange(job.count, kSurveyGrain, chunk, job.chunkCount, begin, end);
+    bool finite = true;
+    size_t stored = 0;
+    for (size_t b = begin; b < end; b += kSurveyBlock) {
+        const size_t n = std::min(kSurveyBlock, end - b);
+        finite = finite && memory_detail::AllFinite(job.weights + b, n);
+        if (job.countStored) stored += SparseWeights::CountStored(job.weights + b, n);
+    }
+    if (!finite) job.finite.store(false);
+    job.stored.fetch_add(stored);
 }
 
-bool AllWeightsFinite(const std::vector<double>& weights) {
-    FiniteJob job;
+struct WeightSurvey {
+    bool finite;
+    size_t stored;  // counted only when asked for
+};
+
+WeightSurvey SurveyWeights(const std::vector<double>& weights, bool countStored) {
+    SurveyJob job;
     job.weights = weights.data();
     job.count = weights.size();
-    const int threads = memory_detail::ThreadsFor(job.count, kMinWeightsPerFiniteThread);
+    job.countStored = countStored;
+    const int threads = memory_detail::ThreadsFor(job.count, kMinWeightsPerSurveyThread);
     job.chunkCount = static_cast<size_t>(threads);
-    memory_detail::RunChunks(job.chunkCount, threads, FiniteChunk, &job);
-    return job.finite.load();
+    memory_detail::RunChunks(job.chunkCount, threads, SurveyChunk, &job);
+    return {job.finite.load(), job.stored.load()};
 }
+
+bool AllWeightsFinite(const std::vector<double>& weights) { return SurveyWeights(weights, false).finite; }
 
 }  // namespace
 
@@ -59,13 +80,13 @@ bool AssociativeMemoryClass::TakeMatrix(MatrixContents&& contents) {
     const size_t cols = contents.colLabels.size();
     if (!SizesFit(rows, cols) || contents.weights.size() != rows * cols) return false;
     std::vector<double> weights = std::move(contents.weights);
-    const size_t stored = SparseWeights::CountStored(weights.data(), weights.size());
-    if (SparseWeights::ShareIsSparse(stored, rows, cols)) {
+    const WeightSurvey survey = SurveyWeights(weights, true);
+    if (SparseWeights::ShareIsSparse(survey.stored, rows, cols)) {
         SparseWeights sparse = SparseWeights::FromDense(weights.data(), rows, cols);
         std::vector<double>().swap(weights);  // the dense form goes before the vectors come
         return TakeSparseMatrix(std::move(contents), std::move(sparse));
     }
-    InstallDense(std::move(weights));
+    InstallDense(std::move(weights), survey.finite);
     return TakeSparseMatrix(std::move(contents), SparseWeights{});
 }
 
@@ -106,12 +127,17 @@ bool AssociativeMemoryClass::TakeSparseMatrix(MatrixContents&& contents, SparseW
 }
 
 void AssociativeMemoryClass::InstallDense(std::vector<double>&& weights) {
+    const bool finite = AllWeightsFinite(weights);
+    InstallDense(std::move(weights), finite);
+}
+
+void AssociativeMemoryClass::InstallDense(std::vector<double>&& weights, bool finite) {
     MatrixRowSumsKept = false;
     MatrixSparseWeights = SparseWeights{};
     std::vector<double>().swap(MatrixRowBuffer);
     MatrixAssociativeMemory = std::move(weights);
     MatrixSparse = false;
-    MatrixWeightsFinite = AllWeightsFinite(MatrixAssociativeMemory);
+    MatrixWeightsFinite = finite;
 }
 
 void AssociativeMemoryClass::InstallSparse(SparseWeights&& weights) {

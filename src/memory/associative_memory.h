@@ -257,8 +257,10 @@ private:
     // The checks before the dense form is built: refused (with the message) when it does not
     // fit in the free memory, asked (No by default) when it takes more than 1 GiB. True to go on.
     bool MayTurnDense(Dialogs& dialogs);
-    // Installs new weights in the form the share of stored weights calls for.
+    // Installs new weights in the form the share of stored weights calls for; `finite` tells
+    // whether every weight is finite when the caller has already checked.
     void InstallDense(std::vector<double>&& weights);
+    void InstallDense(std::vector<double>&& weights, bool finite);
     void InstallSparse(SparseWeights&& weights);
     // Runs one pass on the compressed form, working inputs and random terms included; see
     // sparse_passes.h. `output` may be `activity` itself (the Hopfield pass).

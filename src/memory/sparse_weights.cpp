@@ -1,13 +1,20 @@
 #include "memory/sparse_weights.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace bam {
 
 size_t SparseWeights::CountStored(const double* w, size_t count) {
+    // Stored(w) is true exactly when some bit of w is set (+0.0 is the one double with none),
+    // which the compiler counts many weights at a time.
     size_t stored = 0;
-    for (size_t i = 0; i < count; ++i) stored += Stored(w[i]) ? 1 : 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t bits;
+        std::memcpy(&bits, w + i, sizeof bits);
+        stored += bits != 0 ? 1 : 0;
+    }
     return stored;
 }
 

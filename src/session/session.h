@@ -232,11 +232,14 @@ public:
     void ToggleInitialInputByName(const std::string& name);
 
     // --- direct commands: values given, nothing chosen (scripts, the Python module) -------------
-    // Takes a memory built elsewhere (labels, row-major weights, name; the path may be empty)
-    // into the lowest free slot, lists it last and selects it, as a load does. Its labels are
-    // checked as a CSV memory's (none blank, none twice on one side) and every weight must be
-    // finite: a refusal shows its message and loads nothing. Returns the slot, or -1.
-    int AddMemory(MatrixContents&& contents);
+    // Takes a memory built elsewhere into the lowest free slot, lists it last and selects it,
+    // as a load does: its labels, its name (the path stays empty) and its weights, rows x
+    // columns values in row-major order at `weights`, which stay the caller's: they are copied
+    // once into the memory's own storage (see weight_buffer_copy.h). Its labels are checked as
+    // a CSV memory's (none blank, none twice on one side) and every weight must be finite: a
+    // refusal shows its message and loads nothing. Returns the slot, or -1.
+    int AddMemory(std::vector<std::string> rowLabels, std::vector<std::string> colLabels,
+                  const double* weights, std::string name);
     // Selects the listed row of the memory in `slot` (its memory becomes the current one), so
     // that the commands on the current memory (close, save) act on it; false when the slot
     // holds no listed memory.

@@ -1,14 +1,13 @@
 // The session's direct commands: a memory built elsewhere, a label's input and every label's
 // activity, for front ends that give values instead of choosing files (the Python module).
-#include <cmath>
 #include <string_view>
 #include <unordered_set>
 
 #include "files/messages.h"
-#include "memory/pass_kernels.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/session_scopes.h"
+#include "session/weight_buffer_copy.h"
 
 namespace bam {
 
@@ -27,38 +26,40 @@ std::string LabelRefusal(const std::vector<std::string>& labels, Side side) {
     return {};
 }
 
-// The message naming the first weight that is not finite (row-major order); empty when all are.
-std::string WeightRefusal(const MatrixContents& contents) {
-    const std::vector<double>& w = contents.weights;
-    if (memory_detail::AllFinite(w.data(), w.size())) return {};
-    const size_t cols = contents.colLabels.size();
-    for (size_t i = 0; i < w.size(); ++i) {
-        if (std::isfinite(w[i])) continue;
-        return std::string(session_messages::kNotFiniteBefore) + contents.rowLabels[i / cols] +
-               session_messages::kNotFiniteMiddle + contents.colLabels[i % cols] +
-               session_messages::kNotFiniteAfter;
-    }
-    return {};
+// The message naming the weight at `index` (row-major), which is not finite.
+std::string WeightRefusal(const std::vector<std::string>& rowLabels, const std::vector<std::string>& colLabels,
+                          size_t index) {
+    const size_t cols = colLabels.size();
+    return std::string(session_messages::kNotFiniteBefore) + rowLabels[index / cols] +
+           session_messages::kNotFiniteMiddle + colLabels[index % cols] + session_messages::kNotFiniteAfter;
 }
 
 }  // namespace
 
-int Session::AddMemory(MatrixContents&& contents) {
+int Session::AddMemory(std::vector<std::string> rowLabels, std::vector<std::string> colLabels,
+                       const double* weights, std::string name) {
     CommandScope command(*this);
     LoadScope load(*this);
-    const size_t rows = contents.rowLabels.size(), cols = contents.colLabels.size();
+    const size_t rows = rowLabels.size(), cols = colLabels.size();
     std::string refusal;
-    if (rows == 0 || cols == 0 || rows > kMaxLabelsPerSide || cols > kMaxLabelsPerSide ||
-        contents.weights.size() != rows * cols) {
+    if (rows == 0 || cols == 0 || rows > kMaxLabelsPerSide || cols > kMaxLabelsPerSide) {
         refusal = session_messages::kBadMemoryShape;
     }
-    if (refusal.empty()) refusal = LabelRefusal(contents.colLabels, Side::Column);
-    if (refusal.empty()) refusal = LabelRefusal(contents.rowLabels, Side::Row);
-    if (refusal.empty()) refusal = WeightRefusal(contents);
+    if (refusal.empty()) refusal = LabelRefusal(colLabels, Side::Column);
+    if (refusal.empty()) refusal = LabelRefusal(rowLabels, Side::Row);
+    MatrixContents contents;
+    if (refusal.empty()) {
+        WeightBufferCopy copy = CopyWeightBuffer(weights, rows * cols);
+        if (copy.firstNotFinite < rows * cols) refusal = WeightRefusal(rowLabels, colLabels, copy.firstNotFinite);
+        contents.weights = std::move(copy.weights);
+    }
     if (!refusal.empty()) {
         dialogs_.ShowError(refusal);
         return -1;
     }
+    contents.rowLabels = std::move(rowLabels);
+    contents.colLabels = std::move(colLabels);
+    contents.name = std::move(name);
     const int16_t slot = FindFreeMemorySlot();
     if (slot < 0) return -1;
     if (!module_.Memory(slot).TakeMatrix(std::move(contents))) {

@@ -347,18 +347,22 @@ TEST_F(FastPasses, WeightsThatAreNotFiniteReachTheSumsOfZeroInputsToo) {
                                 std::numeric_limits<double>::quiet_NaN()};
     RandomGenerator random(13);
     nanPayloadsMayDiffer_ = true;
-    for (double bad : notFinite) {
-        for (size_t place : {size_t{0}, size_t{4098}, size_t{9 * 4099 - 1}}) {
-            SCOPED_TRACE(::testing::Message() << bad << " at " << place);
-            std::vector<double> weights = MixedWeights(random, 9 * 4099);
-            weights[place] = bad;
-            Load(9, 4099, std::move(weights));
-            SetSparseState(random, 1, 1, 0);
-            for (int options = 0; options < 8; ++options) {
-                Compare(Pass::Bidirection, options & 1, options & 2, options & 4);
-                Compare(Pass::ColToRow, options & 1, options & 2, options & 4);
+    // The weights are checked at load on one thread and, in stretches, on several.
+    for (int threads : {1, 4}) {
+        for (double bad : notFinite) {
+            for (size_t place : {size_t{0}, size_t{4098}, size_t{9 * 4099 - 1}}) {
+                SCOPED_TRACE(::testing::Message() << bad << " at " << place << ", " << threads << " threads");
+                ThreadLimit limit(threads);
+                std::vector<double> weights = MixedWeights(random, 9 * 4099);
+                weights[place] = bad;
+                Load(9, 4099, std::move(weights));
+                SetSparseState(random, 1, 1, 0);
+                for (int options = 0; options < 8; ++options) {
+                    Compare(Pass::Bidirection, options & 1, options & 2, options & 4);
+                    Compare(Pass::ColToRow, options & 1, options & 2, options & 4);
+                }
+                EXPECT_TRUE(std::isnan(memory_.GetMatrixOutputRow(int16_t(place / 4099))));
             }
-            EXPECT_TRUE(std::isnan(memory_.GetMatrixOutputRow(int16_t(place / 4099))));
         }
     }
 }

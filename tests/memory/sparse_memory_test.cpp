@@ -306,6 +306,25 @@ TEST(SparseMemory, TheFormFollowsTheShareOfWeightsThatAreNotZero) {
     }
 }
 
+TEST(SparseMemory, TheShareIsCountedOnEveryThreadCountWithZerosOfBothSigns) {
+    // 128 x 128 weights: 1638 stored (a -0.0 is stored, a +0.0 is not) is compressed, 1639 dense.
+    for (int threads : {1, 4}) {
+        for (size_t set : {size_t{1638}, size_t{1639}}) {
+            SCOPED_TRACE(::testing::Message() << set << " stored, " << threads << " threads");
+            ThreadLimit limit(threads);
+            std::vector<double> weights(128 * 128, 0.0);
+            for (size_t i = 0; i < set; ++i) weights[i * 10 % weights.size()] = i % 2 == 0 ? -0.0 : 0.25 + double(i);
+            AssociativeMemoryClass memory;
+            memory.Init();
+            ASSERT_TRUE(memory.TakeMatrix(Contents(128, 128, weights)));
+            EXPECT_EQ(memory.IsSparse(), set == 1638);
+            EXPECT_EQ(memory.MatrixNonZeroCount(), set);
+            EXPECT_TRUE(SameWeightBits(AllWeights(memory), weights));
+            if (threads > 1) EXPECT_GT(ThreadLimit::MostThreads(), 1);
+        }
+    }
+}
+
 // Two memories of the same weights, one compressed and one dense (a weight in each row keeps
 // the second above the share).
 struct Pair {

@@ -166,12 +166,13 @@ TEST_F(SessionTest, ALoadIsMarkedWhileItAsksAndTheMarkIsToldOnce) {
 
 // With every slot taken, each way in says so once, from the session, and asks nothing more.
 TEST_F(SessionTest, WithEverySlotTakenEveryWayInSaysSoAndAsksNothing) {
+    const double weight = 1.0;
     for (int k = 0; k < kSlotCount; ++k) {
-        ASSERT_EQ(session.AddMemory({{"r"}, {"c"}, {1.0}, "m" + std::to_string(k), ""}), k);
+        ASSERT_EQ(session.AddMemory({"r"}, {"c"}, &weight, "m" + std::to_string(k)), k);
     }
     ASSERT_TRUE(dialogs.log.empty());
     const std::vector<std::string> full{memoryset_messages::kNoFreeSlot};
-    EXPECT_EQ(session.AddMemory({{"r"}, {"c"}, {1.0}, "late", ""}), -1);
+    EXPECT_EQ(session.AddMemory({"r"}, {"c"}, &weight, "late"), -1);
     EXPECT_EQ(dialogs.texts(), full);
     for (const auto& open : {+[](Session& s) { return s.OpenFile(); }, +[](Session& s) { return s.OpenDirectory(); },
                              +[](Session& s) { return s.OpenPairFile(); }}) {
