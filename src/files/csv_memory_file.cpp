@@ -61,8 +61,9 @@ public:
             // No memory for the table, or any other error while reading: a read failure.
             return FailGeneral();
         }
+        // Dense weights are known to be past the compressed share and finite (csv_weights_as_read.h).
         const bool taken = sparse_ ? memory.TakeSparseMatrix(std::move(contents_), std::move(*sparse_))
-                                   : memory.TakeMatrix(std::move(contents_));
+                                   : memory.TakeDenseMatrix(std::move(contents_));
         return taken ? Outcome::Ok() : FailGeneral();
     }
 

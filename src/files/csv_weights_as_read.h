@@ -55,7 +55,9 @@ public:
     size_t DenseBytes() const { return rows_ * cols_ * sizeof(double); }
 
     // The end, every row kept: the dense array, or the compressed rows made into the
-    // compressed form.
+    // compressed form. The dense array is past the compressed share for certain (the switch
+    // comes only then), and every value in it is finite, as the strict conversion gives only
+    // finite values: what AssociativeMemoryClass::TakeDenseMatrix asks for.
     std::vector<double> TakeDense() { return std::move(dense_); }
     SparseWeights TakeSparse();
 

@@ -90,6 +90,14 @@ bool AssociativeMemoryClass::TakeMatrix(MatrixContents&& contents) {
     return TakeSparseMatrix(std::move(contents), SparseWeights{});
 }
 
+bool AssociativeMemoryClass::TakeDenseMatrix(MatrixContents&& contents) {
+    const size_t rows = contents.rowLabels.size();
+    const size_t cols = contents.colLabels.size();
+    if (!SizesFit(rows, cols) || contents.weights.size() != rows * cols) return false;
+    InstallDense(std::move(contents.weights), true);
+    return TakeSparseMatrix(std::move(contents), SparseWeights{});
+}
+
 bool AssociativeMemoryClass::TakeSparseMatrix(MatrixContents&& contents, SparseWeights&& weights) {
     const size_t rows = contents.rowLabels.size();
     const size_t cols = contents.colLabels.size();

@@ -75,6 +75,12 @@ public:
     // built without ever holding its dense form. A matrix with more than 10 % of its weights
     // stored is turned dense, unless the dense form cannot be allocated.
     bool TakeSparseMatrix(MatrixContents&& contents, SparseWeights&& weights);
+    // TakeMatrix for weights that the loader has already seen, as it read them, to be all
+    // finite and to hold more than the compressed share stored (so the memory is dense): the
+    // same memory, without reading the weights once more to count and check them. The CSV
+    // reader's weights are such: its strict number conversion yields only finite values, and
+    // it turns to the dense form only past the compressed share.
+    bool TakeDenseMatrix(MatrixContents&& contents);
 
     // Names of the word files of a folder memory (set by the folder loader).
     void SetMatrixFileList(std::vector<std::string> names) { MatrixFileList = std::move(names); }

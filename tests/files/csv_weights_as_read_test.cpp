@@ -113,6 +113,17 @@ TEST_P(CsvWeightsAsRead, EqualsTheMemoryOfTheDenseTable) {
             for (size_t i = 0; i < loaded.size(); ++i) {
                 ASSERT_EQ(std::memcmp(&loaded[i], &expected[i], sizeof(double)), 0) << "weight " << i;
             }
+            // A step from one lit row label, which reads only the weights of the inputs that
+            // are not zero, gives the same activities in both memories.
+            AssociativeMemoryClass twin = dense;
+            memory.SetMatrixInitialInputRow(0, 1.0);
+            twin.SetMatrixInitialInputRow(0, 1.0);
+            memory.MatrixCalculationBidirection(1, false, false, false);
+            twin.MatrixCalculationBidirection(1, false, false, false);
+            for (int16_t r = 0; r < c.rows; ++r) {
+                const double got = memory.GetMatrixOutputRow(r), want = twin.GetMatrixOutputRow(r);
+                ASSERT_EQ(std::memcmp(&got, &want, sizeof(double)), 0) << "row activity " << r;
+            }
         }
     }
 }
