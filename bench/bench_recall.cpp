@@ -6,11 +6,20 @@
 //   BM_RecallUntilStable/N a run of exactly 10 steps (the limit; epsilon 0 so that no state
 //                          counts as settled), energies kept per step as the window keeps them:
 //                          the target is at most 1.5 x 10 x one step
-//   BM_Energy/N            the energy of the state after a step: the target is at most half a step
+//   BM_TenSteps/N          the same 10 bidirectional commands from the same state, one after
+//                          the other, with no energy read: the like-for-like reference of
+//                          BM_RecallUntilStable, whose target is at most 1.05 x this
+//   BM_Energy/N            the energy of the state after a step, read from the matrix (no pass
+//                          in between keeps the sums for it): the target is at most half a step
 //
-// The /N/0 figures run with the program's default options; /N/1 without the stability
-// filter, where the step's own row sums give the energy, so that a recall costs no more
-// than its steps (the target: at most 1.05 x 10 x one step).
+// The /N/0 figures run with the program's default options (the stability filter on), /N/1
+// without the filter. Either way a recall's column-to-row passes keep the row sums of the
+// energy of the state they leave (with the filter, summed beside their own from the same reads
+// of the weights), so the energy after every step costs one vector product.
+//
+// Compare medians of
+//   bench_recall --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//                --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -82,8 +91,22 @@ void BM_RecallUntilStable(benchmark::State& state) {
 }
 BENCHMARK(BM_RecallUntilStable)->ArgsProduct({{4096, 8192}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void BM_TenSteps(benchmark::State& state) {
+    bam::Session& session = Setup(state).session;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.ResetIOMatrix();
+        state.ResumeTiming();
+        for (int step = 0; step < 10; ++step) session.RunInference(bam::InferenceDirection::Bidirection);
+    }
+}
+BENCHMARK(BM_TenSteps)->ArgsProduct({{4096, 8192}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_Energy(benchmark::State& state) {
     bam::Session& session = Setup(state).session;
+    // Two steps: whatever an energy read before them asked for, the second keeps no sums with
+    // the filter on, so that /N/0 reads the matrix every time; /N/1 reads the kept sums.
+    session.RunInference(bam::InferenceDirection::Bidirection);
     session.RunInference(bam::InferenceDirection::Bidirection);
     for (auto _ : state) benchmark::DoNotOptimize(session.TotalEnergy());
 }

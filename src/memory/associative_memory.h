@@ -232,15 +232,20 @@ private:
     // The positions of a pass's working inputs that are not zero; as long as the longer side.
     // Any other weighted sum over the activities can list its inputs here in the same way.
     std::vector<uint32_t> MatrixNonZeroInputs;
-    // The row sums sum_j M_ij x_j of the last column-to-row pass of a dense memory, before its
-    // random terms, kept when that pass's working inputs x were the column activities
-    // themselves (no stability filter), with a copy of those x: while x still equals the
-    // column activities and the weights have not changed, the energy of the state is
-    // -sum_i a_i * (these sums), with no second read of the matrix. Every change of the
-    // weights clears MatrixRowSumsKept.
+    // The row sums sum_j M_ij b_j over the column activities b that the last column-to-row
+    // pass of a dense memory read, with a copy of those b: while b still equals the column
+    // activities and the weights have not changed, the energy of the state is
+    // -sum_i a_i * (these sums), with no second read of the matrix. Kept by every such pass
+    // without the stability filter (its own sums, before the random terms, as its working
+    // inputs are b itself), and by one with the filter when MatrixEnergyAsked (then summed
+    // beside its own). Every change of the weights clears MatrixRowSumsKept.
     std::vector<double> MatrixRowSums;
     std::vector<double> MatrixRowSumsInput;
     bool MatrixRowSumsKept = false;
+    // Set by MatrixEnergy (through an atomic reference, so that reading the energy stays safe
+    // from several threads) and cleared by the next column-to-row pass: the energy is being
+    // followed, so that pass keeps the row sums for it even with the filter on.
+    mutable bool MatrixEnergyAsked = false;
     // Whether every weight is finite, checked when the matrix is taken. Noise and
     // normalisation keep finite weights finite (normalisation writes nothing it has not found
     // finite), so the answer holds until the next load.

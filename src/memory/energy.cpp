@@ -4,8 +4,18 @@
 // added up in order afterwards. Rows whose activity is exactly 0 add nothing. The row sums
 // of a dense memory are those of the column-to-row pass's kernel (pass_kernels.h): the same
 // sums, read many rows side by side.
+//
+// After a column-to-row pass of a dense memory the row sums are usually at hand already (see
+// MatrixRowSums): that pass reads b and writes a, so the energy of the state it leaves costs
+// one product of a with the kept sums. Where they are not at hand the energy reads the
+// matrix: for the first state of a recall, after the activities or the weights were changed
+// outside a pass (linking, holding or a typed value changes b), and after a pass with the
+// filter when the energy was not asked for before it. No other pass's sums will do: the
+// row-to-column pass sums columns, sum_i M_ij x_i, and sum_j b_j (sum_i M_ij a_i) adds the
+// same products in another order, which rounds differently from the energy's row-by-row sums.
 // A compressed memory reads only its stored weights, which gives the same row sums while every
 // column activity is finite; otherwise its rows are read whole.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -30,7 +40,6 @@ struct EnergyJob {
     const SparseWeights* sparse;  // the compressed weights, or null: read whole rows
     const double* dense;          // the dense weights when every row is summed, or null
     double* sums;                 // room for every row's sum, with `dense`
-    bool cached;                  // the dense matrix fits in the caches
 };
 
 void EnergyChunk(void* context, size_t chunk) {
@@ -42,7 +51,7 @@ void EnergyChunk(void* context, size_t chunk) {
         // Every row's sum by the column-to-row pass's own kernel (the same sums in the same
         // order, many rows side by side), then the terms of the rows that are active.
         double* sums = job.sums;
-        memory_detail::SumRows(job.dense, job.cols, job.colActivity, sums, begin, end, job.cached);
+        memory_detail::SumRows(job.dense, job.cols, job.colActivity, sums, begin, end);
         for (size_t i = begin; i < end; ++i) {
             const double a = job.rowActivity[i];
             if (a != 0.0) (*job.terms)[i] = a * sums[i];
@@ -70,6 +79,8 @@ void EnergyChunk(void* context, size_t chunk) {
 
 double AssociativeMemoryClass::MatrixEnergy() const {
     if (!MatrixLoaded) return 0.0;
+    // The energy is being followed: the next column-to-row pass keeps its row sums for it.
+    std::atomic_ref<bool>(MatrixEnergyAsked).store(true, std::memory_order_relaxed);
     const size_t rows = RowCount();
     const size_t cols = ColumnCount();
     // The row sums of the last column-to-row pass, when they are still those of this state.
@@ -99,8 +110,7 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     const int threads = MatrixSparse && !colsFinite ? 1 : memory_detail::ThreadsFor(work, memory_detail::kMinWeightsPerThread);
     EnergyJob job{this, MatrixOutputRow.data(), MatrixOutputCol.data(), cols, &terms, buffer,
                   threads == 1 ? size_t{1} : static_cast<size_t>(threads) * 4, rows, sparse,
-                  everyRow ? MatrixAssociativeMemory.data() : nullptr, sums.data(),
-                  rows * cols * sizeof(double) <= memory_detail::kCachedMatrixBytes};
+                  everyRow ? MatrixAssociativeMemory.data() : nullptr, sums.data()};
     memory_detail::RunChunks(job.chunks, threads, EnergyChunk, &job);
     // A left-out row adds +0, which changes no sum that starts from +0.
     double total = 0.0;

@@ -17,10 +17,6 @@ typedef double V4 __attribute__((vector_size(32)));
 constexpr size_t kColumnTile = 8192;
 constexpr size_t kRowsPerSweep = 8;
 
-// SumRows: how far ahead along its rows a block asks for the next lines. The hardware
-// prefetchers lose track of several rows read side by side.
-constexpr size_t kColumnsAhead = 128;
-
 // SumRowsOfColumns: a cache line read out of order costs about as much as this many lines
 // read in order (measured on one thread at 4096 and 8192 columns: 1.3 to 1.7; the
 // prefetchers fetch lines in pairs, which weighs more when every core reads).
@@ -85,29 +81,72 @@ template <class Kernel>
     sum = sum + q3;
 }
 
-// Rows first .. first + 4 * Groups - 1 as Groups independent groups of four running sums.
-template <int Groups>
-[[gnu::always_inline]] inline void SumRowBlock(const double* w, size_t cols, const double* in,
-                                               double* out, size_t first) {
+// The same for two inputs from the same four loads of the weights.
+[[gnu::always_inline]] inline void AddFourColumnsTwice(V4& sum, V4& sum2, const double* const* row,
+                                                       const V4& x, const V4& x2, size_t c) {
+    V4 w0, w1, w2, w3;
+    Load(w0, row[0] + c);
+    Load(w1, row[1] + c);
+    Load(w2, row[2] + c);
+    Load(w3, row[3] + c);
+    V4 q0, q1, q2, q3;
+    Transpose(w0 * x, w1 * x, w2 * x, w3 * x, q0, q1, q2, q3);
+    sum = sum + q0;
+    sum = sum + q1;
+    sum = sum + q2;
+    sum = sum + q3;
+    Transpose(w0 * x2, w1 * x2, w2 * x2, w3 * x2, q0, q1, q2, q3);
+    sum2 = sum2 + q0;
+    sum2 = sum2 + q1;
+    sum2 = sum2 + q2;
+    sum2 = sum2 + q3;
+}
+
+// The inputs a row kernel sums against, one or two (Twice), and where their sums go.
+struct RowInputs {
+    const double* in;
+    double* out;
+    const double* in2;  // with Twice
+    double* out2;
+};
+
+// Rows first .. first + 4 * Groups - 1 as Groups independent groups of four running sums (two
+// such sets with Twice, one per input).
+template <int Groups, bool Twice>
+[[gnu::always_inline]] inline void SumRowBlock(const double* w, size_t cols, const RowInputs& io,
+                                               size_t first) {
     constexpr int kRows = 4 * Groups;
     const size_t wide = cols & ~size_t{3};
     const double* row[kRows];
     for (int k = 0; k < kRows; ++k) row[k] = w + (first + static_cast<size_t>(k)) * cols;
     V4 sum[Groups];
-    for (int g = 0; g < Groups; ++g) sum[g] = V4{0.0, 0.0, 0.0, 0.0};
+    V4 sum2[Groups];
+    for (int g = 0; g < Groups; ++g) sum[g] = sum2[g] = V4{0.0, 0.0, 0.0, 0.0};
+    // No software prefetch: the hardware prefetchers follow eight rows read side by side, and
+    // asking for the lines ahead measured slower (one core, 1024 to 4096 columns).
     for (size_t c = 0; c < wide; c += 4) {
-        if (c % 8 == 0 && c + kColumnsAhead < cols) {
-            for (int k = 0; k < kRows; ++k) __builtin_prefetch(row[k] + c + kColumnsAhead);
-        }
         V4 x;
-        Load(x, in + c);
-        for (int g = 0; g < Groups; ++g) AddFourColumns(sum[g], row + 4 * g, x, c);
+        Load(x, io.in + c);
+        if constexpr (Twice) {
+            V4 x2;
+            Load(x2, io.in2 + c);
+            for (int g = 0; g < Groups; ++g) AddFourColumnsTwice(sum[g], sum2[g], row + 4 * g, x, x2, c);
+        } else {
+            for (int g = 0; g < Groups; ++g) AddFourColumns(sum[g], row + 4 * g, x, c);
+        }
     }
     double s[kRows];
     for (int g = 0; g < Groups; ++g) Store(s + 4 * g, sum[g]);
     for (int k = 0; k < kRows; ++k) {
-        for (size_t c = wide; c < cols; ++c) s[k] = s[k] + row[k][c] * in[c];
-        out[first + static_cast<size_t>(k)] = s[k];
+        for (size_t c = wide; c < cols; ++c) s[k] = s[k] + row[k][c] * io.in[c];
+        io.out[first + static_cast<size_t>(k)] = s[k];
+    }
+    if constexpr (Twice) {
+        for (int g = 0; g < Groups; ++g) Store(s + 4 * g, sum2[g]);
+        for (int k = 0; k < kRows; ++k) {
+            for (size_t c = wide; c < cols; ++c) s[k] = s[k] + row[k][c] * io.in2[c];
+            io.out2[first + static_cast<size_t>(k)] = s[k];
+        }
     }
 }
 
@@ -115,6 +154,22 @@ template <int Groups>
     double sum = 0.0;
     for (size_t c = 0; c < cols; ++c) sum = sum + row[c] * in[c];
     return sum;
+}
+
+// Rows [begin, end), from the last to the first: a row-to-column pass before this one leaves
+// the last rows in the caches. Eight rows side by side measured faster than four, and twelve
+// or more slower (their lines, a power of two apart, compete for the same cache sets).
+template <bool Twice>
+[[gnu::always_inline]] inline void SumRowsOver(const double* w, size_t cols, const RowInputs& io,
+                                               size_t begin, size_t end) {
+    size_t r = end;
+    for (; r - begin >= 8; r -= 8) SumRowBlock<2, Twice>(w, cols, io, r - 8);
+    for (; r - begin >= 4; r -= 4) SumRowBlock<1, Twice>(w, cols, io, r - 4);
+    for (; r > begin; --r) {
+        const double* row = w + (r - 1) * cols;
+        io.out[r - 1] = SumOneRow(row, cols, io.in);
+        if constexpr (Twice) io.out2[r - 1] = SumOneRow(row, cols, io.in2);
+    }
 }
 
 // The column sums of SumColumns over `count` rows, the j-th of which is row rowAt(j).
@@ -201,17 +256,15 @@ void SumColumns(const double* w, size_t rows, size_t cols, const double* in, dou
 }
 
 void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin,
-             size_t end, bool cached) {
-    Dispatch([&]() __attribute__((always_inline)) {
-        // From the last rows to the first: this pass usually follows a row-to-column pass, which
-        // leaves the last rows in the caches.
-        size_t r = end;
-        if (cached) {
-            for (; r - begin >= 8; r -= 8) SumRowBlock<2>(w, cols, in, out, r - 8);
-        }
-        for (; r - begin >= 4; r -= 4) SumRowBlock<1>(w, cols, in, out, r - 4);
-        for (; r > begin; --r) out[r - 1] = SumOneRow(w + (r - 1) * cols, cols, in);
-    });
+             size_t end) {
+    const RowInputs io{in, out, nullptr, nullptr};
+    Dispatch([&]() __attribute__((always_inline)) { SumRowsOver<false>(w, cols, io, begin, end); });
+}
+
+void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, const double* in2,
+                  double* out2, size_t begin, size_t end) {
+    const RowInputs io{in, out, in2, out2};
+    Dispatch([&]() __attribute__((always_inline)) { SumRowsOver<true>(w, cols, io, begin, end); });
 }
 
 size_t ListNonZero(const double* values, size_t count, uint32_t* positions) {

@@ -25,14 +25,16 @@ void SumColumns(const double* w, size_t rows, size_t cols, const double* in, dou
                 size_t begin, size_t end);
 
 // out[r] = sum over c = 0 .. cols-1 of w[r * cols + c] * in[c], for r in [begin, end).
-// Blocks of rows are read side by side; their sums advance together, one column at a time.
-// `cached`: the matrix fits in the caches, where more sums advancing together pay; from main
-// memory fewer rows read side by side stream faster.
+// Blocks of eight rows are read side by side; their sums advance together, one column at a
+// time.
 void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin,
-             size_t end, bool cached);
+             size_t end);
 
-// Matrices up to this size are read from the caches once they have been read once.
-inline constexpr size_t kCachedMatrixBytes = size_t{16} << 20;
+// SumRows over two inputs at once, from one read of the weights: out[r] as SumRows gives it
+// for `in`, and out2[r] as SumRows gives it for `in2`, each bit for bit. Costs little more
+// than one SumRows where the weights stream from main memory.
+void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, const double* in2,
+                  double* out2, size_t begin, size_t end);
 
 // --- inputs that are not zero -------------------------------------------------------------
 

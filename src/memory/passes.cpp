@@ -34,6 +34,8 @@ struct PassJob {
     double* output;          // the activities the pass writes
     const double* terms;     // one random term per output, or null
     double* keptSums;        // null, or room for every output's sum before its random term
+    const double* input2;    // null, or a second input the row sums are also taken over (rows
+    double* sums2;           // only, every input read): its sums go to sums2
     bool useSigmoid;
     size_t chunkCount;
 };
@@ -56,8 +58,12 @@ void RunPassChunk(void* context, size_t chunk) {
         memory_detail::SumRowsOfColumns(job.weights, job.cols, job.listed, job.listedCount, job.input,
                                         job.output, begin, end);
     } else {
-        const bool cached = job.rows * job.cols * sizeof(double) <= memory_detail::kCachedMatrixBytes;
-        memory_detail::SumRows(job.weights, job.cols, job.input, job.output, begin, end, cached);
+        if (job.input2 != nullptr) {
+            memory_detail::SumRowsTwice(job.weights, job.cols, job.input, job.output, job.input2, job.sums2, begin,
+                                        end);
+        } else {
+            memory_detail::SumRows(job.weights, job.cols, job.input, job.output, begin, end);
+        }
     }
     double* out = job.output;
     for (size_t i = begin; i < end; ++i) {
@@ -179,7 +185,8 @@ void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, 
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
                 listed * ColumnCount(), MatrixOutputCol.data(),
-                DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), nullptr, UseSigmoid, 0};
+                DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), nullptr, nullptr, nullptr,
+                UseSigmoid, 0};
     RunPass(job);
 }
 
@@ -192,24 +199,32 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
                          MatrixOutputRow, CalculationTime, UseRandomTerm, UseSigmoid);
     }
     BuildWorkingInput(MatrixOutputCol, MatrixInitialInputCol, UseForceStabilityFilter, MatrixInputCol);
+    // The energy of the state this pass leaves (energy.cpp) needs every row's sum over the
+    // column activities, which this pass reads (see MatrixRowSums). Without the filter the
+    // working inputs are those activities, so the pass's own sums are kept. With the filter
+    // the pass sums filtered inputs, whose sums the energy cannot use: when the energy has
+    // been asked for since the last such pass (a recall keeping its energies), the sums over
+    // the activities are taken beside the pass's own, from the same reads of every row.
+    const bool sumsBeside = UseForceStabilityFilter && MatrixEnergyAsked;
+    MatrixEnergyAsked = false;
+    MatrixRowSumsKept = !UseForceStabilityFilter || sumsBeside;
+    if (MatrixRowSumsKept) {
+        MatrixRowSums.resize(RowCount());
+        MatrixRowSumsInput = MatrixOutputCol;
+    }
     // Only the columns of non-zero inputs, when reading them out of order in every row costs
-    // less than reading whole rows.
+    // less than reading whole rows (not with sums beside, which need every column).
     const size_t listed = ListNonZeroInputs(MatrixInputCol);
     const size_t listedCost =
         listed < ColumnCount() ? memory_detail::ListedColumnsCost(MatrixNonZeroInputs.data(), listed) : ColumnCount();
-    const bool useList = listedCost < ColumnCount();
-    // Without the filter the working inputs are the column activities, so the row sums are
-    // those of the energy: they are kept for it (see MatrixRowSums).
-    MatrixRowSumsKept = !UseForceStabilityFilter;
-    if (MatrixRowSumsKept) {
-        MatrixRowSums.resize(RowCount());
-        MatrixRowSumsInput = MatrixInputCol;
-    }
+    const bool useList = !sumsBeside && listedCost < ColumnCount();
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), false,
                 MatrixInputCol.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
                 RowCount() * (useList ? listedCost : ColumnCount()), MatrixOutputRow.data(),
                 DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm),
-                MatrixRowSumsKept ? MatrixRowSums.data() : nullptr, UseSigmoid, 0};
+                MatrixRowSumsKept && !sumsBeside ? MatrixRowSums.data() : nullptr,
+                sumsBeside ? MatrixOutputCol.data() : nullptr, sumsBeside ? MatrixRowSums.data() : nullptr,
+                UseSigmoid, 0};
     RunPass(job);
 }
 
@@ -242,7 +257,8 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
     PassJob job{MatrixAssociativeMemory.data(), RowCount(), RowCount(), true,
                 MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
                 listed * RowCount(), MatrixOutputRow.data(),
-                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), nullptr, UseSigmoid, 0};
+                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), nullptr, nullptr, nullptr,
+                UseSigmoid, 0};
     RunPass(job);
 }
 

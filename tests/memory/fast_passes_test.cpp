@@ -430,9 +430,11 @@ TEST_F(FastPasses, EnergyIsThePlainLoopsEnergyForEveryShareOfActiveRowsAndThread
     }
 }
 
-TEST_F(FastPasses, EnergyAfterAPassWithoutTheFilterIsThePlainLoopsEnergy) {
-    // Such a pass keeps its row sums for the energy; the energy must still follow every change
-    // of the state or the weights made after the pass.
+TEST_F(FastPasses, EnergyAfterAPassIsThePlainLoopsEnergyWithOrWithoutTheFilter) {
+    // A column-to-row pass keeps row sums for the energy: its own without the filter, and,
+    // with the filter, sums over the column activities beside its own when the energy was
+    // read before it (as here, where every check reads it). The energy must still follow every
+    // change of the state or the weights made after the pass.
     RandomGenerator random(14);
     testing::ScriptedDialogs dialogs;
     auto expectPlain = [&](const char* after) {
@@ -443,39 +445,62 @@ TEST_F(FastPasses, EnergyAfterAPassWithoutTheFilterIsThePlainLoopsEnergy) {
         const double plain = PlainEnergy(*reference_);
         EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " vs " << plain;
     };
-    for (const Shape& shape : {Shape{37, 129, 0}, Shape{1030, 1030, 0}}) {
-        SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols);
+    for (const bool filter : {false, true}) {
+        for (const Shape& shape : {Shape{37, 129, 0}, Shape{1030, 1030, 0}}) {
+            SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols << (filter ? ", filter" : ""));
+            ThreadLimit limit(shape.threads);
+            Load(shape.rows, shape.cols, MixedWeights(random, shape.rows * shape.cols));
+            ResetState();
+            expectPlain("the first state");
+            memory_.MatrixCalculationBidirection(2, true, filter, true);
+            expectPlain("a step");
+            memory_.MatrixCalculationColToRow(3, false, filter, false);
+            memory_.SetMatrixOutputRow(1, 0.0);
+            expectPlain("a row activity changed");
+            memory_.SetMatrixOutputCol(2, 0.375);
+            expectPlain("a column activity changed");
+            memory_.MatrixCalculationColToRow(4, true, filter, false);
+            memory_.MatrixAssociativeMemoryAddNoise(dialogs);
+            reference_->weights = Weights(memory_);
+            expectPlain("noise");
+            memory_.MatrixCalculationColToRow(5, true, filter, false);
+            memory_.MatrixAssociativeMemoryNormalization(dialogs);
+            reference_->weights = Weights(memory_);
+            expectPlain("normalisation");
+            memory_.MatrixCalculationColToRow(6, true, filter, false);
+            memory_.SetMatrixInitialInputRow(0, 1.0);
+            memory_.SetMatrixInitialInputCol(0, 1.0);
+            memory_.MatrixLearnCurrentPair(dialogs, true);
+            reference_->weights = Weights(memory_);
+            expectPlain("learning");
+            memory_.MatrixCalculationColToRow(7, true, filter, false);
+            memory_.MatrixCalculationRowToCol(8, true, true, false);
+            expectPlain("a row-to-column pass");
+            memory_.MatrixCalculationColToRow(9, true, filter, false);
+            memory_.ClearIOMatrix();
+            memory_.SetMatrixOutputRow(0, 1.0);
+            expectPlain("clearing");
+        }
+    }
+}
+
+TEST_F(FastPasses, PassesThatKeepTheEnergysSumsGiveTheSameBits) {
+    // The energy read before a step with the filter makes its column-to-row pass sum the
+    // column activities beside its own inputs; its activities must not change by a bit.
+    // Shapes with rows and columns left over from the blocks, in and out of the caches.
+    const Shape shapes[] = {{1, 1, 0}, {3, 5, 0}, {13, 7, 0}, {37, 129, 0}, {515, 1021, 3}, {1030, 1030, 1}, {2100, 2100, 0}};
+    RandomGenerator random(15);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols << ", threads " << shape.threads);
         ThreadLimit limit(shape.threads);
         Load(shape.rows, shape.cols, MixedWeights(random, shape.rows * shape.cols));
-        ResetState();
-        memory_.MatrixCalculationBidirection(2, true, false, true);
-        expectPlain("a step without the filter");
-        memory_.MatrixCalculationColToRow(3, false, false, false);
-        memory_.SetMatrixOutputRow(1, 0.0);
-        expectPlain("a row activity changed");
-        memory_.SetMatrixOutputCol(2, 0.375);
-        expectPlain("a column activity changed");
-        memory_.MatrixCalculationColToRow(4, true, false, false);
-        memory_.MatrixAssociativeMemoryAddNoise(dialogs);
-        reference_->weights = Weights(memory_);
-        expectPlain("noise");
-        memory_.MatrixCalculationColToRow(5, true, false, false);
-        memory_.MatrixAssociativeMemoryNormalization(dialogs);
-        reference_->weights = Weights(memory_);
-        expectPlain("normalisation");
-        memory_.MatrixCalculationColToRow(6, true, false, false);
-        memory_.SetMatrixInitialInputRow(0, 1.0);
-        memory_.SetMatrixInitialInputCol(0, 1.0);
-        memory_.MatrixLearnCurrentPair(dialogs, true);
-        reference_->weights = Weights(memory_);
-        expectPlain("learning");
-        memory_.MatrixCalculationColToRow(7, true, false, false);
-        memory_.MatrixCalculationRowToCol(8, true, true, false);
-        expectPlain("a row-to-column pass");
-        memory_.MatrixCalculationColToRow(9, true, false, false);
-        memory_.ClearIOMatrix();
-        memory_.SetMatrixOutputRow(0, 1.0);
-        expectPlain("clearing");
+        for (int options = 0; options < 4; ++options) {
+            ResetState();
+            memory_.MatrixEnergy();
+            Compare(Pass::ColToRow, options & 1, true, options & 2);
+            memory_.MatrixEnergy();
+            Compare(Pass::Bidirection, options & 1, true, options & 2);
+        }
     }
 }
 

@@ -39,26 +39,48 @@ TEST(PassKernels, ColumnSumsOverAnyRangeAreThePlainSums) {
     }
 }
 
-TEST(PassKernels, RowSumsOverAnyRangeAreThePlainSumsInBothBlockings) {
+TEST(PassKernels, RowSumsOverAnyRangeAreThePlainSums) {
     const Case cases[] = {
-        {1, 1, 0, 1},   {1, 9, 0, 1},   {9, 1, 0, 9},     {13, 7, 3, 11},
+        {1, 1, 0, 1},   {1, 9, 0, 1},   {9, 1, 0, 9},     {13, 7, 3, 11},  {15, 6, 0, 14},
         {8, 8, 0, 8},   {29, 131, 1, 28}, {64, 4, 8, 64},  {40, 3, 4, 4},
     };
     RandomGenerator random(2);
     for (const Case& c : cases) {
-        for (bool cached : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols << " [" << c.begin << ", "
-                                              << c.end << ")" << (cached ? " cached" : ""));
-            const std::vector<double> w = testing::RandomValues(random, c.rows * c.cols, -1.0, 1.0);
-            const std::vector<double> in = testing::RandomValues(random, c.cols, -3.0, 3.0);
-            std::vector<double> out(c.rows, 7.0), expected(c.rows, 7.0);
-            for (size_t i = c.begin; i < c.end; ++i) {
-                expected[i] = 0.0;
-                for (size_t j = 0; j < c.cols; ++j) expected[i] = expected[i] + w[i * c.cols + j] * in[j];
-            }
-            SumRows(w.data(), c.cols, in.data(), out.data(), c.begin, c.end, cached);
-            EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0);
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols << " [" << c.begin << ", " << c.end << ")");
+        const std::vector<double> w = testing::RandomValues(random, c.rows * c.cols, -1.0, 1.0);
+        const std::vector<double> in = testing::RandomValues(random, c.cols, -3.0, 3.0);
+        std::vector<double> out(c.rows, 7.0), expected(c.rows, 7.0);
+        for (size_t i = c.begin; i < c.end; ++i) {
+            expected[i] = 0.0;
+            for (size_t j = 0; j < c.cols; ++j) expected[i] = expected[i] + w[i * c.cols + j] * in[j];
         }
+        SumRows(w.data(), c.cols, in.data(), out.data(), c.begin, c.end);
+        EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0);
+    }
+}
+
+TEST(PassKernels, RowSumsOverTwoInputsAreThePlainSumsOfEach) {
+    const Case cases[] = {
+        {1, 1, 0, 1},  {1, 9, 0, 1},     {9, 1, 0, 9},   {13, 7, 3, 11},
+        {15, 6, 0, 14}, {29, 131, 1, 28}, {64, 4, 8, 64},
+    };
+    RandomGenerator random(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols << " [" << c.begin << ", " << c.end << ")");
+        const std::vector<double> w = testing::RandomValues(random, c.rows * c.cols, -1.0, 1.0);
+        const std::vector<double> in = testing::RandomValues(random, c.cols, -3.0, 3.0);
+        const std::vector<double> in2 = testing::RandomValues(random, c.cols, -3.0, 3.0);
+        std::vector<double> out(c.rows, 7.0), out2(c.rows, 7.0), expected(c.rows, 7.0), expected2(c.rows, 7.0);
+        for (size_t i = c.begin; i < c.end; ++i) {
+            expected[i] = expected2[i] = 0.0;
+            for (size_t j = 0; j < c.cols; ++j) {
+                expected[i] = expected[i] + w[i * c.cols + j] * in[j];
+                expected2[i] = expected2[i] + w[i * c.cols + j] * in2[j];
+            }
+        }
+        SumRowsTwice(w.data(), c.cols, in.data(), out.data(), in2.data(), out2.data(), c.begin, c.end);
+        EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(out2.data(), expected2.data(), out2.size() * sizeof(double)), 0);
     }
 }
 
