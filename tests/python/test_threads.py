@@ -55,7 +55,7 @@ def big_csv(tmp_path):
 
 def test_a_recall_and_a_load_let_other_threads_run(big_csv):
     s = endless_recall_session(1024)
-    s.max_steps = 30
+    s.max_steps = 120  # a recall of a few tenths of a second, long enough to count the other thread
     during, elapsed = count_while(s.recall)
     assert elapsed > 0.05 and during > 1000
     during, elapsed = count_while(lambda: s.open_csv(big_csv))
