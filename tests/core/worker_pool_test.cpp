@@ -161,7 +161,9 @@ TEST(ParallelForBesideLead, HelpersMakeWhatTheLeadWaitsForOrNothingRuns) {
             });
         EXPECT_EQ(ran, GetPassThreadCount() > 1);
         for (size_t i = 0; i < kCount; ++i) EXPECT_EQ(made[i].load(), ran ? 1 : 0) << i;
-        if (ran) EXPECT_EQ(leadThread, std::this_thread::get_id());
+        if (ran) {
+            EXPECT_EQ(leadThread, std::this_thread::get_id());
+        }
     }
 }
 

@@ -320,7 +320,9 @@ TEST(SparseMemory, TheShareIsCountedOnEveryThreadCountWithZerosOfBothSigns) {
             EXPECT_EQ(memory.IsSparse(), set == 1638);
             EXPECT_EQ(memory.MatrixNonZeroCount(), set);
             EXPECT_TRUE(SameWeightBits(AllWeights(memory), weights));
-            if (threads > 1) EXPECT_GT(ThreadLimit::MostThreads(), 1);
+            if (threads > 1) {
+                EXPECT_GT(ThreadLimit::MostThreads(), 1);
+            }
         }
     }
 }

@@ -48,7 +48,9 @@ TEST(WeightBufferCopy, CopiesEveryBitAndFindsTheFirstWeightThatIsNotFinite) {
             WeightBufferCopy copy = CopyWeightBuffer(finite.data(), count);
             EXPECT_TRUE(SameBits(copy.weights, finite));
             EXPECT_EQ(copy.firstNotFinite, count);
-            if (threads > 1 && count > 20000) EXPECT_GT(ThreadLimit::MostThreads(), 1);
+            if (threads > 1 && count > 20000) {
+                EXPECT_GT(ThreadLimit::MostThreads(), 1);
+            }
             // One bad weight, or a bad one followed by another: the first is the one named.
             struct Bad {
                 size_t place;
