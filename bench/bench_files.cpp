@@ -58,8 +58,8 @@ const std::string& CsvPath(int size) {
         line.assign(1, 'r');
         line += std::to_string(r);
         for (int c = 0; c < size; ++c) {
-            auto end = std::to_chars(number, number + sizeof number, value(generator),
-                                     std::chars_format::general, 17).ptr;
+            auto end =
+                std::to_chars(number, number + sizeof number, value(generator), std::chars_format::general, 17).ptr;
             line.push_back(',');
             line.append(number, end);
         }
@@ -110,8 +110,9 @@ void LoadCsv(benchmark::State& state, unsigned threads) {
     for (auto _ : state) {
         bam::AssociativeMemoryClass memory;
         memory.Init();
-        const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(),
-                                                      path.filename().string(), {threads}).IsOk();
+        const bool loaded =
+            bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(), path.filename().string(), {threads})
+                .IsOk();
         if (!loaded || memory.GetMatrixSizeRow() != size - 1) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
     }
@@ -127,8 +128,9 @@ void BM_LoadFileCsvZeros(benchmark::State& state) {
     for (auto _ : state) {
         bam::AssociativeMemoryClass memory;
         memory.Init();
-        const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(),
-                                                      path.filename().string(), {}).IsOk();
+        const bool loaded =
+            bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(), path.filename().string(), {})
+                .IsOk();
         if (!loaded || !memory.IsSparse() || memory.GetMatrixSizeRow() != size - 1) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(memory.GetMatrixAssociativeMemory(0, 0));
     }

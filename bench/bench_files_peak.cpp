@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
         memory.Init();
         std::ofstream("/proc/self/clear_refs") << "5";
         const long before = StatusKiB("VmRSS:");
-        const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(),
-                                                      path.filename().string(), {threads}).IsOk();
+        const bool loaded =
+            bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(), path.filename().string(), {threads})
+                .IsOk();
         const long peak = StatusKiB("VmHWM:");
         if (!loaded) {
             std::fprintf(stderr, "%s did not load\n", path.c_str());
@@ -88,12 +89,14 @@ int main(int argc, char** argv) {
             continue;
         }
         const double built = static_cast<double>(memory.MatrixStorageBytes());
-        const double bound = built + static_cast<double>(size_t{64} << 20) + static_cast<double>(bam::files::kMaxDataLineBytes);
+        const double bound =
+            built + static_cast<double>(size_t{64} << 20) + static_cast<double>(bam::files::kMaxDataLineBytes);
         const double extra = static_cast<double>(peak - before) * 1024.0;
         std::printf("%s: %zu x %zu %s, file %.1f MiB, memory %.1f MiB, load peak %.1f MiB, bound %.1f MiB%s\n",
                     path.filename().c_str(), memory.RowCount(), memory.ColumnCount(),
                     memory.IsSparse() ? "compressed" : "dense", MiB(static_cast<double>(fs::file_size(path))),
-                    MiB(built), MiB(extra), MiB(bound), before > 0 && peak > 0 && extra > bound ? " PAST THE BOUND" : "");
+                    MiB(built), MiB(extra), MiB(bound),
+                    before > 0 && peak > 0 && extra > bound ? " PAST THE BOUND" : "");
         if (before > 0 && peak > 0 && extra > bound) status = 1;
     }
     return status;

@@ -166,7 +166,8 @@ void BM_ConceptGraphRecolour(benchmark::State& state) {
     }
     if (shown.view.LayoutCount() != layouts) state.SkipWithError("the labels changed: a new layout ran");
     Count(state, shown.view.Shown());
-    state.counters["paints"] = benchmark::Counter(static_cast<double>(shown.counter.paints), benchmark::Counter::kAvgIterations);
+    state.counters["paints"] =
+        benchmark::Counter(static_cast<double>(shown.counter.paints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ConceptGraphRecolour)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 
@@ -178,7 +179,8 @@ void BM_RepaintConceptGraphView(benchmark::State& state) {
         Settle();
     }
     Count(state, shown.view.Shown());
-    state.counters["paints"] = benchmark::Counter(static_cast<double>(shown.counter.paints), benchmark::Counter::kAvgIterations);
+    state.counters["paints"] =
+        benchmark::Counter(static_cast<double>(shown.counter.paints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RepaintConceptGraphView)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -141,7 +141,8 @@ void QueryStep(benchmark::State& state, bool oneThread) {
     LoadEmpty(memory, n, n, RandomWeights(n, n));
     for (auto _ : state) {
         memory.ClearIOMatrix();
-        for (size_t i = 0; i < k; ++i) memory.SetMatrixInitialInputRow(static_cast<int16_t>(i * n / k + n / (2 * k)), 1.0);
+        for (size_t i = 0; i < k; ++i)
+            memory.SetMatrixInitialInputRow(static_cast<int16_t>(i * n / k + n / (2 * k)), 1.0);
         memory.MatrixCalculationBidirection(1, true, true, true);
         benchmark::DoNotOptimize(memory.GetMatrixOutputRow(0));
     }
@@ -168,10 +169,10 @@ void BlasDgemvPair(benchmark::State& state, bool oneThread) {
     std::vector<double> rowVector(static_cast<size_t>(rows), 0.0), colVector(static_cast<size_t>(cols), 0.0);
     for (size_t r = 0; r < rowVector.size(); r += 97) rowVector[r] = 1.0;
     for (auto _ : state) {
-        cblas_dgemv(CblasRowMajor, CblasTrans, rows, cols, 1.0, weights.data(), cols,
-                    rowVector.data(), 1, 0.0, colVector.data(), 1);
-        cblas_dgemv(CblasRowMajor, CblasNoTrans, rows, cols, 1.0, weights.data(), cols,
-                    colVector.data(), 1, 0.0, rowVector.data(), 1);
+        cblas_dgemv(CblasRowMajor, CblasTrans, rows, cols, 1.0, weights.data(), cols, rowVector.data(), 1, 0.0,
+                    colVector.data(), 1);
+        cblas_dgemv(CblasRowMajor, CblasNoTrans, rows, cols, 1.0, weights.data(), cols, colVector.data(), 1, 0.0,
+                    rowVector.data(), 1);
         benchmark::DoNotOptimize(rowVector.data());
         benchmark::ClobberMemory();
     }
@@ -231,8 +232,8 @@ std::string WordFolder(int64_t labels) {
         std::filesystem::temp_directory_path() / ("bam_bench_words_" + std::to_string(labels));
     static std::string made;
     if (made != folder.string()) {
-        const std::string command = std::string("'") + BAM_MAKE_WORD_FOLDER + "' '" + folder.string() + "' " +
-                                    std::to_string(labels) + " 5 1";
+        const std::string command =
+            std::string("'") + BAM_MAKE_WORD_FOLDER + "' '" + folder.string() + "' " + std::to_string(labels) + " 5 1";
         if (std::system(command.c_str()) != 0) std::abort();
         made = folder.string();
     }
@@ -257,7 +258,8 @@ void BM_SparseWordFolderLoad(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["per_row"] = static_cast<double>(memory.MatrixNonZeroCount()) / static_cast<double>(memory.RowCount());
+    state.counters["per_row"] =
+        static_cast<double>(memory.MatrixNonZeroCount()) / static_cast<double>(memory.RowCount());
     state.SetLabel(bam::MemoryUseText(memory));
 }
 
@@ -266,7 +268,9 @@ void LoadOnePercent(AssociativeMemoryClass& memory, size_t n) {
     bench::SparseParts parts = bench::RandomSparse(n, n / 100);
     memory.Init();
     MatrixContents contents{Labels('r', n), Labels('c', n), {}, "bench", ""};
-    if (!memory.TakeSparseMatrix(std::move(contents), bam::SparseWeights::FromRows(n, n, std::move(parts.rowStart), std::move(parts.columns), std::move(parts.values)))) {
+    if (!memory.TakeSparseMatrix(std::move(contents),
+                                 bam::SparseWeights::FromRows(n, n, std::move(parts.rowStart), std::move(parts.columns),
+                                                              std::move(parts.values)))) {
         std::abort();
     }
 }
@@ -317,13 +321,19 @@ void RegisterAll() {
     };
     // First, so that its peak is that of the load and not of the dense memories after it.
     benchmark::RegisterBenchmark("BM_SparseWordFolderLoad", BM_SparseWordFolderLoad)
-        ->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        ->Arg(32767)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     for (int64_t n : {int64_t{32767}, int64_t{4096}}) {
         benchmark::RegisterBenchmark("BM_SparseBidirectional", BM_SparseBidirectional)
-            ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     for (const auto& [rows, cols] : shapes) {
-        const bool queries = rows == cols && std::find(std::begin(querySizes), std::end(querySizes), rows) != std::end(querySizes);
+        const bool queries =
+            rows == cols && std::find(std::begin(querySizes), std::end(querySizes), rows) != std::end(querySizes);
         for (const auto& [name, function] : benchmarks) {
             add(name, function, rows, cols);
             if (!queries) continue;

@@ -232,8 +232,10 @@ std::vector<MemoryLabels> RegistrationLabels(int memories) {
 // What RegisterMemoryLabels and UnregisterMemoryLabels do for the memory in `slot`.
 template <class Registry>
 void Register(Registry& registry, const MemoryLabels& m, int16_t slot) {
-    for (size_t i = 0; i < m.rows.size(); ++i) registry.RegisterOccurrence(m.rows[i], slot, static_cast<int16_t>(i), -1);
-    for (size_t j = 0; j < m.cols.size(); ++j) registry.RegisterOccurrence(m.cols[j], slot, -1, static_cast<int16_t>(j));
+    for (size_t i = 0; i < m.rows.size(); ++i)
+        registry.RegisterOccurrence(m.rows[i], slot, static_cast<int16_t>(i), -1);
+    for (size_t j = 0; j < m.cols.size(); ++j)
+        registry.RegisterOccurrence(m.cols[j], slot, -1, static_cast<int16_t>(j));
 }
 template <class Registry>
 void Unregister(Registry& registry, const MemoryLabels& m, int16_t slot) {
@@ -260,7 +262,8 @@ void BM_RegistryRegister(benchmark::State& state) {
     for (auto _ : state) {
         for (int m = 0; m < memories; ++m) Register(registry, labels[static_cast<size_t>(m)], static_cast<int16_t>(m));
         benchmark::DoNotOptimize(registry.DoubledCount());
-        for (int m = 0; m < memories; ++m) Unregister(registry, labels[static_cast<size_t>(m)], static_cast<int16_t>(m));
+        for (int m = 0; m < memories; ++m)
+            Unregister(registry, labels[static_cast<size_t>(m)], static_cast<int16_t>(m));
     }
     if (registry.LabelCount() != 0) state.SkipWithError("registry not empty");
     state.SetItemsProcessed(state.iterations() * memories * 400);
@@ -277,7 +280,7 @@ void LinkOver(const Registry& registry, MainModule& module) {
         for (const LabelOccurrence& p : places) {
             const AssociativeMemoryClass& memory = module.Memory(p.slot);
             sum = sum + (bam::SideOf(p) == bam::Side::Row ? memory.GetMatrixOutputRow(p.row)
-                                                               : memory.GetMatrixOutputCol(p.col));
+                                                          : memory.GetMatrixOutputCol(p.col));
         }
         const double mean = sum / static_cast<double>(places.size());
         for (const LabelOccurrence& p : places) {

@@ -48,8 +48,7 @@ struct ProtocolSet {
     // One request's reply text, as the peer would read it decoded.
     std::string Ask(std::string_view request) { return session.ExecuteNetworkCommand(request).replyText; }
 
-    void Load(std::vector<std::string> rows, std::vector<std::string> cols,
-              std::vector<double> weights) {
+    void Load(std::vector<std::string> rows, std::vector<std::string> cols, std::vector<double> weights) {
         const int16_t slot = module.FindFreeMemorySlot();
         bam::MatrixContents contents{std::move(rows), std::move(cols), std::move(weights), "b", "b"};
         if (slot >= 0 && module.Memory(slot).TakeMatrix(std::move(contents))) {
@@ -71,9 +70,7 @@ std::string Join(std::initializer_list<std::string_view> parts) {
     return text;
 }
 
-std::string Label(int memory, int index) {
-    return Join({"m", std::to_string(memory), "w", std::to_string(index)});
-}
+std::string Label(int memory, int index) { return Join({"m", std::to_string(memory), "w", std::to_string(index)}); }
 
 void LoadLargeSet(ProtocolSet& set) {
     bam::RandomGenerator random(2024);
@@ -152,10 +149,10 @@ constexpr size_t kLongRequestBytes = size_t{64} << 20;
 
 std::string LongRequest(int kind) {
     switch (kind) {
-    case 0: return std::string(kLongRequestBytes, 'x');
-    case 1: return "a=" + std::string(kLongRequestBytes - 2, '1');
-    case 2: return "a=" + std::string(kLongRequestBytes - 3, ' ') + "1";
-    default: return std::string(kLongRequestBytes - 2, 'x') + "=1";
+        case 0: return std::string(kLongRequestBytes, 'x');
+        case 1: return "a=" + std::string(kLongRequestBytes - 2, '1');
+        case 2: return "a=" + std::string(kLongRequestBytes - 3, ' ') + "1";
+        default: return std::string(kLongRequestBytes - 2, 'x') + "=1";
     }
 }
 

@@ -147,11 +147,12 @@ std::string CsvPath(size_t n, size_t perRow) {
     char number[32];
     for (size_t r = 0; r < n; ++r) {
         if (perRow == 0) {
-            std::copy(dense.begin() + static_cast<ptrdiff_t>(r * n), dense.begin() + static_cast<ptrdiff_t>((r + 1) * n),
-                      row.begin());
+            std::copy(dense.begin() + static_cast<ptrdiff_t>(r * n),
+                      dense.begin() + static_cast<ptrdiff_t>((r + 1) * n), row.begin());
         } else {
             std::fill(row.begin(), row.end(), 0.0);
-            for (uint64_t k = parts.rowStart[r]; k < parts.rowStart[r + 1]; ++k) row[parts.columns[k]] = parts.values[k];
+            for (uint64_t k = parts.rowStart[r]; k < parts.rowStart[r + 1]; ++k)
+                row[parts.columns[k]] = parts.values[k];
         }
         line.assign(1, 'r');
         line += std::to_string(r);
@@ -184,8 +185,9 @@ void Loads(benchmark::State& state, size_t n, size_t perRow, unsigned threads) {
     for (auto _ : state) {
         AssociativeMemoryClass memory;
         memory.Init();
-        const bool loaded = bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(),
-                                                      path.filename().string(), {threads}).IsOk();
+        const bool loaded =
+            bam::files::LoadCsvMemory(memory, dialogs, path.parent_path().string(), path.filename().string(), {threads})
+                .IsOk();
         if (!loaded || memory.IsSparse() != (perRow != 0) || memory.RowCount() != n) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(memory.GetMatrixOutputRow(0));
     }
@@ -222,12 +224,13 @@ int ExportSparse(const char* argument) {
     if (file == nullptr) return 1;
     const bool written =
         std::fwrite(parts.rowStart.data(), sizeof(uint64_t), parts.rowStart.size(), file) == parts.rowStart.size() &&
-        std::fwrite(parts.columns.data(), sizeof(parts.columns[0]), parts.columns.size(), file) == parts.columns.size() &&
+        std::fwrite(parts.columns.data(), sizeof(parts.columns[0]), parts.columns.size(), file) ==
+            parts.columns.size() &&
         std::fwrite(parts.values.data(), sizeof(double), parts.values.size(), file) == parts.values.size();
     return std::fclose(file) == 0 && written ? 0 : 1;
 }
 
-const int64_t kSparseShapes[][2] = {{64, 1},     {256, 3},      {1024, 10}, {2048, 20},  {4096, 41},
+const int64_t kSparseShapes[][2] = {{64, 1},    {256, 3},     {1024, 10}, {2048, 20},  {4096, 41},
                                     {8192, 82}, {16384, 164}, {32767, 5}, {32767, 328}};
 
 void Register(const char* name, void (*function)(benchmark::State&), std::vector<int64_t> args) {

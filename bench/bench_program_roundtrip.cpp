@@ -130,7 +130,10 @@ void BM_ProgramRoundTripWorked(benchmark::State& state) { RunProgramRoundTrips(s
 BENCHMARK(BM_ProgramRoundTripWorked)->Name("BM_ProgramRoundTrip/worked")->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessRoundTripWorked(benchmark::State& state) { RunProgramRoundTrips(state, true, true); }
-BENCHMARK(BM_HeadlessRoundTripWorked)->Name("BM_HeadlessRoundTrip/worked")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessRoundTripWorked)
+    ->Name("BM_HeadlessRoundTrip/worked")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(bench::BM_LoopbackRoundTrip)->Name("BM_LoopbackRoundTrip")->UseRealTime()->Unit(benchmark::kMicrosecond);
 

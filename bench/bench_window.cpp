@@ -366,9 +366,8 @@ void BM_PaintInputOutputViewAnySize(benchmark::State& state) {
 BENCHMARK(BM_PaintInputOutputViewAnySize)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollInputOutputView(benchmark::State& state) {
-    TimeTallInputOutputView(state, [](bam::InputOutputView& view) {
-        ScrollOnePage(view.RowGrid()->verticalScrollBar());
-    });
+    TimeTallInputOutputView(state,
+                            [](bam::InputOutputView& view) { ScrollOnePage(view.RowGrid()->verticalScrollBar()); });
 }
 BENCHMARK(BM_ScrollInputOutputView)->Unit(benchmark::kMillisecond);
 
@@ -592,7 +591,6 @@ void BM_PaintRecallChart(benchmark::State& state) {
     state.counters["paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PaintRecallChart)->Arg(100)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

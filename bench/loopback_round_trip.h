@@ -82,8 +82,7 @@ private:
 };
 
 // Times sequential round trips of `request` against the server on `port`.
-inline void RunRoundTrips(benchmark::State& state, uint16_t port, const std::string& request,
-                          int lineEnds) {
+inline void RunRoundTrips(benchmark::State& state, uint16_t port, const std::string& request, int lineEnds) {
     RoundTripPeer peer(port);
     if (!peer.connected()) {
         state.SkipWithError("connect failed");

@@ -34,11 +34,9 @@ public:
 
     // The operations of LabelRegistry, each with its contract.
     bool AddLabelOccurrence(const std::string& label, int16_t slot, int16_t row, int16_t col);
-    bool RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
-                               int16_t row, int16_t col);
+    bool RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot, int16_t row, int16_t col);
     void RegisterOccurrence(const std::string& label, int16_t slot, int16_t row, int16_t col);
-    void UnregisterOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
-                              int16_t row, int16_t col);
+    void UnregisterOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot, int16_t row, int16_t col);
     bool Contains(std::string_view label) const;
     std::span<const LabelOccurrence> Occurrences(std::string_view label) const;
     std::string OccurrenceText(std::string_view label) const;
@@ -102,8 +100,6 @@ private:
     mutable bool doubledPlacesValid_ = false;
 };
 
-
-
 inline bool PlainLabelRegistry::AddAt(Label& label, const LabelOccurrence& place) {
     std::vector<LabelOccurrence>& places = label.second.places;
     const bool existed = !places.empty();
@@ -152,21 +148,19 @@ inline void PlainLabelRegistry::ReleaseIfUnused(Names::iterator label) {
     if (label->second.places.empty() && !label->second.doubled) labels_.erase(label);
 }
 
-inline bool PlainLabelRegistry::AddLabelOccurrence(const std::string& label, int16_t slot, int16_t row,
-                                       int16_t col) {
+inline bool PlainLabelRegistry::AddLabelOccurrence(const std::string& label, int16_t slot, int16_t row, int16_t col) {
     return AddAt(*labels_.try_emplace(label).first, {slot, row, col});
 }
 
-inline bool PlainLabelRegistry::RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label,
-                                          int16_t slot, int16_t row, int16_t col) {
+inline bool PlainLabelRegistry::RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
+                                                      int16_t row, int16_t col) {
     const auto it = labels_.find(label);
     const bool registered = RemoveAt(dialogs, it, {slot, row, col});
     if (it != labels_.end()) ReleaseIfUnused(it);
     return registered;
 }
 
-inline void PlainLabelRegistry::RegisterOccurrence(const std::string& label, int16_t slot, int16_t row,
-                                       int16_t col) {
+inline void PlainLabelRegistry::RegisterOccurrence(const std::string& label, int16_t slot, int16_t row, int16_t col) {
     Label& entry = *labels_.try_emplace(label).first;
     if (AddAt(entry, {slot, row, col})) {
         AddDoubledAt(entry);
@@ -176,7 +170,7 @@ inline void PlainLabelRegistry::RegisterOccurrence(const std::string& label, int
 }
 
 inline void PlainLabelRegistry::UnregisterOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
-                                         int16_t row, int16_t col) {
+                                                     int16_t row, int16_t col) {
     const auto it = labels_.find(label);
     if (RemoveAt(dialogs, it, {slot, row, col}) && it->second.places.size() >= 2) {
         AddDoubledAt(*it);
@@ -210,7 +204,9 @@ inline std::string PlainLabelRegistry::OccurrenceText(std::string_view label) co
     return text;
 }
 
-inline void PlainLabelRegistry::AddDoubled(const std::string& label) { AddDoubledAt(*labels_.try_emplace(label).first); }
+inline void PlainLabelRegistry::AddDoubled(const std::string& label) {
+    AddDoubledAt(*labels_.try_emplace(label).first);
+}
 
 inline void PlainLabelRegistry::RemoveDoubled(std::string_view label) {
     const auto it = labels_.find(label);

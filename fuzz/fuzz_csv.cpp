@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             stored += bam::SparseWeights::Stored(w) ? 1 : 0;
         }
     }
-    Check(memory.IsSparse() == bam::SparseWeights::ShareIsSparse(stored, static_cast<size_t>(rows),
-                                                                  static_cast<size_t>(cols)),
+    Check(memory.IsSparse() ==
+              bam::SparseWeights::ShareIsSparse(stored, static_cast<size_t>(rows), static_cast<size_t>(cols)),
           "compressed exactly when at most 10 % of the weights are stored");
     Check(memory.MatrixNonZeroCount() == stored, "the stored count agrees");
     return 0;

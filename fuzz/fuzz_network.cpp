@@ -21,8 +21,7 @@ struct FuzzSet {
         Load({"a"}, {"a"}, {2.0});
     }
 
-    void Load(std::vector<std::string> rows, std::vector<std::string> cols,
-              std::vector<double> weights) {
+    void Load(std::vector<std::string> rows, std::vector<std::string> cols, std::vector<double> weights) {
         const int16_t slot = module.FindFreeMemorySlot();
         bam::MatrixContents contents{std::move(rows), std::move(cols), std::move(weights), "f", "f"};
         if (slot >= 0 && module.Memory(slot).TakeMatrix(std::move(contents))) {

@@ -74,8 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t cols = memory.ColumnCount();
     Check(rows >= 1 && cols >= 1, "both sides have labels");
     std::set<std::string> rowLabels, colLabels;
-    for (size_t r = 0; r < rows; ++r) Check(rowLabels.insert(memory.GetMatrixLabelRow(static_cast<int16_t>(r))).second, "distinct rows");
-    for (size_t c = 0; c < cols; ++c) Check(colLabels.insert(memory.GetMatrixLabelCol(static_cast<int16_t>(c))).second, "distinct columns");
+    for (size_t r = 0; r < rows; ++r)
+        Check(rowLabels.insert(memory.GetMatrixLabelRow(static_cast<int16_t>(r))).second, "distinct rows");
+    for (size_t c = 0; c < cols; ++c)
+        Check(colLabels.insert(memory.GetMatrixLabelCol(static_cast<int16_t>(c))).second, "distinct columns");
     for (size_t r = 0; r < rows; ++r) {
         for (size_t c = 0; c < cols; ++c) {
             Check(std::isfinite(memory.GetMatrixAssociativeMemory(static_cast<int16_t>(r), static_cast<int16_t>(c))),

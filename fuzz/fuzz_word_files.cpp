@@ -64,8 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<std::string> parts(1);
     for (size_t i = 0; i + 1 < size; ++i) {
-        if (data[i] == 0) parts.emplace_back();
-        else parts.back().push_back(static_cast<char>(data[i]));
+        if (data[i] == 0)
+            parts.emplace_back();
+        else
+            parts.back().push_back(static_cast<char>(data[i]));
     }
     for (size_t i = 0; i + 1 < parts.size() && i < 64; i += 2) {
         std::string name = parts[i];
@@ -93,8 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  return e.find("個あります。連想メモリの一方の側に置けるラベルは 32767 個までです。") !=
                                         std::string::npos;
                              });
-        Check(dialogs.errors.empty() || (dialogs.errors.size() == 1 && dialogs.errors[0] == msg::kNoWordFiles) || tooMany,
-              "a failed build shows no message of its own");
+        Check(
+            dialogs.errors.empty() || (dialogs.errors.size() == 1 && dialogs.errors[0] == msg::kNoWordFiles) || tooMany,
+            "a failed build shows no message of its own");
         return 0;
     }
     Check(dialogs.errors.empty(), "no message on success");
@@ -104,8 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int cols = memory.GetMatrixSizeCol() + 1;
     Check(rows >= 1 && cols >= 1, "both sides have labels");
     std::set<std::string> rowLabels, colLabels;
-    for (int r = 0; r < rows; ++r) Check(rowLabels.insert(memory.GetMatrixLabelRow(static_cast<int16_t>(r))).second, "distinct rows");
-    for (int c = 0; c < cols; ++c) Check(colLabels.insert(memory.GetMatrixLabelCol(static_cast<int16_t>(c))).second, "distinct columns");
+    for (int r = 0; r < rows; ++r)
+        Check(rowLabels.insert(memory.GetMatrixLabelRow(static_cast<int16_t>(r))).second, "distinct rows");
+    for (int c = 0; c < cols; ++c)
+        Check(colLabels.insert(memory.GetMatrixLabelCol(static_cast<int16_t>(c))).second, "distinct columns");
     if (square) Check(rows == cols && rowLabels == colLabels, "square memories share their labels");
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {

@@ -71,8 +71,8 @@ std::string ConceptGraphSvg(const MainModule& module) {
     for (const ConceptEdge& edge : graph.edges) strongest = std::max(strongest, std::fabs(edge.weight));
     for (const ConceptEdge& edge : graph.edges) {
         const double width = strongest > 0 ? 1.0 + 4.0 * std::fabs(edge.weight) / strongest : 1.0;
-        picture.edges.push_back({at[edge.a].x, at[edge.a].y, at[edge.b].x, at[edge.b].y,
-                                 edge.weight > 0 ? 0x4040D0u : 0xD04040u, width});
+        picture.edges.push_back(
+            {at[edge.a].x, at[edge.a].y, at[edge.b].x, at[edge.b].y, edge.weight > 0 ? 0x4040D0u : 0xD04040u, width});
     }
     for (size_t n = 0; n < graph.nodes.size(); ++n) {
         const ConceptNode& node = graph.nodes[n];

@@ -78,9 +78,9 @@ py::array DenseView(const PyMemory& memory) {
     auto* lease = new WeightLease{memory.owner, memory.session, memory.slot};
     const py::capsule base(lease, [](void* p) { delete static_cast<WeightLease*>(p); });
     const auto rows = static_cast<py::ssize_t>(w.rows), cols = static_cast<py::ssize_t>(w.cols);
-    py::array_t<double> view({rows, cols}, {cols * static_cast<py::ssize_t>(sizeof(double)),
-                                            static_cast<py::ssize_t>(sizeof(double))},
-                             w.data, base);
+    py::array_t<double> view(
+        {rows, cols}, {cols * static_cast<py::ssize_t>(sizeof(double)), static_cast<py::ssize_t>(sizeof(double))},
+        w.data, base);
     py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
     return view;
 }
@@ -146,8 +146,8 @@ void BindMemory(py::module_& m) {
     py::class_<PyMemory>(m, "Memory", R"(One loaded memory of a Session.
 
 A Memory names its slot; once the memory is closed every attribute raises ValueError.)")
-        .def_property_readonly("slot", [](const PyMemory& p) { return p.slot; },
-                               "The slot (0 to 255) the memory is held in.")
+        .def_property_readonly(
+            "slot", [](const PyMemory& p) { return p.slot; }, "The slot (0 to 255) the memory is held in.")
         .def_property_readonly(
             "name", [](const PyMemory& p) { return ReadMemory(p, [](const auto& m) { return m.GetMatrixName(); }); },
             "The name shown in the memory list (the file's or the folder's name).")
@@ -159,7 +159,8 @@ A Memory names its slot; once the memory is closed every attribute raises ValueE
             [](const PyMemory& p) {
                 return ReadMemory(p, [](const AssociativeMemoryClass& m) {
                     std::vector<std::string> labels;
-                    for (size_t r = 0; r < m.RowCount(); ++r) labels.push_back(m.GetMatrixLabelRow(static_cast<int16_t>(r)));
+                    for (size_t r = 0; r < m.RowCount(); ++r)
+                        labels.push_back(m.GetMatrixLabelRow(static_cast<int16_t>(r)));
                     return labels;
                 });
             },
@@ -169,7 +170,8 @@ A Memory names its slot; once the memory is closed every attribute raises ValueE
             [](const PyMemory& p) {
                 return ReadMemory(p, [](const AssociativeMemoryClass& m) {
                     std::vector<std::string> labels;
-                    for (size_t c = 0; c < m.ColumnCount(); ++c) labels.push_back(m.GetMatrixLabelCol(static_cast<int16_t>(c)));
+                    for (size_t c = 0; c < m.ColumnCount(); ++c)
+                        labels.push_back(m.GetMatrixLabelCol(static_cast<int16_t>(c)));
                     return labels;
                 });
             },
@@ -199,26 +201,35 @@ later change of the weights (learn, noise, normalise). A compressed memory gives
 scipy.sparse.csr_matrix copy (a dense NumPy copy when SciPy is not installed).)")
         .def_property_readonly(
             "row_activities",
-            [](const PyMemory& p) { return ArrayOf(ReadMemory(p, [](const auto& m) { return RowActivities(m, false); })); },
+            [](const PyMemory& p) {
+                return ArrayOf(ReadMemory(p, [](const auto& m) { return RowActivities(m, false); }));
+            },
             "The activity of every row label, as a new NumPy array.")
         .def_property_readonly(
             "column_activities",
-            [](const PyMemory& p) { return ArrayOf(ReadMemory(p, [](const auto& m) { return ColumnActivities(m, false); })); },
+            [](const PyMemory& p) {
+                return ArrayOf(ReadMemory(p, [](const auto& m) { return ColumnActivities(m, false); }));
+            },
             "The activity of every column label, as a new NumPy array.")
         .def_property_readonly(
             "row_inputs",
-            [](const PyMemory& p) { return ArrayOf(ReadMemory(p, [](const auto& m) { return RowActivities(m, true); })); },
+            [](const PyMemory& p) {
+                return ArrayOf(ReadMemory(p, [](const auto& m) { return RowActivities(m, true); }));
+            },
             "The initial input of every row label, as a new NumPy array.")
         .def_property_readonly(
             "column_inputs",
-            [](const PyMemory& p) { return ArrayOf(ReadMemory(p, [](const auto& m) { return ColumnActivities(m, true); })); },
+            [](const PyMemory& p) {
+                return ArrayOf(ReadMemory(p, [](const auto& m) { return ColumnActivities(m, true); }));
+            },
             "The initial input of every column label, as a new NumPy array.")
         .def_property_readonly(
             "energy", [](const PyMemory& p) { return ReadMemory(p, [](const auto& m) { return m.MatrixEnergy(); }); },
             "The energy of the memory's current state, -sum_i a_i sum_j M_ij b_j.")
         .def("__repr__", [](const PyMemory& p) {
             const auto text = ReadMemory(p, [](const AssociativeMemoryClass& m) {
-                return m.GetMatrixName() + "', " + std::to_string(m.RowCount()) + " x " + std::to_string(m.ColumnCount());
+                return m.GetMatrixName() + "', " + std::to_string(m.RowCount()) + " x " +
+                       std::to_string(m.ColumnCount());
             });
             return "<bam_workbench.Memory slot " + std::to_string(p.slot) + " '" + text + ">";
         });

@@ -20,10 +20,10 @@ namespace bam::python {
 
 // What the choosers and the load questions of the coming command answer.
 struct CallAnswers {
-    std::string path;                          // the file or folder the call names
+    std::string path;                            // the file or folder the call names
     TextEncoding encoding = TextEncoding::Utf8;  // for a save
-    bool squareFolder = true;                  // "連想マトリクスを正方行列にしますか？"
-    bool diagonalOne = false;                  // "対角成分は +1 にしますか？"
+    bool squareFolder = true;                    // "連想マトリクスを正方行列にしますか？"
+    bool diagonalOne = false;                    // "対角成分は +1 にしますか？"
 };
 
 class PythonDialogs : public Dialogs {

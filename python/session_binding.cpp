@@ -225,16 +225,18 @@ loaded before stays loaded).)");
 random_seed: seeds the program's one random generator (shared by every Session of the
 process) so that the random term and the noise repeat; None seeds it from the clock.)");
 
-    OptionProperty<&InferenceOptions::UseSigmoid>(c, "sigmoid",
-        "シグモイド関数を使う: squash each sum with the sigmoid; False cuts it off at ±1. Default True.");
-    OptionProperty<&InferenceOptions::UseForceStabilityFilter>(c, "stability_filter",
+    OptionProperty<&InferenceOptions::UseSigmoid>(
+        c, "sigmoid", "シグモイド関数を使う: squash each sum with the sigmoid; False cuts it off at ±1. Default True.");
+    OptionProperty<&InferenceOptions::UseForceStabilityFilter>(
+        c, "stability_filter",
         "強制安定フィルタを使う: the force stability filter on the working inputs. Default True.");
-    OptionProperty<&InferenceOptions::UseRandomTerm>(c, "random_term",
-        "ランダム項を使う: add the decaying random term to every sum. Default True.");
-    OptionProperty<&InferenceOptions::DoubledLabelIdentify>(c, "link_labels",
+    OptionProperty<&InferenceOptions::UseRandomTerm>(
+        c, "random_term", "ランダム項を使う: add the decaying random term to every sum. Default True.");
+    OptionProperty<&InferenceOptions::DoubledLabelIdentify>(
+        c, "link_labels",
         "同じラベル名を同一視する: same-named labels share the mean of their activities. Default True.");
-    OptionProperty<&InferenceOptions::HoldInitialInputValue>(c, "hold_inputs",
-        "初期活性値を維持する: non-zero initial inputs stay the activities. Default False.");
+    OptionProperty<&InferenceOptions::HoldInitialInputValue>(
+        c, "hold_inputs", "初期活性値を維持する: non-zero initial inputs stay the activities. Default False.");
     c.def_property(
         "pass_",
         [](PySession& s) {
@@ -283,7 +285,8 @@ process) so that the random term and the noise repeat; None seeds it from the cl
         "open_csv",
         [](const py::object& self, const py::object& path) {
             CallAnswers answers{.path = PathBytes(path)};
-            return Load(self, [](Session& session) { session.OpenFile(); }, std::move(answers), Failure::Load);
+            return Load(
+                self, [](Session& session) { session.OpenFile(); }, std::move(answers), Failure::Load);
         },
         py::arg("path"),
         R"(Loads a CSV memory file into the lowest free slot and returns its Memory.
@@ -295,7 +298,8 @@ contents are refused.)");
         [](const py::object& self, const py::object& path, const std::string& form, bool diagonal) {
             if (form != "square" && form != "rectangular") throw py::value_error(kBadForm + form);
             CallAnswers answers{.path = PathBytes(path), .squareFolder = form == "square", .diagonalOne = diagonal};
-            return Load(self, [](Session& session) { session.OpenDirectory(); }, std::move(answers), Failure::Load);
+            return Load(
+                self, [](Session& session) { session.OpenDirectory(); }, std::move(answers), Failure::Load);
         },
         py::arg("path"), py::arg("form") = "square", py::arg("diagonal") = false,
         R"(Builds a memory from a folder of word files (*.txt) and returns its Memory.
@@ -306,7 +310,8 @@ diagonal: with the square form, the diagonal weights are +1.)");
         "open_pairs",
         [](const py::object& self, const py::object& path) {
             CallAnswers answers{.path = PathBytes(path)};
-            return Load(self, [](Session& session) { session.OpenPairFile(); }, std::move(answers), Failure::Load);
+            return Load(
+                self, [](Session& session) { session.OpenPairFile(); }, std::move(answers), Failure::Load);
         },
         py::arg("path"), "Builds a memory from a file of pattern pairs (correlation rule) and returns its Memory.");
     c.def(
@@ -358,7 +363,8 @@ or a weight is not finite (the message names its place).)");
             PySession& s = self.cast<PySession&>();
             const std::vector<int> slots = s.Run([](Session& session) {
                 std::vector<int> listed;
-                for (int row = 1; row <= session.LoadedMemoryCount(); ++row) listed.push_back(session.SlotOfListRow(row));
+                for (int row = 1; row <= session.LoadedMemoryCount(); ++row)
+                    listed.push_back(session.SlotOfListRow(row));
                 return listed;
             });
             py::list list;
@@ -396,12 +402,10 @@ or a weight is not finite (the message names its place).)");
         py::arg("values"),
         "set_input for every label -> value of a mapping (or (label, value) pairs); KeyError, changing nothing, for an unknown label.");
     c.def(
-        "clear",
-        [](PySession& s) { s.Run([](Session& session) { session.ClearIOMatrix(); }); },
+        "clear", [](PySession& s) { s.Run([](Session& session) { session.ClearIOMatrix(); }); },
         "Every initial input, working input and activity := 0 (クリア).");
     c.def(
-        "reset",
-        [](PySession& s) { s.Run([](Session& session) { session.ResetIOMatrix(); }); },
+        "reset", [](PySession& s) { s.Run([](Session& session) { session.ResetIOMatrix(); }); },
         "Every activity := its initial input (リセット).");
     c.def(
         "activities",
@@ -467,11 +471,12 @@ max_steps passes have run; returns a RecallResult. Ctrl-C stops it, keeping the 
             }
             CallReport report;
             PyQueryResult result{s.Run(
-                [&](Session& session) {
-                    session.SetNetworkUntilStable(untilStable);
-                    return RunQuery(session, pieces);
-                },
-                report), self, &s.labelTexts};
+                                     [&](Session& session) {
+                                         session.SetNetworkUntilStable(untilStable);
+                                         return RunQuery(session, pieces);
+                                     },
+                                     report),
+                                 self, &s.labelTexts};
             FinishCommand(report, true, Failure::Value);
             return result;
         },

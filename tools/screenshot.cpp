@@ -67,8 +67,18 @@ public:
 // -1 and 1.
 QByteArray ManyLabelsCsv() {
     const char* rows[] = {"犬", "猫", "ペンギン", "シロナガスクジラ", "コモドオオトカゲ", "ハシビロコウ"};
-    const char* cols[] = {"毛", "羽", "鱗", "四本足", "泳ぐ", "飛ぶ", "夜行性で昼間は眠っている",
-                          "群れで暮らす", "肉食", "草食", "とても大きな体を持つ", "卵を産む"};
+    const char* cols[] = {"毛",
+                          "羽",
+                          "鱗",
+                          "四本足",
+                          "泳ぐ",
+                          "飛ぶ",
+                          "夜行性で昼間は眠っている",
+                          "群れで暮らす",
+                          "肉食",
+                          "草食",
+                          "とても大きな体を持つ",
+                          "卵を産む"};
     QByteArray csv = "x";
     for (const char* col : cols) csv += QByteArray(",") + col;
     csv += "\n";
@@ -123,8 +133,7 @@ void GiveInitialInput(bam::MainModule& module, const std::string& label, double 
 }
 
 // Sends one request from `peer` to the window's server and waits (at most 10 s) for its reply.
-void AskOverNetwork(bam::BidirectionalAssociativeMemory& window, QTcpSocket& peer,
-                    const QByteArray& request) {
+void AskOverNetwork(bam::BidirectionalAssociativeMemory& window, QTcpSocket& peer, const QByteArray& request) {
     if (!window.Server().IsListening()) return;
     peer.connectToHost(QHostAddress::LocalHost, window.Server().ListeningPort());
     QByteArray reply;
@@ -242,7 +251,8 @@ int main(int argc, char** argv) {
     window.move(windowPlace);
     window.MenuSettings_Click();
     QTest::qWait(300);
-    ok = SaveGrab(window.GetSettingsDialog()->grab(), QDir(output).filePath(QStringLiteral("settings_dialog.png"))) && ok;
+    ok = SaveGrab(window.GetSettingsDialog()->grab(), QDir(output).filePath(QStringLiteral("settings_dialog.png"))) &&
+         ok;
     window.GetSettingsDialog()->hide();
 
     // Many labels with long names, opened through the file menu: the label grids with their
@@ -264,11 +274,12 @@ int main(int argc, char** argv) {
     bam::QtDialogs shown;
     window.activateWindow();
     QDir::setCurrent(QString::fromStdString(folder));
-    SaveNextDialog(QDir(output).filePath(QStringLiteral("dialog_open_file.png")),
-                   [](QDialog* dialog) { dialog->reject(); }, &ok);
+    SaveNextDialog(
+        QDir(output).filePath(QStringLiteral("dialog_open_file.png")), [](QDialog* dialog) { dialog->reject(); }, &ok);
     shown.ChooseFile(bam::files_messages::kCsvFilter);
-    SaveNextDialog(QDir(output).filePath(QStringLiteral("dialog_question.png")),
-                   [](QDialog* dialog) { dialog->done(QMessageBox::No); }, &ok);
+    SaveNextDialog(
+        QDir(output).filePath(QStringLiteral("dialog_question.png")),
+        [](QDialog* dialog) { dialog->done(QMessageBox::No); }, &ok);
     shown.AskYesNo(bam::files_messages::kSquareQuestion, bam::MessageIcon::Information);
     return ok ? 0 : 1;
 }

@@ -94,7 +94,8 @@ s = bw.Session()
 for path in sorted(pathlib.Path(")" BAM_SAMPLE_WORDS R"(").glob("*.csv")):
     s.open_csv(path)
 values = {"犬": 1.0}
-)", globals);
+)",
+             globals);
     TimeStatement(state, "s.query(values).pairs", globals);
 }
 
@@ -132,7 +133,8 @@ py::dict PythonWithMemory(size_t n, bool load) {
 m = s.add_memory(w, rows, columns, "bench")
 s.set_inputs({rows[i]: 1.0 for i in range(0, len(rows), 97)})
 s.step("bidirectional")
-)", globals);
+)",
+                 globals);
     }
     return globals;
 }

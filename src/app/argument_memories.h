@@ -23,8 +23,7 @@ public:
 
     void ShowError(const std::string& text) override { inner_.ShowError(text); }
     bool AskYesNo(const std::string& text, MessageIcon icon) override { return inner_.AskYesNo(text, icon); }
-    std::string AskText(const std::string& prompt, const std::string& title,
-                        const std::string& defaultText) override {
+    std::string AskText(const std::string& prompt, const std::string& title, const std::string& defaultText) override {
         return inner_.AskText(prompt, title, defaultText);
     }
     std::optional<FileChoice> ChooseFile(const std::string& filter) override;

@@ -130,43 +130,55 @@ std::vector<Flag> MakeFlags() {
     return {
         {"help", 'h', am::kHelpHelp, nullptr, nullptr, Switch([](O&) {})},
         {"version", '\0', am::kHelpVersion, nullptr, nullptr, Switch([](O&) {})},
-        {"headless", '\0', am::kHelpHeadless, nullptr, nullptr,
-         Switch([](O& o) { o.mode = ProgramMode::Headless; })},
+        {"headless", '\0', am::kHelpHeadless, nullptr, nullptr, Switch([](O& o) { o.mode = ProgramMode::Headless; })},
         {"query", '\0', am::kHelpQuery, am::kValueLabelValue, nullptr,
-         Value<std::string>(QueryPiece, [](O& o, std::string v) {
-             o.mode = ProgramMode::Query;
-             o.queries.push_back(std::move(v));
-         }, am::kBadQueryPiece)},
+         Value<std::string>(
+             QueryPiece,
+             [](O& o, std::string v) {
+                 o.mode = ProgramMode::Query;
+                 o.queries.push_back(std::move(v));
+             },
+             am::kBadQueryPiece)},
         {"json", '\0', am::kHelpJson, nullptr, nullptr, Switch([](O& o) { o.json = true; })},
         {"learn", '\0', am::kHelpLearn, am::kValuePairFile, nullptr,
-         Value<std::string>(Bytes, [](O& o, std::string v) {
-             o.mode = ProgramMode::Learn;
-             o.learnPairs = std::move(v);
-         }, "")},
+         Value<std::string>(
+             Bytes,
+             [](O& o, std::string v) {
+                 o.mode = ProgramMode::Learn;
+                 o.learnPairs = std::move(v);
+             },
+             "")},
         {"output", '\0', am::kHelpOutput, am::kValueFile, nullptr,
-         Value<std::string>(Bytes, [](O& o, std::string v) { o.learnOutput = std::move(v); }, "")},
+         Value<std::string>(
+             Bytes, [](O& o, std::string v) { o.learnOutput = std::move(v); }, "")},
         {"encoding", '\0', am::kHelpEncoding, "utf-8|shift_jis", "utf-8",
-         Value<std::string>(SaveEncodingNamed, [](O& o, std::string v) { o.learnEncoding = std::move(v); },
-                            am::kBadSaveEncoding)},
+         Value<std::string>(
+             SaveEncodingNamed, [](O& o, std::string v) { o.learnEncoding = std::move(v); }, am::kBadSaveEncoding)},
         {"graph", '\0', am::kHelpGraph, am::kValueFile, nullptr,
-         Value<std::string>(PictureName, [](O& o, std::string v) { o.graphPath = std::move(v); }, am::kBadGraphName)},
+         Value<std::string>(
+             PictureName, [](O& o, std::string v) { o.graphPath = std::move(v); }, am::kBadGraphName)},
         {"words", '\0', am::kHelpWords, am::kValueFolder, nullptr,
-         Value<std::string>(Folder, [](O& o, std::string v) { o.wordsFolder = std::move(v); }, am::kNoSuchFolder)},
+         Value<std::string>(
+             Folder, [](O& o, std::string v) { o.wordsFolder = std::move(v); }, am::kNoSuchFolder)},
         {"answer", '\0', am::kHelpAnswer, "yes|no", "no",
-         Value<bool>(Choice<kYesText, kNoText>, [](O& o, bool v) { o.answers.continueLargeLoad = v; }, am::kBadYesNo)},
+         Value<bool>(
+             Choice<kYesText, kNoText>, [](O& o, bool v) { o.answers.continueLargeLoad = v; }, am::kBadYesNo)},
         {"folder-form", '\0', am::kHelpFolderForm, "square|rectangular", "square",
-         Value<bool>(Choice<kSquareText, kRectangularText>, [](O& o, bool v) { o.answers.squareFolder = v; },
-                     am::kBadFolderForm)},
+         Value<bool>(
+             Choice<kSquareText, kRectangularText>, [](O& o, bool v) { o.answers.squareFolder = v; },
+             am::kBadFolderForm)},
         {"diagonal", '\0', am::kHelpDiagonal, "yes|no", "no",
-         Value<bool>(Choice<kYesText, kNoText>, [](O& o, bool v) { o.answers.diagonalOne = v; }, am::kBadYesNo)},
+         Value<bool>(
+             Choice<kYesText, kNoText>, [](O& o, bool v) { o.answers.diagonalOne = v; }, am::kBadYesNo)},
         {"port", '\0', am::kHelpPort, "N", "8000",
-         Value<uint16_t>(Port, [](O& o, uint16_t v) { o.portText = std::to_string(v); }, am::kBadPort)},
+         Value<uint16_t>(
+             Port, [](O& o, uint16_t v) { o.portText = std::to_string(v); }, am::kBadPort)},
         {"listen", '\0', am::kHelpListen, am::kValueAddress, nullptr,
-         Value<std::string>(ListenAddress, [](O& o, std::string v) { o.listenAddress = std::move(v); },
-                            am::kBadListenAddress)},
+         Value<std::string>(
+             ListenAddress, [](O& o, std::string v) { o.listenAddress = std::move(v); }, am::kBadListenAddress)},
         {"reply-encoding", '\0', am::kHelpReplyEncoding, "auto|shift_jis|utf-8", "auto",
-         Value<ReplyEncoding>(ReplyEncodingNamed, [](O& o, ReplyEncoding v) { o.replyEncoding = v; },
-                              am::kBadReplyEncoding)},
+         Value<ReplyEncoding>(
+             ReplyEncodingNamed, [](O& o, ReplyEncoding v) { o.replyEncoding = v; }, am::kBadReplyEncoding)},
         {"no-sigmoid", '\0', am::kHelpNoSigmoid, nullptr, nullptr,
          Switch([](O& o) { o.inference.UseSigmoid = false; })},
         {"no-filter", '\0', am::kHelpNoFilter, nullptr, nullptr,
@@ -178,11 +190,14 @@ std::vector<Flag> MakeFlags() {
         {"hold", '\0', am::kHelpHold, nullptr, nullptr, Switch([](O& o) { o.inference.HoldInitialInputValue = true; })},
         {"until-stable", '\0', am::kHelpUntilStable, nullptr, nullptr, Switch([](O& o) { o.untilStable = true; })},
         {"epsilon", '\0', am::kHelpEpsilon, "E", "1e-6",
-         Value<double>(Epsilon, [](O& o, double v) { o.recall.epsilon = v; }, am::kBadEpsilon)},
+         Value<double>(
+             Epsilon, [](O& o, double v) { o.recall.epsilon = v; }, am::kBadEpsilon)},
         {"max-steps", '\0', am::kHelpMaxSteps, "N", "100",
-         Value<int>(MaxSteps, [](O& o, int v) { o.recall.maxSteps = v; }, am::kBadMaxSteps)},
+         Value<int>(
+             MaxSteps, [](O& o, int v) { o.recall.maxSteps = v; }, am::kBadMaxSteps)},
         {"pass", '\0', am::kHelpPass, "bidirectional|hopfield", "bidirectional",
-         Value<RecallPass>(PassNamed, [](O& o, RecallPass v) { o.recall.pass = v; }, am::kBadPass)},
+         Value<RecallPass>(
+             PassNamed, [](O& o, RecallPass v) { o.recall.pass = v; }, am::kBadPass)},
     };
 }
 

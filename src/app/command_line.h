@@ -26,7 +26,7 @@ struct ProgramOptions {
     std::string portText = "8000";
     std::string listenAddress;  // --listen; empty: loopback (or the window's setting)
     ReplyEncoding replyEncoding = ReplyEncoding::Auto;
-    std::vector<std::string> queries;    // the pieces of the one-shot request
+    std::vector<std::string> queries;  // the pieces of the one-shot request
     bool json = false;
     InferenceOptions inference;
     // --learn: the pair file, the memory file to write and its encoding.
@@ -45,10 +45,10 @@ struct ProgramOptions {
 // manual page and the shell completion are made from it, and every value goes through its
 // row's reader, the same reader the window uses for that setting.
 struct Flag {
-    const char* name;       // without the leading "--"
-    char shortName;         // '\0': none
-    const char* help;       // one paragraph, from app/messages.h
-    const char* valueName;  // nullptr: a switch without a value
+    const char* name;          // without the leading "--"
+    char shortName;            // '\0': none
+    const char* help;          // one paragraph, from app/messages.h
+    const char* valueName;     // nullptr: a switch without a value
     const char* defaultValue;  // applied before the given flags; nullptr: none
     // The row's parser and setter in one: reads the value (empty for a switch) and sets it in
     // the options; the reason, without the flag's name, when the value is refused.

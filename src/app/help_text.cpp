@@ -13,21 +13,15 @@ namespace {
 
 // East Asian wide and full-width characters: two columns.
 bool IsWide(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
-           (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
 // Punctuation that closes (never starts a line) and that opens (never ends one).
-bool IsClosing(char32_t c) {
-    return QStringLiteral("、。，．）」』】〕！？：；ー").contains(QString::fromUcs4(&c, 1));
-}
-bool IsOpening(char32_t c) {
-    return QStringLiteral("（「『【〔").contains(QString::fromUcs4(&c, 1));
-}
+bool IsClosing(char32_t c) { return QStringLiteral("、。，．）」』】〕！？：；ー").contains(QString::fromUcs4(&c, 1)); }
+bool IsOpening(char32_t c) { return QStringLiteral("（「『【〔").contains(QString::fromUcs4(&c, 1)); }
 
 // The pieces a line may break between: a space, or a run of characters with no break
 // inside (a Latin word, one Japanese character with the punctuation that must stay with it).
@@ -45,8 +39,7 @@ std::vector<QString> BreakablePieces(const QString& text) {
         }
         if (!piece.isEmpty()) {
             const char32_t before = chars[i - 1];
-            const bool breakable =
-                (IsWide(before) || IsWide(c)) && !IsClosing(c) && !IsOpening(before);
+            const bool breakable = (IsWide(before) || IsWide(c)) && !IsClosing(c) && !IsOpening(before);
             if (breakable) {
                 pieces.push_back(piece);
                 piece.clear();

@@ -17,14 +17,12 @@ inline constexpr const char* kHelpJson = "--query の応答を JSON で表示し
 inline constexpr const char* kHelpLearn =
     "対のファイルから連想メモリを作成し、--output のファイルに保存して終了します。";
 inline constexpr const char* kHelpOutput = "--learn で作成した連想メモリの保存先。";
-inline constexpr const char* kHelpEncoding =
-    "--learn で保存するファイルの文字コード: utf-8（既定）か shift_jis。";
+inline constexpr const char* kHelpEncoding = "--learn で保存するファイルの文字コード: utf-8（既定）か shift_jis。";
 inline constexpr const char* kHelpGraph =
     "--query の終わりの状態の概念グラフを画像ファイルに書きます（.svg か .png）。";
 inline constexpr const char* kHelpWords = "起動時に読み込む連想メモリのフォルダ。";
 inline constexpr const char* kHelpAnswer = "サイズの確認への答え: yes か no（既定 no）。";
-inline constexpr const char* kHelpFolderForm =
-    "単語ファイルのフォルダの形: square か rectangular（既定 square）。";
+inline constexpr const char* kHelpFolderForm = "単語ファイルのフォルダの形: square か rectangular（既定 square）。";
 inline constexpr const char* kHelpDiagonal = "正方行列の対角成分を +1 にするか: yes か no（既定 no）。";
 inline constexpr const char* kHelpPort = "--headless のサーバーソケットポート番号（既定 8000）。";
 inline constexpr const char* kHelpListen =
@@ -36,8 +34,7 @@ inline constexpr const char* kHelpNoRandom = "ランダム項を使いません�
 inline constexpr const char* kHelpNoLink = "同じラベル名を同一視しません。";
 inline constexpr const char* kHelpHold = "初期活性値を維持します。";
 inline constexpr const char* kHelpUntilStable = "要求ごとに、安定するまで推論します（既定は一回）。";
-inline constexpr const char* kHelpEpsilon =
-    "安定とみなす活性値の変化の上限。0 以上の数か inf（既定 1e-6）。";
+inline constexpr const char* kHelpEpsilon = "安定とみなす活性値の変化の上限。0 以上の数か inf（既定 1e-6）。";
 inline constexpr const char* kHelpMaxSteps = "安定するまで推論するときの最大回数（既定 100）。";
 inline constexpr const char* kHelpPass =
     "要求で行う推論: bidirectional（双方向、既定）か hopfield（ホップフィールド）。";

@@ -51,7 +51,8 @@ bool WriteConceptGraph(const Session& session, const std::string& path, Answered
     }
     qInstallMessageHandler(previous);
     graphMessages = nullptr;
-    if (!written) dialogs.WriteLine(window_messages::kConceptGraphSaveFailed + path + (reason.empty() ? "" : " ") + reason);
+    if (!written)
+        dialogs.WriteLine(window_messages::kConceptGraphSaveFailed + path + (reason.empty() ? "" : " ") + reason);
     return written;
 }
 

@@ -39,7 +39,8 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     // The desktop entry the window belongs to and its icon, so that the desktop and the
     // window manager show the program's own name and picture.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopId));
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromUtf8(kDesktopId), QIcon(QStringLiteral(":/bam-workbench/icon.svg"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QString::fromUtf8(kDesktopId), QIcon(QStringLiteral(":/bam-workbench/icon.svg"))));
     UseJapaneseTranslation();
     UseJapaneseFont();
 

@@ -19,8 +19,8 @@ struct FileChoice {
 
 // A file named in the save-file dialog, with the encoding picked for it.
 struct SaveFileChoice {
-    std::string path;  // full path of the file (which need not exist yet)
-    std::string name;  // the file's name without its folder
+    std::string path;                            // full path of the file (which need not exist yet)
+    std::string name;                            // the file's name without its folder
     TextEncoding encoding = TextEncoding::Utf8;  // UTF-8, or Shift_JIS (CP932)
 };
 
@@ -60,8 +60,7 @@ public:
     // Save-file dialog with one filter entry ("description|pattern"), offered once for each
     // encoding (UTF-8 first, the default; then Shift_JIS), and `defaultName` as the proposed
     // file name. Asks before an existing file is replaced. Nothing when the user cancels.
-    virtual std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter,
-                                                         const std::string& defaultName) = 0;
+    virtual std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter, const std::string& defaultName) = 0;
 
     // Save-file dialog for a picture: SVG or PNG, as the user picks (the name then ends with
     // ".svg" or ".png"); `defaultName` is proposed. Nothing when the user cancels.
@@ -86,9 +85,7 @@ class SilentDialogs : public Dialogs {
 public:
     void ShowError(const std::string&) override {}
     bool AskYesNo(const std::string&, MessageIcon) override { return false; }
-    std::string AskText(const std::string&, const std::string&, const std::string&) override {
-        return {};
-    }
+    std::string AskText(const std::string&, const std::string&, const std::string&) override { return {}; }
     std::optional<FileChoice> ChooseFile(const std::string&) override { return std::nullopt; }
     std::optional<FolderChoice> ChooseFolder(const std::string&) override { return std::nullopt; }
     std::optional<SaveFileChoice> ChooseSaveFile(const std::string&, const std::string&) override {

@@ -70,8 +70,7 @@ bool ConvertWhole(std::string_view text, double& value) {
         // Out of range means beyond about 1.8e308 or below about 2.5e-324; which of the two
         // follows from the size of the value, not from the written exponent's sign alone
         // (a long mantissa moves the point as far as any exponent).
-        value = LeadingDigitPower(text.substr(0, static_cast<size_t>(stop - text.data()))) >= 0
-                    ? HUGE_VAL : 0.0;
+        value = LeadingDigitPower(text.substr(0, static_cast<size_t>(stop - text.data()))) >= 0 ? HUGE_VAL : 0.0;
     } else if (ec != std::errc()) {
         return false;
     }
@@ -79,22 +78,24 @@ bool ConvertWhole(std::string_view text, double& value) {
     return stop == last;
 }
 
-
 // The digits of base 2^bitsPerDigit (16 or 8) at the start of `digits`, up to the first other
 // character, as a double rounded once to nearest (ties to even), however many digits there are.
 // The first 64 significant bits are kept exactly and every later bit only counts as "something
 // non-zero below", which is all that rounding to 53 bits needs. Beyond the double range the
 // value saturates at the largest finite double.
 double ReadPowerOfTwoInteger(std::string_view digits, int bitsPerDigit) {
-    uint64_t top = 0;        // the leading significant bits read so far
-    int topBits = 0;         // how many of them (at most 64)
-    int64_t droppedBits = 0; // bits read after the first 64 significant ones
+    uint64_t top = 0;         // the leading significant bits read so far
+    int topBits = 0;          // how many of them (at most 64)
+    int64_t droppedBits = 0;  // bits read after the first 64 significant ones
     bool droppedNonZero = false;
     for (const char c : digits) {
         int digit = -1;
-        if (IsDigit(c)) digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (IsDigit(c))
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         if (digit < 0 || digit >= (1 << bitsPerDigit)) break;
         for (int b = bitsPerDigit - 1; b >= 0; --b) {
             const unsigned bit = (static_cast<unsigned>(digit) >> b) & 1u;
@@ -199,10 +200,16 @@ double ParseLenientNumber(std::string_view text) {
     const size_t n = compact.size();
     if (i < n && (compact[i] == '+' || compact[i] == '-')) number.push_back(compact[i++]);
     size_t mantissaDigits = 0;
-    while (i < n && IsDigit(compact[i])) { number.push_back(compact[i++]); ++mantissaDigits; }
+    while (i < n && IsDigit(compact[i])) {
+        number.push_back(compact[i++]);
+        ++mantissaDigits;
+    }
     if (i < n && compact[i] == '.') {
         number.push_back(compact[i++]);
-        while (i < n && IsDigit(compact[i])) { number.push_back(compact[i++]); ++mantissaDigits; }
+        while (i < n && IsDigit(compact[i])) {
+            number.push_back(compact[i++]);
+            ++mantissaDigits;
+        }
     }
     if (mantissaDigits == 0) return 0.0;
     if (i < n && (compact[i] == 'e' || compact[i] == 'E' || compact[i] == 'd' || compact[i] == 'D')) {
@@ -210,7 +217,10 @@ double ParseLenientNumber(std::string_view text) {
         std::string exponent = "e";
         if (j < n && (compact[j] == '+' || compact[j] == '-')) exponent.push_back(compact[j++]);
         size_t exponentDigits = 0;
-        while (j < n && IsDigit(compact[j])) { exponent.push_back(compact[j++]); ++exponentDigits; }
+        while (j < n && IsDigit(compact[j])) {
+            exponent.push_back(compact[j++]);
+            ++exponentDigits;
+        }
         if (exponentDigits > 0) number += exponent;
     }
     // from_chars does not take "5." with nothing after the point in every library; drop it.

@@ -23,9 +23,7 @@ public:
     static Outcome Ok() { return Outcome(Kind::Ok, {}); }
     static Outcome Cancelled() { return Outcome(Kind::Cancelled, {}); }
     static Outcome Failed(std::string message) { return Outcome(Kind::Failed, {std::move(message)}); }
-    static Outcome Failed(std::vector<std::string> messages = {}) {
-        return Outcome(Kind::Failed, std::move(messages));
-    }
+    static Outcome Failed(std::vector<std::string> messages = {}) { return Outcome(Kind::Failed, std::move(messages)); }
 
     bool IsOk() const { return kind_ == Kind::Ok; }
     bool IsCancelled() const { return kind_ == Kind::Cancelled; }

@@ -36,8 +36,7 @@ RandomGenerator& SharedRandom() {
 
 void SeedSharedRandomFromClock() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    SharedRandom().Seed(static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    SharedRandom().Seed(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
 }  // namespace bam

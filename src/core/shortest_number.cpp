@@ -23,9 +23,9 @@ namespace {
 
 using shortest_detail::kPowersOfTen;
 
-constexpr int kMinK = -324;                        // the first power in the table
-constexpr int kMinQ = -1074;                       // the binary exponent of the subnormals
-constexpr uint64_t kMinC = uint64_t{1} << 52;      // the hidden bit
+constexpr int kMinK = -324;                    // the first power in the table
+constexpr int kMinQ = -1074;                   // the binary exponent of the subnormals
+constexpr uint64_t kMinC = uint64_t{1} << 52;  // the hidden bit
 constexpr uint64_t kMask63 = (uint64_t{1} << 63) - 1;
 
 // floor(e * log10(2)), floor(log10(3/4 * 2^e)) and floor(e * log2(10)), exact for the
@@ -138,10 +138,24 @@ char* DigitsBefore(char* end, unsigned __int128 value) {
     std::memcpy(out, &y, 8);
 }
 
-constexpr uint64_t kPowersOfTenUpTo17[18] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000,
-    100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000,
-    10000000000000000, 100000000000000000};
+constexpr uint64_t kPowersOfTenUpTo17[18] = {1,
+                                             10,
+                                             100,
+                                             1000,
+                                             10000,
+                                             100000,
+                                             1000000,
+                                             10000000,
+                                             100000000,
+                                             1000000000,
+                                             10000000000,
+                                             100000000000,
+                                             1000000000000,
+                                             10000000000000,
+                                             100000000000000,
+                                             1000000000000000,
+                                             10000000000000000,
+                                             100000000000000000};
 
 // The number of decimal digits of `value` (0 < value < 10^17).
 [[gnu::always_inline]] inline int DecimalLength(uint64_t value) {
@@ -190,7 +204,8 @@ constexpr uint64_t kPowersOfTenUpTo17[18] = {
         if (exponent >= 0) {
             char integer[40];
             char* const integerEnd = integer + sizeof integer;
-            const char* const integerFirst = DigitsBefore(integerEnd, static_cast<unsigned __int128>(c) << (q > 0 ? q : 0));
+            const char* const integerFirst =
+                DigitsBefore(integerEnd, static_cast<unsigned __int128>(c) << (q > 0 ? q : 0));
             const auto length = static_cast<size_t>(integerEnd - integerFirst);
             std::memcpy(out, integerFirst, length);
             return out + length;

@@ -73,8 +73,13 @@ std::string DecodeAs(std::string_view bytes, TextEncoding encoding) {
         size_t i = 0;
         while (i < bytes.size()) {
             const size_t length = Utf8SequenceAt(bytes, i);
-            if (length == 0) { out += kReplacement; ++i; }
-            else { out.append(bytes.substr(i, length)); i += length; }
+            if (length == 0) {
+                out += kReplacement;
+                ++i;
+            } else {
+                out.append(bytes.substr(i, length));
+                i += length;
+            }
         }
         return out;
     }
@@ -85,7 +90,10 @@ std::string DecodeAs(std::string_view bytes, TextEncoding encoding) {
     if (converter.handle == reinterpret_cast<iconv_t>(-1)) {
         std::string out;
         for (unsigned char c : bytes) {
-            if (IsAsciiByte(c)) out.push_back(static_cast<char>(c)); else out += kReplacement;
+            if (IsAsciiByte(c))
+                out.push_back(static_cast<char>(c));
+            else
+                out += kReplacement;
         }
         return out;
     }
@@ -95,9 +103,7 @@ std::string DecodeAs(std::string_view bytes, TextEncoding encoding) {
     });
 }
 
-std::string DecodeText(std::string_view bytes) {
-    return DecodeAs(bytes, DetectEncoding(bytes));
-}
+std::string DecodeText(std::string_view bytes) { return DecodeAs(bytes, DetectEncoding(bytes)); }
 
 std::string EncodeAs(std::string_view utf8, TextEncoding encoding) {
     if (encoding == TextEncoding::Utf8 || IsAscii(utf8)) return std::string(utf8);

@@ -28,9 +28,8 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 size_t Utf8CharacterStart(std::string_view text, size_t at) {
-    for (int back = 0; back < 3 && at > 0 && at < text.size() &&
-                       IsUtf8Continuation(static_cast<unsigned char>(text[at]));
-         ++back) {
+    for (int back = 0;
+         back < 3 && at > 0 && at < text.size() && IsUtf8Continuation(static_cast<unsigned char>(text[at])); ++back) {
         --at;
     }
     return at;
@@ -42,8 +41,7 @@ size_t Utf8WholeLength(std::string_view bytes) {
     // The start of the last character, then whether what follows it is a sequence begun
     // well but not ended.
     size_t start = n - 1;
-    for (int back = 0; back < 3 && start > 0 && IsUtf8Continuation(static_cast<unsigned char>(bytes[start]));
-         ++back) {
+    for (int back = 0; back < 3 && start > 0 && IsUtf8Continuation(static_cast<unsigned char>(bytes[start])); ++back) {
         --start;
     }
     const auto lead = static_cast<unsigned char>(bytes[start]);

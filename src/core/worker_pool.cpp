@@ -33,7 +33,7 @@ int DefaultThreadCount() {
     return cores;
 }
 
-std::atomic<int> threadLimit{0};  // 0: the default
+std::atomic<int> threadLimit{0};           // 0: the default
 std::atomic<size_t> minWorkForTesting{0};  // 0: every caller's own threshold
 std::atomic<int> mostThreadsOfAJob{1};
 
@@ -79,8 +79,8 @@ public:
 
     // With `callerTakesChunks` false the calling thread runs the lead alone and the helpers
     // take every chunk; then nothing runs, and false is returned, when no helper is available.
-    bool Run(size_t chunkCount, int threads, ChunkFunction function, void* context,
-             LeadFunction lead, bool callerTakesChunks = true) {
+    bool Run(size_t chunkCount, int threads, ChunkFunction function, void* context, LeadFunction lead,
+             bool callerTakesChunks = true) {
         std::lock_guard<std::mutex> job(jobMutex_);
         uint32_t tag;
         {
@@ -114,8 +114,7 @@ public:
         return true;
     }
 
-    static void RunAlone(size_t chunkCount, ChunkFunction function, void* context,
-                         LeadFunction lead) {
+    static void RunAlone(size_t chunkCount, ChunkFunction function, void* context, LeadFunction lead) {
         if (lead != nullptr) lead(context);
         for (size_t chunk = 0; chunk < chunkCount; ++chunk) function(context, chunk);
     }
@@ -138,8 +137,7 @@ private:
     // Claims and runs chunks of the job tagged `tag` until none is left. The tag sits in the
     // upper half of the claim counter, so a helper that wakes up late, after its job has
     // ended, claims nothing and never touches the job's context.
-    void TakeChunks(uint32_t tag, ChunkFunction function, void* context,
-                    size_t chunkCount) {
+    void TakeChunks(uint32_t tag, ChunkFunction function, void* context, size_t chunkCount) {
         uint64_t claim = next_.load();
         for (;;) {
             const size_t chunk = static_cast<size_t>(claim & 0xFFFFFFFFu);
@@ -211,11 +209,11 @@ private:
     ChunkFunction function_ = nullptr;
     void* context_ = nullptr;
     size_t chunkCount_ = 0;
-    int joining_ = 0;                 // how many more helpers may join the current job
-    int busy_ = 0;                    // helpers running a task
+    int joining_ = 0;                          // how many more helpers may join the current job
+    int busy_ = 0;                             // helpers running a task
     std::deque<std::function<void()>> tasks_;  // tasks no helper has taken yet
-    std::atomic<uint64_t> next_{0};   // job tag << 32 | next unclaimed chunk
-    std::atomic<size_t> done_{0};     // chunks of the current job finished
+    std::atomic<uint64_t> next_{0};            // job tag << 32 | next unclaimed chunk
+    std::atomic<size_t> done_{0};              // chunks of the current job finished
     bool stop_ = false;
     std::vector<std::thread> workers_;
 };
@@ -246,8 +244,7 @@ MinWorkPerThreadForTesting::~MinWorkPerThreadForTesting() { minWorkForTesting.st
 
 int TakeMostThreadsOfAJob() { return mostThreadsOfAJob.exchange(1); }
 
-void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context,
-               LeadFunction lead) {
+void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context, LeadFunction lead) {
     threads = std::clamp(threads, 1, GetPassThreadCount());
     if (threads == 1 || (chunkCount <= 1 && lead == nullptr)) {
         WorkerPool::RunAlone(chunkCount, function, context, lead);
@@ -256,8 +253,7 @@ void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* con
     WorkerPool::Instance().Run(chunkCount, threads, function, context, lead);
 }
 
-bool RunChunksBesideLead(size_t chunkCount, int helpers, ChunkFunction function, void* context,
-                         LeadFunction lead) {
+bool RunChunksBesideLead(size_t chunkCount, int helpers, ChunkFunction function, void* context, LeadFunction lead) {
     const int threads = std::clamp(helpers + 1, 1, GetPassThreadCount());
     if (threads == 1) return false;
     if (chunkCount == 0) {

@@ -84,8 +84,7 @@ private:
 
 // The bounds [begin, end) of part `part` of `parts` of the range [0, count), cut on
 // multiples of `grain` so that neighbouring parts never share a block.
-inline void SplitRange(size_t count, size_t grain, size_t part, size_t parts, size_t& begin,
-                       size_t& end) {
+inline void SplitRange(size_t count, size_t grain, size_t part, size_t parts, size_t& begin, size_t& end) {
     const size_t blocks = (count + grain - 1) / grain;
     const size_t first = blocks * part / parts;
     const size_t last = blocks * (part + 1) / parts;
@@ -113,10 +112,8 @@ int TakeMostThreadsOfAJob();
 // a plain struct: function(context, i) for every chunk, lead(context) for the lead.
 using ChunkFunction = void (*)(void* context, size_t chunk);
 using LeadFunction = void (*)(void* context);
-void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context,
-               LeadFunction lead = nullptr);
-bool RunChunksBesideLead(size_t chunkCount, int helpers, ChunkFunction function, void* context,
-                         LeadFunction lead);
+void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context, LeadFunction lead = nullptr);
+bool RunChunksBesideLead(size_t chunkCount, int helpers, ChunkFunction function, void* context, LeadFunction lead);
 
 // Hands `task` to an idle helper, starting one when the limit allows; runs it at once on the
 // calling thread when the limit is 1 or no helper can be had. PoolTask is built on it.
@@ -143,7 +140,8 @@ struct WithLead {
 
 template <typename Fn>
 void ParallelFor(size_t count, int threads, Fn&& fn) {
-    RunChunks(count, threads, &pool_detail::CallChunk<Fn>, const_cast<void*>(static_cast<const void*>(std::addressof(fn))));
+    RunChunks(count, threads, &pool_detail::CallChunk<Fn>,
+              const_cast<void*>(static_cast<const void*>(std::addressof(fn))));
 }
 
 template <typename Fn, typename Lead>

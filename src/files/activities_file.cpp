@@ -58,8 +58,8 @@ std::string QuotedCsvField(const std::string& text) {
     return out;
 }
 
-Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories,
-                             const std::string& path, TextEncoding encoding, Dialogs* progress) {
+Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories, const std::string& path,
+                          TextEncoding encoding, Dialogs* progress) {
     // Every text is encoded first, so that a refusal comes before anything is written.
     struct MemoryFields {
         const AssociativeMemoryClass* memory;
@@ -85,7 +85,7 @@ Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memorie
                 std::optional<std::string> field = Field(label, encoding);
                 if (!field) {
                     return Outcome::Failed(encoding == TextEncoding::Cp932 ? msg::NotInCp932(Printable(label))
-                                                                            : msg::NotUtf8(Printable(label)));
+                                                                           : msg::NotUtf8(Printable(label)));
                 }
                 out.push_back(std::move(*field));
             }
@@ -131,7 +131,8 @@ Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memorie
                      memory.GetMatrixOutputCol(index));
             }
             // Asked after each memory (a memory's lines are a few megabytes at most).
-            if (saveProgress.Cancelled(writer.Given(), static_cast<double>(m + 1) / static_cast<double>(fields.size()))) {
+            if (saveProgress.Cancelled(writer.Given(),
+                                       static_cast<double>(m + 1) / static_cast<double>(fields.size()))) {
                 writer.Abandon();
                 return Outcome::Cancelled();
             }

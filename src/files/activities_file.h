@@ -40,8 +40,8 @@ std::vector<const AssociativeMemoryClass*> SlotMemories(const Slots& slots, int 
 // with the message naming it; so is a write that fails, with the path and the reason. A long
 // save reports its progress to `progress` (when given) and is cancelled, saving nothing, when
 // that is cancelled. With no loaded memory it fails with no message.
-Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories,
-                             const std::string& path, TextEncoding encoding, Dialogs* progress = nullptr);
+Outcome SaveActivitiesCsv(std::span<const AssociativeMemoryClass* const> memories, const std::string& path,
+                          TextEncoding encoding, Dialogs* progress = nullptr);
 
 // The save command: the save-file dialog ("CSV ファイル(*.csv)|*.csv", "活性値.csv" proposed),
 // then SaveActivitiesCsv, whose outcome it gives (nothing is shown here). A cancel of the

@@ -54,7 +54,8 @@ bool AtomicFileWriter::Open(const std::string& target) {
     const size_t nameMax = NameMaxOf(target_.folder);
     const std::string prefix = target_.folder + (target_.folder == "/" ? "" : "/");
     for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
-        std::string candidate = prefix + TemporaryName(target_.name, ::getpid(), temporaryCounter.fetch_add(1), nameMax);
+        std::string candidate =
+            prefix + TemporaryName(target_.name, ::getpid(), temporaryCounter.fetch_add(1), nameMax);
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;
@@ -208,7 +209,8 @@ bool AtomicFileWriter::RewriteTargetInPlace() {
             break;
         }
         for (ssize_t written = 0; written < got;) {
-            const ssize_t n = ::pwrite(out, buffer_.data() + written, static_cast<size_t>(got - written), done + written);
+            const ssize_t n =
+                ::pwrite(out, buffer_.data() + written, static_cast<size_t>(got - written), done + written);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 failure = errno;

@@ -17,12 +17,10 @@ CsvField ReadCsvField(std::string_view line) {
         }
     } else {
         const size_t comma = line.find(',', start);
-        field.text = line.substr(start, comma == std::string_view::npos ? line.size() - start
-                                                                         : comma - start);
+        field.text = line.substr(start, comma == std::string_view::npos ? line.size() - start : comma - start);
         after = comma == std::string_view::npos ? std::string_view::npos : comma;
     }
-    const size_t comma = after == std::string_view::npos ? std::string_view::npos
-                                                          : line.find(',', after);
+    const size_t comma = after == std::string_view::npos ? std::string_view::npos : line.find(',', after);
     if (comma == std::string_view::npos) {
         field.endsLine = true;
     } else {

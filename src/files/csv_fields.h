@@ -24,8 +24,8 @@ namespace bam::files {
 
 struct CsvField {
     std::string_view text;
-    bool endsLine = false;   // no comma after the field: the rest is the next line
-    std::string_view rest;   // the line after the comma (when !endsLine)
+    bool endsLine = false;  // no comma after the field: the rest is the next line
+    std::string_view rest;  // the line after the comma (when !endsLine)
 };
 
 CsvField ReadCsvField(std::string_view line);
@@ -123,8 +123,7 @@ CsvRowValues ReadCsvRowValues(std::string_view rest, size_t columns, Put&& put) 
         if (digits == end || !((*digits >= '0' && *digits <= '9') || *digits == '.')) break;
         double value = 0.0;
         const auto [stop, ec] = std::from_chars(p, end, value);
-        if (ec != std::errc() || (stop != end && *stop != ',') ||
-            static_cast<size_t>(stop - p) > kMaxValueBytes) {
+        if (ec != std::errc() || (stop != end && *stop != ',') || static_cast<size_t>(stop - p) > kMaxValueBytes) {
             break;
         }
         put(count, value);

@@ -85,8 +85,8 @@ bool ReadSpan(const files::InputFile& file, LineSpan span, std::string& out) {
     return n == static_cast<int64_t>(out.size());
 }
 
-Outcome ReadCsvHeader(const files::InputFile& file, const FileLines& lines,
-                      std::vector<std::string>& colLabels, size_t& headerLines) {
+Outcome ReadCsvHeader(const files::InputFile& file, const FileLines& lines, std::vector<std::string>& colLabels,
+                      size_t& headerLines) {
     if (lines.lines.empty()) return Outcome::Failed();
     std::string headerLine;
     if (!ReadSpan(file, lines.lines[0], headerLine)) return Outcome::Failed();

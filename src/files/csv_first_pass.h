@@ -22,11 +22,11 @@
 
 namespace bam::files_detail {
 
-constexpr size_t kReadBytes = size_t{256} << 10;           // one read of the file: it stays in the core's cache
-constexpr size_t kChunkBytes = size_t{1} << 20;            // the longest line a run reads through its buffer
-constexpr uint64_t kProgressBytes = uint64_t{16} << 20;    // progress report interval
-constexpr double kScanShare = 0.1;                         // this pass's share of the progress bar
-constexpr uint64_t kMaxHeaderBytes = uint64_t{64} << 20;   // line 1, with line 2 when it holds the labels
+constexpr size_t kReadBytes = size_t{256} << 10;          // one read of the file: it stays in the core's cache
+constexpr size_t kChunkBytes = size_t{1} << 20;           // the longest line a run reads through its buffer
+constexpr uint64_t kProgressBytes = uint64_t{16} << 20;   // progress report interval
+constexpr double kScanShare = 0.1;                        // this pass's share of the progress bar
+constexpr uint64_t kMaxHeaderBytes = uint64_t{64} << 20;  // line 1, with line 2 when it holds the labels
 
 // A line's text in the file, line end excluded.
 struct LineSpan {
@@ -64,7 +64,7 @@ bool ReadSpan(const files::InputFile& file, LineSpan span, std::string& out);
 // bytes are released before this returns.
 // Ok when the load goes on; a failure carries the message shown before the general
 // read-failure message, or none (the general one alone), which the load adds.
-Outcome ReadCsvHeader(const files::InputFile& file, const FileLines& lines,
-                      std::vector<std::string>& colLabels, size_t& headerLines);
+Outcome ReadCsvHeader(const files::InputFile& file, const FileLines& lines, std::vector<std::string>& colLabels,
+                      size_t& headerLines);
 
 }  // namespace bam::files_detail

@@ -135,9 +135,7 @@ private:
     }
 
     // A failed check with its own message, or none, then the general failure.
-    Outcome ThenGeneral(Outcome failed) const {
-        return std::move(failed).FollowedBy(msg::ReadFailed(shownPath_, 0));
-    }
+    Outcome ThenGeneral(Outcome failed) const { return std::move(failed).FollowedBy(msg::ReadFailed(shownPath_, 0)); }
 
     // The general failure; `errorNumber` the system's reason when it gave one.
     Outcome FailGeneral(int errorNumber = 0) const { return Outcome::Failed(msg::ReadFailed(shownPath_, errorNumber)); }

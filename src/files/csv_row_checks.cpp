@@ -81,8 +81,7 @@ Outcome ReadRowsLineByLine(const CsvRows& rows, size_t rowCount, size_t j, RowLa
 
 }  // namespace
 
-Outcome CheckCsvRows(const CsvRows& rows, const std::vector<RowResult>& results,
-                     std::vector<std::string>& rowLabels) {
+Outcome CheckCsvRows(const CsvRows& rows, const std::vector<RowResult>& results, std::vector<std::string>& rowLabels) {
     RowLabelChecker labels(rows.encoding, rowLabels, results.size());
     for (size_t j = 0; j < results.size(); ++j) {
         const RowResult& result = results[j];

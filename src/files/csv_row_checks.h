@@ -29,7 +29,6 @@ struct CsvRows {
 
 // Checks every row in order and fills `rowLabels` (empty on entry) with the decoded labels.
 // As ReadCsvHeader: a failure carries the message shown before the general one, or none.
-Outcome CheckCsvRows(const CsvRows& rows, const std::vector<RowResult>& results,
-                     std::vector<std::string>& rowLabels);
+Outcome CheckCsvRows(const CsvRows& rows, const std::vector<RowResult>& results, std::vector<std::string>& rowLabels);
 
 }  // namespace bam::files_detail

@@ -15,7 +15,7 @@ namespace bam::files_detail {
 namespace {
 
 constexpr uint64_t kBytesPerThread = uint64_t{8} << 20;  // less than this: one thread
-constexpr unsigned kRunsPerThread = 4;  // shorter runs: a thread that starts late delays less
+constexpr unsigned kRunsPerThread = 4;                   // shorter runs: a thread that starts late delays less
 
 RowStatus StatusOf(files::CsvRowValues values) {
     switch (values) {
@@ -32,8 +32,14 @@ class RowConverter {
 public:
     RowConverter(const files::InputFile& file, const std::vector<LineSpan>& rowLines, const CsvRuns& runs,
                  WeightsAsRead& weights, std::vector<RowResult>& results, ProgressScope& progress)
-        : file_(file), rowLines_(rowLines), runs_(runs), columns_(weights.Cols()), weights_(weights),
-          results_(results), progress_(progress), caller_(std::this_thread::get_id()),
+        : file_(file),
+          rowLines_(rowLines),
+          runs_(runs),
+          columns_(weights.Cols()),
+          weights_(weights),
+          results_(results),
+          progress_(progress),
+          caller_(std::this_thread::get_id()),
           totalBytes_(static_cast<double>(std::max<uint64_t>(1, rowLines.back().end - rowLines.front().begin))) {}
 
     PassEnd Run() {
@@ -93,7 +99,8 @@ private:
                 if (span.begin < bufferStart || span.end > bufferStart + bufferLength) {
                     // Refill from this line's start: one read (the whole line at least), or what
                     // is left of the run.
-                    const size_t want = std::max(length, static_cast<size_t>(std::min<uint64_t>(kReadBytes, runEnd - span.begin)));
+                    const size_t want =
+                        std::max(length, static_cast<size_t>(std::min<uint64_t>(kReadBytes, runEnd - span.begin)));
                     if (buffer.size() < want) buffer.resize(want);
                     const int64_t n = file_.ReadAt(span.begin, buffer.data(), want);
                     if (n < static_cast<int64_t>(length)) {
@@ -103,7 +110,8 @@ private:
                     bufferStart = span.begin;
                     bufferLength = static_cast<size_t>(n);
                 }
-                status = ConvertRow(run, r, std::string_view(buffer.data() + (span.begin - bufferStart), length), values);
+                status =
+                    ConvertRow(run, r, std::string_view(buffer.data() + (span.begin - bufferStart), length), values);
             }
             if (status != RowStatus::Ok) {
                 Stopped(r, status);
@@ -184,7 +192,8 @@ private:
         const uint64_t done = bytesDone_.load(std::memory_order_relaxed);
         if (done < nextReport_) return;
         nextReport_ = done + kProgressBytes;
-        if (progress_.Cancelled(kScanShare + (1.0 - kScanShare) * std::min(1.0, static_cast<double>(done) / totalBytes_))) {
+        if (progress_.Cancelled(kScanShare +
+                                (1.0 - kScanShare) * std::min(1.0, static_cast<double>(done) / totalBytes_))) {
             cancelled_ = true;
             stop_.store(true, std::memory_order_relaxed);
         }
@@ -203,9 +212,9 @@ private:
     std::atomic<size_t> firstStop_{std::numeric_limits<size_t>::max()};
     std::atomic<uint64_t> bytesDone_{0};
     std::mutex longLineLock_;
-    std::string longLine_;          // under longLineLock_
+    std::string longLine_;                  // under longLineLock_
     uint64_t nextReport_ = kProgressBytes;  // the calling thread's alone
-    bool cancelled_ = false;        // the calling thread's alone
+    bool cancelled_ = false;                // the calling thread's alone
 };
 
 }  // namespace

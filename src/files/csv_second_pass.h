@@ -36,7 +36,7 @@ enum class RowStatus : uint8_t {
     NoValues,
     WrongCount,
     BadValue,
-    ReadError,      // the file gave too few bytes, or no memory for a label or a buffer
+    ReadError,  // the file gave too few bytes, or no memory for a label or a buffer
 };
 
 struct RowResult {

@@ -16,8 +16,7 @@ struct WeightsAsRead::Block {
     static constexpr size_t kFirstEntries = size_t{1} << 12;
     static constexpr size_t kMaxEntries = size_t{1} << 16;
 
-    explicit Block(size_t capacity)
-        : capacity(capacity), columns(new Index[capacity]), values(new double[capacity]) {}
+    explicit Block(size_t capacity) : capacity(capacity), columns(new Index[capacity]), values(new double[capacity]) {}
 
     size_t capacity;
     size_t used = 0;
@@ -37,8 +36,9 @@ bool WeightsAsRead::Keep(size_t run, size_t r, const Index* columns, const doubl
     size_t done = 0;
     while (done < stored) {
         if (rows.blocks.empty() || rows.blocks.back()->used == rows.blocks.back()->capacity) {
-            const size_t capacity =
-                rows.blocks.empty() ? Block::kFirstEntries : std::min(Block::kMaxEntries, 2 * rows.blocks.back()->capacity);
+            const size_t capacity = rows.blocks.empty()
+                                        ? Block::kFirstEntries
+                                        : std::min(Block::kMaxEntries, 2 * rows.blocks.back()->capacity);
             rows.blocks.push_back(std::make_unique<Block>(capacity));
         }
         Block& block = *rows.blocks.back();

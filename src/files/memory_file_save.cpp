@@ -27,8 +27,8 @@ namespace {
 
 namespace msg = files_messages;
 
-constexpr size_t kBlockBytes = size_t{2} << 20;       // the text of one block of rows, at most
-constexpr size_t kBytesPerThread = size_t{8} << 20;   // less text than this: one thread
+constexpr size_t kBlockBytes = size_t{2} << 20;      // the text of one block of rows, at most
+constexpr size_t kBytesPerThread = size_t{8} << 20;  // less text than this: one thread
 // The most threads that help: the calling thread writes the text, and beyond this many
 // formatters the helpers only wait for it (each more helper adds two blocks of buffers).
 constexpr int kMostHelpfulThreads = 8;
@@ -46,8 +46,8 @@ std::string RefusalForEncoding(std::string_view label, TextEncoding encoding) {
 
 // Checks one side's labels in order; the first label that cannot be written refuses.
 template <class Write>
-bool PrepareSide(const AssociativeMemoryClass& memory, Side side, TextEncoding encoding,
-                 PreparedLabels& out, Write&& write) {
+bool PrepareSide(const AssociativeMemoryClass& memory, Side side, TextEncoding encoding, PreparedLabels& out,
+                 Write&& write) {
     const bool row = side == Side::Row;
     const size_t count = row ? memory.RowCount() : memory.ColumnCount();
     std::unordered_set<std::string_view> seen;
@@ -93,7 +93,8 @@ PreparedLabels PrepareLabels(const AssociativeMemoryClass& memory, TextEncoding 
     if (!columnsOk) return out;
     out.header += "\r\n";
     out.rowFields.reserve(memory.RowCount());
-    PrepareSide(memory, Side::Row, encoding, out, [&](std::string field) { out.rowFields.push_back(std::move(field)); });
+    PrepareSide(memory, Side::Row, encoding, out,
+                [&](std::string field) { out.rowFields.push_back(std::move(field)); });
     return out;
 }
 
@@ -171,7 +172,8 @@ bool WriteRows(const AssociativeMemoryClass& memory, const std::vector<std::stri
             },
             [&, block = size_t{0}](std::string_view text) mutable {
                 writer.Append(text);
-                cancelled = progress.Cancelled(writer.Given(), static_cast<double>(++block) / static_cast<double>(blocks));
+                cancelled =
+                    progress.Cancelled(writer.Given(), static_cast<double>(++block) / static_cast<double>(blocks));
                 return !writer.Failed() && !cancelled;
             });
         if (end != BlocksEnd::NotStarted) return !cancelled;

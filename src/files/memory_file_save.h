@@ -34,8 +34,8 @@ struct MemorySaveOptions {
 // Saves the loaded `memory` at `path` (the bytes to create). A refusal fails with the message
 // naming what the file cannot hold, a write that fails with the path and the system's reason;
 // a cancelled progress is a cancel. An empty memory saves nothing and fails with no message.
-Outcome SaveMemoryCsv(const AssociativeMemoryClass& memory, const std::string& path,
-                      TextEncoding encoding, const MemorySaveOptions& options = {});
+Outcome SaveMemoryCsv(const AssociativeMemoryClass& memory, const std::string& path, TextEncoding encoding,
+                      const MemorySaveOptions& options = {});
 
 // The file name proposed for saving a memory: its name, with ".csv" added unless it ends
 // so already (in any case).

@@ -64,7 +64,8 @@ inline constexpr const char* kTargetReadOnly = "このファイルは読み取�
 // A file with several names (hard links) is rewritten in place from a complete copy; when
 // that rewriting fails, the copy is kept and named after the system's reason.
 inline std::string InPlaceRewriteFailed(std::string_view reason, std::string_view copyPath) {
-    return std::string(reason) + "\r\nファイルの書き換えが途中で失敗しました。新しい内容は次のファイルに残してあります: " +
+    return std::string(reason) +
+           "\r\nファイルの書き換えが途中で失敗しました。新しい内容は次のファイルに残してあります: " +
            std::string(copyPath);
 }
 // The progress of a long save.
@@ -83,12 +84,14 @@ inline std::string UnwritableRowLabel(std::string_view label) {
     return "行ラベル「" + std::string(label) +
            "」は連想メモリファイルに書くと同じラベルとして読み込めません（改行を含むラベル、"
            "二重引用符で始まるラベル、二重引用符とカンマまたは先頭の空白を併せ持つラベルは"
-           "行ラベルとして書けません）。" + kCannotSave;
+           "行ラベルとして書けません）。" +
+           kCannotSave;
 }
 inline std::string UnwritableColumnLabel(std::string_view label) {
     return "列ラベル「" + std::string(label) +
            "」は連想メモリファイルに書くと同じラベルとして読み込めません（列ラベルにはカンマと"
-           "改行を使えません）。" + kCannotSave;
+           "改行を使えません）。" +
+           kCannotSave;
 }
 inline std::string NotInCp932(std::string_view text) {
     return "「" + std::string(text) + "」には Shift_JIS で表せない文字があります。" +
@@ -120,8 +123,8 @@ inline std::string PairLineBadValue(uint64_t line) {
     return "対のファイルの " + std::to_string(line) + " 行目に、数として読めない値があります。";
 }
 inline std::string PairCapacityWarning(size_t pairs, size_t smallerSide) {
-    return "対の数 (" + std::to_string(pairs) + ") が、連想メモリの小さい側のラベル数 (" +
-           std::to_string(smallerSide) + ") を超えています。\r\n記憶した対を想起できないことがあります。";
+    return "対の数 (" + std::to_string(pairs) + ") が、連想メモリの小さい側のラベル数 (" + std::to_string(smallerSide) +
+           ") を超えています。\r\n記憶した対を想起できないことがあります。";
 }
 
 // --- labels beyond what a side can hold ---------------------------------------------------

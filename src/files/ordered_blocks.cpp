@@ -18,8 +18,8 @@ namespace {
 struct Buffer {
     std::vector<char> text;
     size_t length = 0;
-    size_t allowed = 0;     // the block that may be made into it next
-    int64_t ready = -1;     // the block it holds, made and not yet used
+    size_t allowed = 0;  // the block that may be made into it next
+    int64_t ready = -1;  // the block it holds, made and not yet used
 };
 
 // One job: the pool's helpers make the blocks (a chunk per block, claimed in order), and the
@@ -31,8 +31,8 @@ struct BlocksJob {
     std::vector<Buffer> buffers;
     std::mutex lock;
     std::condition_variable changed;
-    bool stop = false;               // no more block is made or used
-    std::exception_ptr failure;      // the first exception of `make` or `use`
+    bool stop = false;           // no more block is made or used
+    std::exception_ptr failure;  // the first exception of `make` or `use`
     BlocksEnd end = BlocksEnd::Done;
 
     void Stop(std::exception_ptr error) {

@@ -27,9 +27,7 @@ namespace msg = files_messages;
 
 constexpr size_t kLargeSide = 101;  // more labels than this on a side bring the size question
 
-bool IsBlank(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 // The pieces of a line between its commas, one at a time (no list of them is made).
 class Pieces {
@@ -144,9 +142,8 @@ public:
         const size_t cols = contents_.colLabels.size();
         // A file of line 1 only has all weights 0: kept compressed from the start, so that
         // even the largest table takes no more than its labels.
-        const bool taken = pairs_ == 0
-                               ? memory.TakeSparseMatrix(std::move(contents_), ZeroWeights(rows, cols))
-                               : memory.TakeMatrix(std::move(contents_));
+        const bool taken = pairs_ == 0 ? memory.TakeSparseMatrix(std::move(contents_), ZeroWeights(rows, cols))
+                                       : memory.TakeMatrix(std::move(contents_));
         if (!taken) return FailGeneral();
         Outcome loaded = Outcome::Ok();
         if (pairs_ > std::min(rows, cols)) loaded.FollowedBy(msg::PairCapacityWarning(pairs_, std::min(rows, cols)));
@@ -212,8 +209,8 @@ private:
             ++pairs_;
         }
         if (lines.ReadFailed()) return FailGeneral(lines.ErrorNumber());
-        const bool finite = std::all_of(contents_.weights.begin(), contents_.weights.end(),
-                                        [](double w) { return std::isfinite(w); });
+        const bool finite =
+            std::all_of(contents_.weights.begin(), contents_.weights.end(), [](double w) { return std::isfinite(w); });
         if (!finite) return FailWith(msg::kPairWeightTooLarge);
         return Outcome::Ok();
     }
@@ -261,7 +258,9 @@ private:
     }
 
     // The general read failure, with the system's reason when it gave one (`errorNumber`).
-    Outcome FailGeneral(int errorNumber = 0) const { return Outcome::Failed(msg::ReadFailed(contents_.path, errorNumber)); }
+    Outcome FailGeneral(int errorNumber = 0) const {
+        return Outcome::Failed(msg::ReadFailed(contents_.path, errorNumber));
+    }
 
     Dialogs& dialogs_;
     std::string openPath_;

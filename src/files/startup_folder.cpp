@@ -78,8 +78,7 @@ std::vector<std::string> StartupFolderCandidates(const std::string& executableFo
     return candidates;
 }
 
-std::string FindStartupFolder(const std::optional<std::string>& wordsOption,
-                              const std::string& executableFolder,
+std::string FindStartupFolder(const std::optional<std::string>& wordsOption, const std::string& executableFolder,
                               const EnvironmentLookup& environment) {
     if (wordsOption) return *wordsOption;
     const std::vector<std::string> candidates = StartupFolderCandidates(executableFolder, environment);

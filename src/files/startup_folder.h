@@ -32,8 +32,7 @@ std::vector<std::string> StartupFolderCandidates(const std::string& executableFo
 // given, even when it does not exist. Otherwise the first candidate that exists as a folder
 // (a symbolic link to one counts); when none does, the folder beside the program, which then
 // loads nothing, as a missing start-up folder always has.
-std::string FindStartupFolder(const std::optional<std::string>& wordsOption,
-                              const std::string& executableFolder,
+std::string FindStartupFolder(const std::optional<std::string>& wordsOption, const std::string& executableFolder,
                               const EnvironmentLookup& environment);
 
 }  // namespace bam::files

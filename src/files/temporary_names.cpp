@@ -28,9 +28,7 @@ std::string NameHash(std::string_view name) {
 }
 
 std::string LongPrefix(std::string_view targetName) { return "." + std::string(targetName) + "."; }
-std::string ShortPrefix(std::string_view targetName) {
-    return std::string(kShortPrefix) + NameHash(targetName) + ".";
-}
+std::string ShortPrefix(std::string_view targetName) { return std::string(kShortPrefix) + NameHash(targetName) + "."; }
 
 // "PID.N.tmp" after a prefix: the PID, when the rest is exactly that.
 std::optional<int64_t> OwnerAfter(std::string_view rest) {

@@ -57,7 +57,8 @@ bool TextFileLines::Next(std::string_view& line) {
         }
         const char* data = buffer_.data();
         size_t end = searched;
-        while (end < end_ && (static_cast<unsigned char>(data[end]) > '\r' || (data[end] != '\n' && data[end] != '\r'))) {
+        while (end < end_ &&
+               (static_cast<unsigned char>(data[end]) > '\r' || (data[end] != '\n' && data[end] != '\r'))) {
             ++end;
         }
         if (end < end_) {

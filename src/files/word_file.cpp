@@ -5,9 +5,7 @@
 
 namespace bam::files {
 
-std::string WordFileHead(std::string_view rawName) {
-    return DecodeText(rawName.substr(0, rawName.find('.')));
-}
+std::string WordFileHead(std::string_view rawName) { return DecodeText(rawName.substr(0, rawName.find('.'))); }
 
 double WordWeight(std::string_view text, TextEncoding encoding) {
     if (IsAscii(text) || encoding == TextEncoding::Utf8) return ParseLenientNumber(text);

@@ -124,7 +124,10 @@ struct WordFile {
 class WordFolderBuild {
 public:
     WordFolderBuild(Dialogs& dialogs, std::string folder, std::string shownFolder, std::vector<WordFile> files)
-        : dialogs_(dialogs), folder_(std::move(folder)), shownFolder_(std::move(shownFolder)), files_(std::move(files)) {}
+        : dialogs_(dialogs),
+          folder_(std::move(folder)),
+          shownFolder_(std::move(shownFolder)),
+          files_(std::move(files)) {}
 
     // The whole build: questions, labels, fill. Fills `contents` and either its weights (the
     // dense form) or `sparse`; Ok on success.
@@ -169,16 +172,17 @@ private:
             if (file.headIndex != runHead || file.headIndex < 0) ++run;
             runHead = file.headIndex;
             int error = 0;
-            const bool read = files::ReadWordFile(folder_ + file.rawName, file.encoding, error, [&](std::string_view word, double) {
-                const std::optional<int32_t> w = wordSide.Add(word);
-                if (!w) return;
-                const size_t at = static_cast<size_t>(*w);
-                if (at >= lastRunOfWord.size()) lastRunOfWord.resize(at + 1, 0);
-                if (lastRunOfWord[at] != run) {
-                    lastRunOfWord[at] = run;
-                    ++touchedCells_;
-                }
-            });
+            const bool read =
+                files::ReadWordFile(folder_ + file.rawName, file.encoding, error, [&](std::string_view word, double) {
+                    const std::optional<int32_t> w = wordSide.Add(word);
+                    if (!w) return;
+                    const size_t at = static_cast<size_t>(*w);
+                    if (at >= lastRunOfWord.size()) lastRunOfWord.resize(at + 1, 0);
+                    if (lastRunOfWord[at] != run) {
+                        lastRunOfWord[at] = run;
+                        ++touchedCells_;
+                    }
+                });
             if (!read) return FailToRead(file, error);
         }
         return true;
@@ -233,15 +237,16 @@ private:
             if (file.headIndex < 0) return false;
             bool ok = true;
             int error = 0;
-            const bool read = files::ReadWordFile(folder_ + file.rawName, file.encoding, error, [&](std::string_view word, double weight) {
-                if (!ok) return;
-                const std::optional<int32_t> w = wordSide.Find(word);
-                if (!w || std::fabs(weight) == DBL_MAX) {
-                    ok = false;
-                    return;
-                }
-                addLine(f, file.headIndex, *w, weight);
-            });
+            const bool read = files::ReadWordFile(folder_ + file.rawName, file.encoding, error,
+                                                  [&](std::string_view word, double weight) {
+                                                      if (!ok) return;
+                                                      const std::optional<int32_t> w = wordSide.Find(word);
+                                                      if (!w || std::fabs(weight) == DBL_MAX) {
+                                                          ok = false;
+                                                          return;
+                                                      }
+                                                      addLine(f, file.headIndex, *w, weight);
+                                                  });
             if (!read) return FailToRead(file, error);
             if (!ok) return false;
         }
@@ -395,10 +400,10 @@ private:
     const std::string shownFolder_;
     std::vector<WordFile> files_;
     bool square_ = false;
-    uint64_t touchedCells_ = 0;  // distinct (run, word) cells the lines touch
+    uint64_t touchedCells_ = 0;            // distinct (run, word) cells the lines touch
     Outcome stopped_ = Outcome::Failed();  // why a step returned false: silent unless it says
-    LabelCollector rows_;  // heads; in the square form every label
-    LabelCollector cols_;  // words, in the rectangular form
+    LabelCollector rows_;                  // heads; in the square form every label
+    LabelCollector cols_;                  // words, in the rectangular form
 };
 
 // Lists the folder's word files and builds the memory from them.
@@ -423,8 +428,8 @@ Outcome ListWordFiles(AssociativeMemoryClass& memory, Dialogs& dialogs, const st
 
 }  // namespace
 
-Outcome LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs,
-                      const std::string& defaultDirectoryName, bool noWarningMessage) {
+Outcome LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& defaultDirectoryName,
+                      bool noWarningMessage) {
     MatrixContents contents;
     std::string folder;
     if (!defaultDirectoryName.empty()) {
@@ -432,7 +437,8 @@ Outcome LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs,
         // The piece before the last one when the path is cut at every "/": the folder's name.
         const std::string_view withoutSlash = std::string_view(folder).substr(0, folder.size() - 1);
         const size_t last = withoutSlash.rfind('/');
-        contents.name = files::DecodePath(last == std::string_view::npos ? withoutSlash : withoutSlash.substr(last + 1));
+        contents.name =
+            files::DecodePath(last == std::string_view::npos ? withoutSlash : withoutSlash.substr(last + 1));
     } else {
         const std::optional<FolderChoice> choice = dialogs.ChooseFolder(msg::kChooseFolderPrompt);
         if (!choice) return Outcome::Cancelled();

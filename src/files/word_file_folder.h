@@ -17,7 +17,7 @@ namespace bam {
 // `noWarningMessage`), that a word file cannot be read, or that a side has too many labels;
 // any other failure (a side with no label, a weight beyond the range, no memory) has none.
 // Ok when the memory was loaded.
-Outcome LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs,
-                      const std::string& defaultDirectoryName, bool noWarningMessage);
+Outcome LoadDirectory(AssociativeMemoryClass& memory, Dialogs& dialogs, const std::string& defaultDirectoryName,
+                      bool noWarningMessage);
 
 }  // namespace bam

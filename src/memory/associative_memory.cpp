@@ -154,8 +154,7 @@ void AssociativeMemoryClass::InstallSparse(SparseWeights&& weights) {
     MatrixSparseWeights = std::move(weights);
     MatrixRowBuffer = std::vector<double>(MatrixSparseWeights.Cols(), 0.0);
     MatrixSparse = true;
-    MatrixWeightsFinite =
-        memory_detail::AllFinite(MatrixSparseWeights.RowValues(), MatrixSparseWeights.StoredCount());
+    MatrixWeightsFinite = memory_detail::AllFinite(MatrixSparseWeights.RowValues(), MatrixSparseWeights.StoredCount());
 }
 
 size_t AssociativeMemoryClass::MatrixStorageBytes() const {

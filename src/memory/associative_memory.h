@@ -58,9 +58,9 @@ struct WeightCopy {
 class AssociativeMemoryClass {
 public:
     // --- life cycle -------------------------------------------------------------------
-    void Init();                  // InitialInputValue := 1.0, not loaded; nothing else changes
+    void Init();  // InitialInputValue := 1.0, not loaded; nothing else changes
     bool IsMatrixLoaded() const { return MatrixLoaded; }
-    void ResetAll() { Init(); }   // frees the slot; arrays stay until the next load
+    void ResetAll() { Init(); }  // frees the slot; arrays stay until the next load
 
     // Takes a fully built memory: labels, weights, name and path. The six vectors are
     // allocated once at their final size, all 0, and the memory becomes loaded.
@@ -137,12 +137,12 @@ public:
     // bit for bit those of the plain loops, whatever the thread count. A pass reads only the
     // weights of the inputs that are not zero (a query that sets a few labels reads a few
     // rows), which leaves every sum as it is.
-    void MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
-                                   bool UseForceStabilityFilter, bool UseRandomTerm);
-    void MatrixCalculationColToRow(int16_t CalculationTime, bool UseSigmoid,
-                                   bool UseForceStabilityFilter, bool UseRandomTerm);
-    void MatrixCalculationBidirection(int16_t CalculationTime, bool UseSigmoid,
-                                      bool UseForceStabilityFilter, bool UseRandomTerm);
+    void MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid, bool UseForceStabilityFilter,
+                                   bool UseRandomTerm);
+    void MatrixCalculationColToRow(int16_t CalculationTime, bool UseSigmoid, bool UseForceStabilityFilter,
+                                   bool UseRandomTerm);
+    void MatrixCalculationBidirection(int16_t CalculationTime, bool UseSigmoid, bool UseForceStabilityFilter,
+                                      bool UseRandomTerm);
     // Needs a square matrix; otherwise shows its message and changes nothing.
     void MatrixCalculationHopfield(Dialogs& dialogs, int16_t CalculationTime, bool UseSigmoid,
                                    bool UseForceStabilityFilter, bool UseRandomTerm);
@@ -252,9 +252,8 @@ private:
     bool MatrixWeightsFinite = false;
 
     // Builds the working inputs of one side: the force stability filter or a plain copy.
-    static void BuildWorkingInput(const std::vector<double>& activity,
-                                  const std::vector<double>& initialInput, bool filter,
-                                  std::vector<double>& workingInput);
+    static void BuildWorkingInput(const std::vector<double>& activity, const std::vector<double>& initialInput,
+                                  bool filter, std::vector<double>& workingInput);
     // With the random term on, draws RandomTerm(t) for outputs 0 .. count-1, in that order,
     // into MatrixRandomTerms and returns it; otherwise returns null and draws nothing.
     const double* DrawRandomTerms(int16_t t, size_t count, bool UseRandomTerm);
@@ -275,15 +274,14 @@ private:
     void InstallSparse(SparseWeights&& weights);
     // Runs one pass on the compressed form, working inputs and random terms included; see
     // sparse_passes.h. `output` may be `activity` itself (the Hopfield pass).
-    void RunSparse(bool sumColumns, const std::vector<double>& activity,
-                   const std::vector<double>& initialInput, bool filter, std::vector<double>& input,
-                   std::vector<double>& output, int16_t t, bool useRandomTerm, bool useSigmoid);
+    void RunSparse(bool sumColumns, const std::vector<double>& activity, const std::vector<double>& initialInput,
+                   bool filter, std::vector<double>& input, std::vector<double>& output, int16_t t, bool useRandomTerm,
+                   bool useSigmoid);
     // Both passes of a step on the compressed form, the column side's working inputs built in
     // the chunks of the row-to-column pass: the same values as the two passes one by one.
     void RunSparseBidirection(int16_t t, bool useSigmoid, bool filter, bool useRandomTerm);
     // The parts of a sparse pass that come from the memory and the options.
-    memory_detail::SparsePass SparsePassOf(RandomGenerator& random, int16_t t, bool useRandomTerm,
-                                           bool useSigmoid);
+    memory_detail::SparsePass SparsePassOf(RandomGenerator& random, int16_t t, bool useRandomTerm, bool useSigmoid);
 };
 
 }  // namespace bam

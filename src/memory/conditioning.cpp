@@ -208,8 +208,7 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialo
         const double smallest = shiftedLow < 65535.0 ? shiftedLow : 65535.0;
         const double largest = shiftedHigh > 0.0 ? shiftedHigh : 0.0;
         const double spread = largest - smallest;
-        if (std::isfinite(spread) && std::isfinite(spread * shiftedLow) &&
-            std::isfinite(spread * shiftedHigh)) {
+        if (std::isfinite(spread) && std::isfinite(spread * shiftedLow) && std::isfinite(spread * shiftedHigh)) {
             ShiftAndScale job{w, n, threads == 1 ? 1 : ChunkCountFor(n, threads), offset, spread};
             RunChunks(job.chunkCount, threads, ShiftAndScaleChunk, &job);
             return;

@@ -84,8 +84,7 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     const size_t rows = RowCount();
     const size_t cols = ColumnCount();
     // The row sums of the last column-to-row pass, when they are still those of this state.
-    if (MatrixRowSumsKept && !MatrixSparse &&
-        MatrixRowSumsInput.size() == cols &&
+    if (MatrixRowSumsKept && !MatrixSparse && MatrixRowSumsInput.size() == cols &&
         std::memcmp(MatrixRowSumsInput.data(), MatrixOutputCol.data(), cols * sizeof(double)) == 0) {
         double total = 0.0;
         for (size_t i = 0; i < rows; ++i) {
@@ -107,10 +106,19 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     const bool everyRow = !MatrixSparse && 2 * active >= rows;
     std::vector<double> sums(everyRow ? rows : 0);
     const size_t work = sparse != nullptr ? MatrixSparseWeights.StoredCount() : (everyRow ? rows : active) * cols;
-    const int threads = MatrixSparse && !colsFinite ? 1 : memory_detail::ThreadsFor(work, memory_detail::kMinWeightsPerThread);
-    EnergyJob job{this, MatrixOutputRow.data(), MatrixOutputCol.data(), cols, &terms, buffer,
-                  threads == 1 ? size_t{1} : static_cast<size_t>(threads) * 4, rows, sparse,
-                  everyRow ? MatrixAssociativeMemory.data() : nullptr, sums.data()};
+    const int threads =
+        MatrixSparse && !colsFinite ? 1 : memory_detail::ThreadsFor(work, memory_detail::kMinWeightsPerThread);
+    EnergyJob job{this,
+                  MatrixOutputRow.data(),
+                  MatrixOutputCol.data(),
+                  cols,
+                  &terms,
+                  buffer,
+                  threads == 1 ? size_t{1} : static_cast<size_t>(threads) * 4,
+                  rows,
+                  sparse,
+                  everyRow ? MatrixAssociativeMemory.data() : nullptr,
+                  sums.data()};
     memory_detail::RunChunks(job.chunks, threads, EnergyChunk, &job);
     // A left-out row adds +0, which changes no sum that starts from +0.
     double total = 0.0;
@@ -139,7 +147,8 @@ double AssociativeMemoryClass::MatrixHopfieldEnergy() const {
         double sum = 0.0;
         if (MatrixSparse && finite) {
             const SparseWeights& w = MatrixSparseWeights;
-            for (uint64_t k = w.RowStart()[i]; k < w.RowStart()[i + 1]; ++k) sum += w.RowValues()[k] * a[w.RowColumns()[k]];
+            for (uint64_t k = w.RowStart()[i]; k < w.RowStart()[i + 1]; ++k)
+                sum += w.RowValues()[k] * a[w.RowColumns()[k]];
         } else {
             const double* weights = ReadWeightRow(static_cast<int>(i), buffer.data());
             for (size_t j = 0; j < n; ++j) sum += weights[j] * a[j];

@@ -64,8 +64,7 @@ private:
 
 }  // namespace
 
-PairLearning AssociativeMemoryClass::MatrixLearnCurrentPair(Dialogs& dialogs, bool zeroAsMinusOne,
-                                                            bool mayCancel) {
+PairLearning AssociativeMemoryClass::MatrixLearnCurrentPair(Dialogs& dialogs, bool zeroAsMinusOne, bool mayCancel) {
     if (!MatrixLoaded || !AnyNonZero(MatrixInitialInputRow) || !AnyNonZero(MatrixInitialInputCol)) {
         return {LearnOutcome::NoInput, 0};
     }

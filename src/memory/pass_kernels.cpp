@@ -35,10 +35,14 @@ bool UseAvx2() {
 }
 
 template <class Kernel>
-[[gnu::target("avx2"), gnu::noinline]] auto OnAvx2(const Kernel& kernel) { return kernel(); }
+[[gnu::target("avx2"), gnu::noinline]] auto OnAvx2(const Kernel& kernel) {
+    return kernel();
+}
 
 template <class Kernel>
-[[gnu::noinline]] auto OnAnyX86(const Kernel& kernel) { return kernel(); }
+[[gnu::noinline]] auto OnAnyX86(const Kernel& kernel) {
+    return kernel();
+}
 
 // Runs a kernel's body (a lambda forced inline) in the build UseAvx2 picks.
 template <class Kernel>
@@ -52,8 +56,8 @@ template <class Kernel>
 
 // Four rows of products, row k holding columns c .. c+3, turned so that lane k of q_j is
 // row k, column c + j.
-[[gnu::always_inline]] inline void Transpose(const V4& p0, const V4& p1, const V4& p2,
-                                             const V4& p3, V4& q0, V4& q1, V4& q2, V4& q3) {
+[[gnu::always_inline]] inline void Transpose(const V4& p0, const V4& p1, const V4& p2, const V4& p3, V4& q0, V4& q1,
+                                             V4& q2, V4& q3) {
     const V4 t0 = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
     const V4 t1 = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
     const V4 t2 = __builtin_shufflevector(p2, p3, 0, 4, 2, 6);
@@ -66,8 +70,7 @@ template <class Kernel>
 
 // Adds columns c .. c+3 of four rows to their four running sums (lane k: row k), one column
 // after the other.
-[[gnu::always_inline]] inline void AddFourColumns(V4& sum, const double* const* row,
-                                                  const V4& x, size_t c) {
+[[gnu::always_inline]] inline void AddFourColumns(V4& sum, const double* const* row, const V4& x, size_t c) {
     V4 w0, w1, w2, w3;
     Load(w0, row[0] + c);
     Load(w1, row[1] + c);
@@ -84,8 +87,8 @@ template <class Kernel>
 // The same for two inputs from the same four loads of the weights. The weights are turned
 // once and each column multiplied by its input (the same products): half the shuffles of
 // turning the products of each input, about 10 % fewer cycles measured.
-[[gnu::always_inline]] inline void AddFourColumnsTwice(V4& sum, V4& sum2, const double* const* row,
-                                                       const V4& x, const V4& x2, size_t c) {
+[[gnu::always_inline]] inline void AddFourColumnsTwice(V4& sum, V4& sum2, const double* const* row, const V4& x,
+                                                       const V4& x2, size_t c) {
     V4 w0, w1, w2, w3;
     Load(w0, row[0] + c);
     Load(w1, row[1] + c);
@@ -114,8 +117,7 @@ struct RowInputs {
 // Rows first .. first + 4 * Groups - 1 as Groups independent groups of four running sums (two
 // such sets with Twice, one per input).
 template <int Groups, bool Twice>
-[[gnu::always_inline]] inline void SumRowBlock(const double* w, size_t cols, const RowInputs& io,
-                                               size_t first) {
+[[gnu::always_inline]] inline void SumRowBlock(const double* w, size_t cols, const RowInputs& io, size_t first) {
     constexpr int kRows = 4 * Groups;
     const size_t wide = cols & ~size_t{3};
     const double* row[kRows];
@@ -161,8 +163,8 @@ template <int Groups, bool Twice>
 // the last rows in the caches. Eight rows side by side measured faster than four, and twelve
 // or more slower (their lines, a power of two apart, compete for the same cache sets).
 template <bool Twice>
-[[gnu::always_inline]] inline void SumRowsOver(const double* w, size_t cols, const RowInputs& io,
-                                               size_t begin, size_t end) {
+[[gnu::always_inline]] inline void SumRowsOver(const double* w, size_t cols, const RowInputs& io, size_t begin,
+                                               size_t end) {
     size_t r = end;
     for (; r - begin >= 8; r -= 8) SumRowBlock<2, Twice>(w, cols, io, r - 8);
     for (; r - begin >= 4; r -= 4) SumRowBlock<1, Twice>(w, cols, io, r - 4);
@@ -175,9 +177,8 @@ template <bool Twice>
 
 // The column sums of SumColumns over `count` rows, the j-th of which is row rowAt(j).
 template <typename RowAt>
-[[gnu::always_inline]] inline void SumColumnsOver(const double* w, size_t count, RowAt rowAt,
-                                                  size_t cols, const double* in, double* out,
-                                                  size_t begin, size_t end) {
+[[gnu::always_inline]] inline void SumColumnsOver(const double* w, size_t count, RowAt rowAt, size_t cols,
+                                                  const double* in, double* out, size_t begin, size_t end) {
     for (size_t tile = begin; tile < end; tile += kColumnTile) {
         const size_t tileEnd = end - tile > kColumnTile ? tile + kColumnTile : end;
         const size_t wideEnd = tile + ((tileEnd - tile) & ~size_t{3});
@@ -228,10 +229,8 @@ struct ListedRow {
 // Rows first .. first + 4 * Groups - 1, summed over the listed columns only: lane k of the
 // sums of a group is row k of the group, and every lane advances one listed column at a time.
 template <int Groups>
-[[gnu::always_inline]] inline void SumRowBlockOfColumns(const double* w, size_t cols,
-                                                        const uint32_t* columns, size_t listed,
-                                                        const double* in, double* out,
-                                                        size_t first) {
+[[gnu::always_inline]] inline void SumRowBlockOfColumns(const double* w, size_t cols, const uint32_t* columns,
+                                                        size_t listed, const double* in, double* out, size_t first) {
     constexpr int kRows = 4 * Groups;
     const double* row[kRows];
     for (int k = 0; k < kRows; ++k) row[k] = w + (first + static_cast<size_t>(k)) * cols;
@@ -251,19 +250,17 @@ template <int Groups>
 
 }  // namespace
 
-void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out,
-                size_t begin, size_t end) {
+void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out, size_t begin, size_t end) {
     Dispatch([&]() __attribute__((always_inline)) { SumColumnsOver(w, rows, EveryRow{}, cols, in, out, begin, end); });
 }
 
-void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin,
-             size_t end) {
+void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin, size_t end) {
     const RowInputs io{in, out, nullptr, nullptr};
     Dispatch([&]() __attribute__((always_inline)) { SumRowsOver<false>(w, cols, io, begin, end); });
 }
 
-void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, const double* in2,
-                  double* out2, size_t begin, size_t end) {
+void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, const double* in2, double* out2,
+                  size_t begin, size_t end) {
     const RowInputs io{in, out, in2, out2};
     Dispatch([&]() __attribute__((always_inline)) { SumRowsOver<true>(w, cols, io, begin, end); });
 }
@@ -295,13 +292,15 @@ bool AllFinite(const double* w, size_t count) {
     });
 }
 
-void SumColumnsOfRows(const double* w, size_t cols, const uint32_t* rows, size_t listed,
-                      const double* in, double* out, size_t begin, size_t end) {
-    Dispatch([&]() __attribute__((always_inline)) { SumColumnsOver(w, listed, ListedRow{rows}, cols, in, out, begin, end); });
+void SumColumnsOfRows(const double* w, size_t cols, const uint32_t* rows, size_t listed, const double* in, double* out,
+                      size_t begin, size_t end) {
+    Dispatch([&]() __attribute__((always_inline)) {
+        SumColumnsOver(w, listed, ListedRow{rows}, cols, in, out, begin, end);
+    });
 }
 
-void SumRowsOfColumns(const double* w, size_t cols, const uint32_t* columns, size_t listed,
-                      const double* in, double* out, size_t begin, size_t end) {
+void SumRowsOfColumns(const double* w, size_t cols, const uint32_t* columns, size_t listed, const double* in,
+                      double* out, size_t begin, size_t end) {
     Dispatch([&]() __attribute__((always_inline)) {
         size_t r = begin;
         for (; end - r >= 8; r += 8) SumRowBlockOfColumns<2>(w, cols, columns, listed, in, out, r);

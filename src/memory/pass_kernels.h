@@ -21,20 +21,18 @@ namespace bam::memory_detail {
 // out[c] = sum over r = 0 .. rows-1 of w[r * cols + c] * in[r], for c in [begin, end).
 // Loop interchange: the rows stream through in memory order and every column sum of the
 // range advances row by row.
-void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out,
-                size_t begin, size_t end);
+void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out, size_t begin, size_t end);
 
 // out[r] = sum over c = 0 .. cols-1 of w[r * cols + c] * in[c], for r in [begin, end).
 // Blocks of eight rows are read side by side; their sums advance together, one column at a
 // time.
-void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin,
-             size_t end);
+void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin, size_t end);
 
 // SumRows over two inputs at once, from one read of the weights: out[r] as SumRows gives it
 // for `in`, and out2[r] as SumRows gives it for `in2`, each bit for bit. Costs little more
 // than one SumRows where the weights stream from main memory.
-void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, const double* in2,
-                  double* out2, size_t begin, size_t end);
+void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, const double* in2, double* out2,
+                  size_t begin, size_t end);
 
 // --- inputs that are not zero -------------------------------------------------------------
 
@@ -48,14 +46,14 @@ bool AllFinite(const double* w, size_t count);
 // SumColumns over the listed rows only: out[c] = sum over j = 0 .. listed-1 of
 // w[rows[j] * cols + c] * in[rows[j]], for c in [begin, end); `rows` ascending. Reads only the
 // listed rows; with nothing listed every output of the range is +0.
-void SumColumnsOfRows(const double* w, size_t cols, const uint32_t* rows, size_t listed,
-                      const double* in, double* out, size_t begin, size_t end);
+void SumColumnsOfRows(const double* w, size_t cols, const uint32_t* rows, size_t listed, const double* in, double* out,
+                      size_t begin, size_t end);
 
 // SumRows over the listed columns only: out[r] = sum over j = 0 .. listed-1 of
 // w[r * cols + columns[j]] * in[columns[j]], for r in [begin, end); `columns` ascending. Reads
 // only the listed columns of each row.
-void SumRowsOfColumns(const double* w, size_t cols, const uint32_t* columns, size_t listed,
-                      const double* in, double* out, size_t begin, size_t end);
+void SumRowsOfColumns(const double* w, size_t cols, const uint32_t* columns, size_t listed, const double* in,
+                      double* out, size_t begin, size_t end);
 
 // What SumRowsOfColumns costs per row, in weights read in order: every distinct cache line
 // that the listed columns touch, a line read out of order weighing as several read in order.

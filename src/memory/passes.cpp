@@ -30,12 +30,12 @@ struct PassJob {
     const double* input;     // the working input of the side the pass reads
     const uint32_t* listed;  // the inputs that are not zero, ascending, or null: every input
     size_t listedCount;
-    size_t work;             // weights the sums cost, counted as weights read in order
-    double* output;          // the activities the pass writes
-    const double* terms;     // one random term per output, or null
-    double* keptSums;        // null, or room for every output's sum before its random term
-    const double* input2;    // null, or a second input the row sums are also taken over (rows
-    double* sums2;           // only, every input read): its sums go to sums2
+    size_t work;           // weights the sums cost, counted as weights read in order
+    double* output;        // the activities the pass writes
+    const double* terms;   // one random term per output, or null
+    double* keptSums;      // null, or room for every output's sum before its random term
+    const double* input2;  // null, or a second input the row sums are also taken over (rows
+    double* sums2;         // only, every input read): its sums go to sums2
     bool useSigmoid;
     size_t chunkCount;
 };
@@ -50,13 +50,13 @@ void RunPassChunk(void* context, size_t chunk) {
     memory_detail::SplitRange(outputs, kOutputGrain, part, job.chunkCount, begin, end);
     if (begin == end) return;
     if (job.sumColumns && job.listed != nullptr) {
-        memory_detail::SumColumnsOfRows(job.weights, job.cols, job.listed, job.listedCount, job.input,
-                                        job.output, begin, end);
+        memory_detail::SumColumnsOfRows(job.weights, job.cols, job.listed, job.listedCount, job.input, job.output,
+                                        begin, end);
     } else if (job.sumColumns) {
         memory_detail::SumColumns(job.weights, job.rows, job.cols, job.input, job.output, begin, end);
     } else if (job.listed != nullptr) {
-        memory_detail::SumRowsOfColumns(job.weights, job.cols, job.listed, job.listedCount, job.input,
-                                        job.output, begin, end);
+        memory_detail::SumRowsOfColumns(job.weights, job.cols, job.listed, job.listedCount, job.input, job.output,
+                                        begin, end);
     } else {
         if (job.input2 != nullptr) {
             memory_detail::SumRowsTwice(job.weights, job.cols, job.input, job.output, job.input2, job.sums2, begin,
@@ -86,8 +86,8 @@ void RunPass(PassJob& job) {
 }  // namespace
 
 void AssociativeMemoryClass::BuildWorkingInput(const std::vector<double>& activity,
-                                               const std::vector<double>& initialInput,
-                                               bool filter, std::vector<double>& workingInput) {
+                                               const std::vector<double>& initialInput, bool filter,
+                                               std::vector<double>& workingInput) {
     for (size_t i = 0; i < activity.size(); ++i) {
         workingInput[i] = filter ? CutOff(initialInput[i] + Sigmoid(activity[i])) : activity[i];
     }
@@ -110,8 +110,8 @@ const double* AssociativeMemoryClass::DrawRandomTerms(int16_t t, size_t count, b
 }
 
 size_t AssociativeMemoryClass::ListNonZeroInputs(const std::vector<double>& workingInput) {
-    const size_t listed = memory_detail::ListNonZero(workingInput.data(), workingInput.size(),
-                                                     MatrixNonZeroInputs.data());
+    const size_t listed =
+        memory_detail::ListNonZero(workingInput.data(), workingInput.size(), MatrixNonZeroInputs.data());
     // Every input is needed, or a weight that is not finite would turn a left-out zero input
     // into NaN: every weight is read.
     if (listed == workingInput.size() || !MatrixWeightsFinite) return workingInput.size();
@@ -119,9 +119,8 @@ size_t AssociativeMemoryClass::ListNonZeroInputs(const std::vector<double>& work
 }
 
 void AssociativeMemoryClass::RunSparse(bool sumColumns, const std::vector<double>& activity,
-                                       const std::vector<double>& initialInput, bool filter,
-                                       std::vector<double>& input, std::vector<double>& output,
-                                       int16_t t, bool useRandomTerm, bool useSigmoid) {
+                                       const std::vector<double>& initialInput, bool filter, std::vector<double>& input,
+                                       std::vector<double>& output, int16_t t, bool useRandomTerm, bool useSigmoid) {
     RandomGenerator random = SharedRandom();
     memory_detail::SparsePass pass = SparsePassOf(random, t, useRandomTerm, useSigmoid);
     pass.sumColumns = sumColumns;
@@ -131,8 +130,8 @@ void AssociativeMemoryClass::RunSparse(bool sumColumns, const std::vector<double
     SharedRandom() = random;
 }
 
-memory_detail::SparsePass AssociativeMemoryClass::SparsePassOf(RandomGenerator& random, int16_t t,
-                                                              bool useRandomTerm, bool useSigmoid) {
+memory_detail::SparsePass AssociativeMemoryClass::SparsePassOf(RandomGenerator& random, int16_t t, bool useRandomTerm,
+                                                               bool useSigmoid) {
     // The random terms are RandomTerm(t) with its power of two taken once (the same value, so
     // the same bits), drawn by the pass from a copy of the shared generator.
     memory_detail::SparsePass pass{};
@@ -171,8 +170,7 @@ void AssociativeMemoryClass::RunSparseBidirection(int16_t t, bool useSigmoid, bo
 }
 
 void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
-                                                       bool UseForceStabilityFilter,
-                                                       bool UseRandomTerm) {
+                                                       bool UseForceStabilityFilter, bool UseRandomTerm) {
     if (!MatrixLoaded) return;
     if (MatrixSparse) {
         return RunSparse(true, MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow,
@@ -182,17 +180,26 @@ void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, 
     // The rows of zero inputs are left out; the others stream in memory order as before.
     const size_t listed = ListNonZeroInputs(MatrixInputRow);
     const bool useList = listed < RowCount();
-    PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), true,
-                MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
-                listed * ColumnCount(), MatrixOutputCol.data(),
-                DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm), nullptr, nullptr, nullptr,
-                UseSigmoid, 0};
+    PassJob job{MatrixAssociativeMemory.data(),
+                RowCount(),
+                ColumnCount(),
+                true,
+                MatrixInputRow.data(),
+                useList ? MatrixNonZeroInputs.data() : nullptr,
+                listed,
+                listed * ColumnCount(),
+                MatrixOutputCol.data(),
+                DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm),
+                nullptr,
+                nullptr,
+                nullptr,
+                UseSigmoid,
+                0};
     RunPass(job);
 }
 
 void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, bool UseSigmoid,
-                                                       bool UseForceStabilityFilter,
-                                                       bool UseRandomTerm) {
+                                                       bool UseForceStabilityFilter, bool UseRandomTerm) {
     if (!MatrixLoaded) return;
     if (MatrixSparse) {
         return RunSparse(false, MatrixOutputCol, MatrixInitialInputCol, UseForceStabilityFilter, MatrixInputCol,
@@ -218,19 +225,26 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
     const size_t listedCost =
         listed < ColumnCount() ? memory_detail::ListedColumnsCost(MatrixNonZeroInputs.data(), listed) : ColumnCount();
     const bool useList = !sumsBeside && listedCost < ColumnCount();
-    PassJob job{MatrixAssociativeMemory.data(), RowCount(), ColumnCount(), false,
-                MatrixInputCol.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
-                RowCount() * (useList ? listedCost : ColumnCount()), MatrixOutputRow.data(),
+    PassJob job{MatrixAssociativeMemory.data(),
+                RowCount(),
+                ColumnCount(),
+                false,
+                MatrixInputCol.data(),
+                useList ? MatrixNonZeroInputs.data() : nullptr,
+                listed,
+                RowCount() * (useList ? listedCost : ColumnCount()),
+                MatrixOutputRow.data(),
                 DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm),
                 MatrixRowSumsKept && !sumsBeside ? MatrixRowSums.data() : nullptr,
-                sumsBeside ? MatrixOutputCol.data() : nullptr, sumsBeside ? MatrixRowSums.data() : nullptr,
-                UseSigmoid, 0};
+                sumsBeside ? MatrixOutputCol.data() : nullptr,
+                sumsBeside ? MatrixRowSums.data() : nullptr,
+                UseSigmoid,
+                0};
     RunPass(job);
 }
 
 void AssociativeMemoryClass::MatrixCalculationBidirection(int16_t CalculationTime, bool UseSigmoid,
-                                                          bool UseForceStabilityFilter,
-                                                          bool UseRandomTerm) {
+                                                          bool UseForceStabilityFilter, bool UseRandomTerm) {
     if (MatrixLoaded && MatrixSparse) {
         return RunSparseBidirection(CalculationTime, UseSigmoid, UseForceStabilityFilter, UseRandomTerm);
     }
@@ -238,9 +252,8 @@ void AssociativeMemoryClass::MatrixCalculationBidirection(int16_t CalculationTim
     MatrixCalculationColToRow(CalculationTime, UseSigmoid, UseForceStabilityFilter, UseRandomTerm);
 }
 
-void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t CalculationTime,
-                                                       bool UseSigmoid, bool UseForceStabilityFilter,
-                                                       bool UseRandomTerm) {
+void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t CalculationTime, bool UseSigmoid,
+                                                       bool UseForceStabilityFilter, bool UseRandomTerm) {
     if (!MatrixLoaded) return;
     if (MatrixSizeRow != MatrixSizeCol) {
         dialogs.ShowError(memory_messages::kNotSquare);
@@ -254,11 +267,21 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
     BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
     const size_t listed = ListNonZeroInputs(MatrixInputRow);
     const bool useList = listed < RowCount();
-    PassJob job{MatrixAssociativeMemory.data(), RowCount(), RowCount(), true,
-                MatrixInputRow.data(), useList ? MatrixNonZeroInputs.data() : nullptr, listed,
-                listed * RowCount(), MatrixOutputRow.data(),
-                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm), nullptr, nullptr, nullptr,
-                UseSigmoid, 0};
+    PassJob job{MatrixAssociativeMemory.data(),
+                RowCount(),
+                RowCount(),
+                true,
+                MatrixInputRow.data(),
+                useList ? MatrixNonZeroInputs.data() : nullptr,
+                listed,
+                listed * RowCount(),
+                MatrixOutputRow.data(),
+                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm),
+                nullptr,
+                nullptr,
+                nullptr,
+                UseSigmoid,
+                0};
     RunPass(job);
 }
 

@@ -37,10 +37,9 @@ InputSummary BuildInputs(const WorkingInputs& side, size_t begin, size_t end) {
     size_t nonZero = 0;
     double finite = 0.0;  // x * 0 is +0 or -0 for a finite x and NaN for any other
     for (size_t i = begin; i < end; ++i) {
-        const double x = side.filter
-                             ? AssociativeMemoryClass::CutOff(side.initialInput[i] +
-                                                              AssociativeMemoryClass::Sigmoid(side.activity[i]))
-                             : side.activity[i];
+        const double x = side.filter ? AssociativeMemoryClass::CutOff(side.initialInput[i] +
+                                                                      AssociativeMemoryClass::Sigmoid(side.activity[i]))
+                                     : side.activity[i];
         side.input[i] = x;
         nonZero += x != 0.0 ? 1 : 0;
         finite = finite + x * 0.0;
@@ -137,7 +136,7 @@ struct OutputJob {
     const SparsePass* pass;
     size_t outputs;
     size_t chunkCount;
-    bool gather;  // the sums too, or only the activation of sums already written
+    bool gather;                                // the sums too, or only the activation of sums already written
     std::array<InputSummary, kMaxChunks> next;  // per chunk, with pass->next
 };
 

@@ -39,22 +39,22 @@ struct InputSummary {
 
 struct SparsePass {
     const SparseWeights* weights;
-    bool sumColumns;              // outputs are the columns (row-to-column, Hopfield) or the rows
-    WorkingInputs from;           // the side the pass reads
-    const InputSummary* ready;    // null: the pass builds from.input; otherwise from.input is
-                                  // already built (by the pass before) and this sums it up
-    const WorkingInputs* next;    // null, or the working inputs of the pass that follows,
-                                  // built from this pass's outputs (next->activity == output)
-                                  // in the same chunks; RunSparsePass returns their summary
-    uint32_t* listed;             // room for the positions of every input
-    bool weightsFinite;           // no stored weight is infinite or NaN
-    double* output;               // the activities the pass writes; may be from.activity itself
-    RandomGenerator* random;      // the generator of the random terms, or null: no term.
-                                  // Left moved on by one draw per output.
-    double termAmplitude;         // a term is (termAmplitude * (r - 0.5)) * termHalving
+    bool sumColumns;            // outputs are the columns (row-to-column, Hopfield) or the rows
+    WorkingInputs from;         // the side the pass reads
+    const InputSummary* ready;  // null: the pass builds from.input; otherwise from.input is
+                                // already built (by the pass before) and this sums it up
+    const WorkingInputs* next;  // null, or the working inputs of the pass that follows,
+                                // built from this pass's outputs (next->activity == output)
+                                // in the same chunks; RunSparsePass returns their summary
+    uint32_t* listed;           // room for the positions of every input
+    bool weightsFinite;         // no stored weight is infinite or NaN
+    double* output;             // the activities the pass writes; may be from.activity itself
+    RandomGenerator* random;    // the generator of the random terms, or null: no term.
+                                // Left moved on by one draw per output.
+    double termAmplitude;       // a term is (termAmplitude * (r - 0.5)) * termHalving
     double termHalving;
     bool useSigmoid;
-    double* rowBuffer;            // room for one row of the matrix (cols values)
+    double* rowBuffer;  // room for one row of the matrix (cols values)
 };
 
 // The working inputs, the weighted sums and the activation of every output, then the working

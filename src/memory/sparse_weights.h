@@ -31,17 +31,15 @@ public:
 
     // Whether a matrix with `stored` of its rows x cols weights stored is kept in this form:
     // when at most 10 % of its weights are stored.
-    static bool ShareIsSparse(size_t stored, size_t rows, size_t cols) {
-        return stored * 10 <= rows * cols;
-    }
+    static bool ShareIsSparse(size_t stored, size_t rows, size_t cols) { return stored * 10 <= rows * cols; }
 
     // Compresses a row-major dense matrix.
     static SparseWeights FromDense(const double* w, size_t rows, size_t cols);
 
     // Takes rows already compressed: rowStart has rows + 1 offsets into columns and values,
     // the columns of each row ascending and distinct; builds the column form beside them.
-    static SparseWeights FromRows(size_t rows, size_t cols, std::vector<uint64_t> rowStart,
-                                  std::vector<Index> columns, std::vector<double> values);
+    static SparseWeights FromRows(size_t rows, size_t cols, std::vector<uint64_t> rowStart, std::vector<Index> columns,
+                                  std::vector<double> values);
 
     size_t Rows() const { return rows_; }
     size_t Cols() const { return cols_; }

@@ -7,15 +7,19 @@ WeightCopy AssociativeMemoryClass::CopyWeights() const {
     WeightCopy copy;
     if (!MatrixLoaded) return copy;
     copy.sparse = MatrixSparse;
-    if (MatrixSparse) copy.compressed = MatrixSparseWeights;
-    else copy.dense = MatrixAssociativeMemory;
+    if (MatrixSparse)
+        copy.compressed = MatrixSparseWeights;
+    else
+        copy.dense = MatrixAssociativeMemory;
     return copy;
 }
 
 void AssociativeMemoryClass::RestoreWeights(WeightCopy&& copy) {
     if (!MatrixLoaded) return;
-    if (copy.sparse) InstallSparse(std::move(copy.compressed));
-    else InstallDense(std::move(copy.dense));
+    if (copy.sparse)
+        InstallSparse(std::move(copy.compressed));
+    else
+        InstallDense(std::move(copy.dense));
 }
 
 }  // namespace bam

@@ -14,9 +14,7 @@ namespace {
 // which decays as 2^-count, huge again.
 constexpr int16_t kLargestRunCount = 32767;
 
-bool IsSquare(const AssociativeMemoryClass& memory) {
-    return memory.GetMatrixSizeRow() == memory.GetMatrixSizeCol();
-}
+bool IsSquare(const AssociativeMemoryClass& memory) { return memory.GetMatrixSizeRow() == memory.GetMatrixSizeCol(); }
 
 // Kept out of the linking's loops: the registry never makes a malformed place by itself.
 [[gnu::cold, gnu::noinline]] void ShowBadLabelData(Dialogs& dialogs) {

@@ -8,9 +8,7 @@ uint32_t LabelRegistry::FindId(std::string_view label, uint32_t hash) const {
     return names_.Find(label, hash, [this](uint32_t id) -> std::string_view { return records_[id].name; });
 }
 
-uint32_t LabelRegistry::FindId(std::string_view label) const {
-    return FindId(label, NameTable::Hash(label));
-}
+uint32_t LabelRegistry::FindId(std::string_view label) const { return FindId(label, NameTable::Hash(label)); }
 
 uint32_t LabelRegistry::IdFor(const std::string& label) {
     const uint32_t hash = NameTable::Hash(label);
@@ -134,21 +132,19 @@ void LabelRegistry::RemoveDoubledAt(uint32_t id) {
     if (2 * doubledDead_ > doubledOrder_.size()) CompactDoubledOrder();
 }
 
-bool LabelRegistry::AddLabelOccurrence(const std::string& label, int16_t slot, int16_t row,
-                                       int16_t col) {
+bool LabelRegistry::AddLabelOccurrence(const std::string& label, int16_t slot, int16_t row, int16_t col) {
     return AddAt(IdFor(label), {slot, row, col});
 }
 
-bool LabelRegistry::RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label,
-                                          int16_t slot, int16_t row, int16_t col) {
+bool LabelRegistry::RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot, int16_t row,
+                                          int16_t col) {
     const uint32_t id = FindId(label);
     const bool registered = RemoveAt(dialogs, id, {slot, row, col});
     if (id != kNone) ReleaseIfUnused(id);
     return registered;
 }
 
-void LabelRegistry::RegisterOccurrence(const std::string& label, int16_t slot, int16_t row,
-                                       int16_t col) {
+void LabelRegistry::RegisterOccurrence(const std::string& label, int16_t slot, int16_t row, int16_t col) {
     const uint32_t id = IdFor(label);
     if (AddAt(id, {slot, row, col})) {
         AddDoubledAt(id);
@@ -157,8 +153,8 @@ void LabelRegistry::RegisterOccurrence(const std::string& label, int16_t slot, i
     }
 }
 
-void LabelRegistry::UnregisterOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
-                                         int16_t row, int16_t col) {
+void LabelRegistry::UnregisterOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot, int16_t row,
+                                         int16_t col) {
     const uint32_t id = FindId(label);
     if (RemoveAt(dialogs, id, {slot, row, col}) && records_[id].LiveCount() >= 2) {
         AddDoubledAt(id);

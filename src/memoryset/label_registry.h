@@ -54,8 +54,7 @@ public:
     // Removes the place from the label's list. Not registered: shows "不正なラベル名を削除しよう
     // としました。" and returns false. No matching place: shows the same message, changes
     // nothing and returns true. Otherwise returns whether the label is still registered.
-    bool RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
-                               int16_t row, int16_t col);
+    bool RemoveLabelOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot, int16_t row, int16_t col);
 
     // One step of registering a memory's labels: AddLabelOccurrence, then the name joins
     // DoubledLabels (unless there) when it was registered before, or leaves it when this call
@@ -65,8 +64,7 @@ public:
     // One step of unregistering: RemoveLabelOccurrence; then, when it answered true and the
     // name still has two or more places, the name joins DoubledLabels unless there, and
     // otherwise it leaves DoubledLabels. One lookup of the name.
-    void UnregisterOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot,
-                              int16_t row, int16_t col);
+    void UnregisterOccurrence(Dialogs& dialogs, const std::string& label, int16_t slot, int16_t row, int16_t col);
 
     bool Contains(std::string_view label) const;
 
@@ -121,7 +119,7 @@ private:
 
     uint32_t FindId(std::string_view label) const;  // kNone when the name has no record
     uint32_t FindId(std::string_view label, uint32_t hash) const;
-    uint32_t IdFor(const std::string& label);        // the name's record, made when missing
+    uint32_t IdFor(const std::string& label);  // the name's record, made when missing
     // The operations on a record. They never drop it: the public operations end with
     // ReleaseIfUnused, which frees a record that is neither registered nor doubled.
     bool AddAt(uint32_t id, const LabelOccurrence& place);

@@ -13,8 +13,8 @@ bool UsualShape(const LabelOccurrence& p) {
 }  // namespace
 
 uint64_t PlaceIndex::Key(const LabelOccurrence& p) {
-    return (uint64_t{static_cast<uint16_t>(p.slot)} << 32) |
-           (uint64_t{static_cast<uint16_t>(p.row)} << 16) | uint64_t{static_cast<uint16_t>(p.col)};
+    return (uint64_t{static_cast<uint16_t>(p.slot)} << 32) | (uint64_t{static_cast<uint16_t>(p.row)} << 16) |
+           uint64_t{static_cast<uint16_t>(p.col)};
 }
 
 PlaceIndex::Handle* PlaceIndex::Cell(const LabelOccurrence& p) {

@@ -63,24 +63,23 @@ double CalculateSendThreshold(const MainModule& memories);
 // A reply as built from the memories after the step.
 struct SentReply {
     double SendThreshold = 0.0;
-    std::string text;   // UTF-8: the echo group, then the activity group, each line CR LF
-    std::string bytes;  // the text in `encoding`, as it is sent
+    std::string text;                             // UTF-8: the echo group, then the activity group, each line CR LF
+    std::string bytes;                            // the text in `encoding`, as it is sent
     TextEncoding encoding = TextEncoding::Cp932;  // as ChooseReplyEncoding gives for `setting`
-    KeptPreview preview;  // the text's first bytes, for the network tab
+    KeptPreview preview;                          // the text's first bytes, for the network tab
 };
 // CalculateSendThreshold, then the reply's lines: the echo group (every piece but the last,
 // the first line of a label wins), then every loaded memory's rows and columns whose absolute
 // activity is above the threshold and whose label is not yet in the reply.
 // `previewBytes` bounds the preview.
-SentReply MakeSendString(const MainModule& memories, const ReceivedRequest& request,
-                         ReplyEncoding setting, size_t previewBytes = kNetworkPreviewBytes);
+SentReply MakeSendString(const MainModule& memories, const ReceivedRequest& request, ReplyEncoding setting,
+                         size_t previewBytes = kNetworkPreviewBytes);
 
 // The lines of the reply as labels and unrounded values, in reply order.
 struct ReplyPair {
     std::string label;
     double value;
 };
-std::vector<ReplyPair> MakeSendPairs(const MainModule& memories, const ReceivedRequest& request,
-                                     double sendThreshold);
+std::vector<ReplyPair> MakeSendPairs(const MainModule& memories, const ReceivedRequest& request, double sendThreshold);
 
 }  // namespace bam

@@ -32,8 +32,7 @@ void SetPlacesInitialInput(MainModule& memories, std::span<const LabelOccurrence
 
 }  // namespace
 
-ReceivedRequest ParseReceivedString(std::string_view bytes, size_t previewBytes,
-                                    std::optional<TextEncoding> encoding) {
+ReceivedRequest ParseReceivedString(std::string_view bytes, size_t previewBytes, std::optional<TextEncoding> encoding) {
     ReceivedRequest request;
     // The encoding is chosen once, from every byte of the request (or given). Valid UTF-8 is
     // already the program's text; anything else needs a decoded copy.

@@ -17,8 +17,7 @@ enum class ReplyEncoding { Auto, Cp932, Utf8 };
 // for every other request (CP932 bytes, or ASCII only). Cp932 and Utf8 give that encoding
 // whatever the request.
 // `requestEncoding` is how the request was read (UTF-8 when valid, CP932 otherwise).
-TextEncoding ChooseReplyEncoding(ReplyEncoding setting, TextEncoding requestEncoding,
-                                 bool requestIsAscii);
+TextEncoding ChooseReplyEncoding(ReplyEncoding setting, TextEncoding requestEncoding, bool requestIsAscii);
 
 // The same, working out both facts from the request's bytes.
 TextEncoding ChooseReplyEncoding(ReplyEncoding setting, std::string_view requestBytes);

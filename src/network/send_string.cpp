@@ -110,20 +110,15 @@ double CalculateSendThreshold(const MainModule& memories) {
     return threshold < 0.1 ? 0.1 : threshold;
 }
 
-TextEncoding ChooseReplyEncoding(ReplyEncoding setting, TextEncoding requestEncoding,
-                                 bool requestIsAscii) {
+TextEncoding ChooseReplyEncoding(ReplyEncoding setting, TextEncoding requestEncoding, bool requestIsAscii) {
     switch (setting) {
-    case ReplyEncoding::Cp932:
-        return TextEncoding::Cp932;
-    case ReplyEncoding::Utf8:
-        return TextEncoding::Utf8;
-    case ReplyEncoding::Auto:
-        break;
+        case ReplyEncoding::Cp932: return TextEncoding::Cp932;
+        case ReplyEncoding::Utf8: return TextEncoding::Utf8;
+        case ReplyEncoding::Auto: break;
     }
     // Only non-ASCII UTF-8 shows that the peer writes UTF-8; ASCII alone reads the same in
     // both, and then the protocol's own encoding holds.
-    return requestEncoding == TextEncoding::Utf8 && !requestIsAscii ? TextEncoding::Utf8
-                                                                     : TextEncoding::Cp932;
+    return requestEncoding == TextEncoding::Utf8 && !requestIsAscii ? TextEncoding::Utf8 : TextEncoding::Cp932;
 }
 
 TextEncoding ChooseReplyEncoding(ReplyEncoding setting, std::string_view requestBytes) {
@@ -140,13 +135,14 @@ SentReply MakeSendString(const MainModule& memories, const ReceivedRequest& requ
     reply.preview = KeepPreviewOf(reply.text, previewBytes);
     reply.encoding = ChooseReplyEncoding(setting, request.encoding, request.asciiOnly);
     // A UTF-8 reply is its text; only CP932 needs the bytes encoded.
-    if (reply.encoding == TextEncoding::Cp932) reply.bytes = EncodeAs(reply.text, reply.encoding);
-    else reply.bytes = reply.text;
+    if (reply.encoding == TextEncoding::Cp932)
+        reply.bytes = EncodeAs(reply.text, reply.encoding);
+    else
+        reply.bytes = reply.text;
     return reply;
 }
 
-std::vector<ReplyPair> MakeSendPairs(const MainModule& memories, const ReceivedRequest& request,
-                                     double sendThreshold) {
+std::vector<ReplyPair> MakeSendPairs(const MainModule& memories, const ReceivedRequest& request, double sendThreshold) {
     std::vector<ReplyPair> pairs;
     BuildReply(memories, request, sendThreshold, [&pairs](std::string_view label, double value) {
         pairs.push_back({std::string(label), value});

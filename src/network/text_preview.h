@@ -10,8 +10,8 @@
 namespace bam {
 
 struct TextPreview {
-    std::string_view shown;  // the first bytes of the text, whole UTF-8 characters only
-    size_t leftOutBytes = 0; // how many bytes of the text follow what is shown
+    std::string_view shown;   // the first bytes of the text, whole UTF-8 characters only
+    size_t leftOutBytes = 0;  // how many bytes of the text follow what is shown
 };
 
 // The first at most `limitBytes` bytes of the UTF-8 `text`; a character that would cross the

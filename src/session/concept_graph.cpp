@@ -34,13 +34,13 @@ public:
             cols.resize(memory.ColumnCount());
             for (size_t r = 0; r < rows.size(); ++r) {
                 const auto i = static_cast<int16_t>(r);
-                rows[r] = IdOf(memory.GetMatrixLabelRow(i), memory.GetMatrixOutputRow(i),
-                               memory.GetMatrixInitialInputRow(i));
+                rows[r] =
+                    IdOf(memory.GetMatrixLabelRow(i), memory.GetMatrixOutputRow(i), memory.GetMatrixInitialInputRow(i));
             }
             for (size_t c = 0; c < cols.size(); ++c) {
                 const auto i = static_cast<int16_t>(c);
-                cols[c] = IdOf(memory.GetMatrixLabelCol(i), memory.GetMatrixOutputCol(i),
-                               memory.GetMatrixInitialInputCol(i));
+                cols[c] =
+                    IdOf(memory.GetMatrixLabelCol(i), memory.GetMatrixOutputCol(i), memory.GetMatrixInitialInputCol(i));
             }
         }
     }
@@ -138,8 +138,7 @@ std::vector<int> ChooseConcepts(const ConceptTable& concepts, size_t count, std:
         return ex != ey ? ex > ey : x < y;
     };
     const size_t fill = std::min(count - active.size(), inactive.size());
-    std::partial_sort(inactive.begin(), inactive.begin() + static_cast<std::ptrdiff_t>(fill), inactive.end(),
-                      byEdges);
+    std::partial_sort(inactive.begin(), inactive.begin() + static_cast<std::ptrdiff_t>(fill), inactive.end(), byEdges);
     active.insert(active.end(), inactive.begin(), inactive.begin() + static_cast<std::ptrdiff_t>(fill));
     return active;
 }
@@ -156,8 +155,10 @@ void AddNeighbours(const ConceptTable& concepts, size_t perNode, std::vector<int
     for (const int slot : concepts.slots()) {
         const std::vector<int>& rows = concepts.RowConcepts(slot);
         const std::vector<int>& cols = concepts.ColConcepts(slot);
-        for (size_t r = 0; r < rows.size(); ++r) places[static_cast<size_t>(rows[r])].push_back({slot, Side::Row, static_cast<int>(r)});
-        for (size_t c = 0; c < cols.size(); ++c) places[static_cast<size_t>(cols[c])].push_back({slot, Side::Column, static_cast<int>(c)});
+        for (size_t r = 0; r < rows.size(); ++r)
+            places[static_cast<size_t>(rows[r])].push_back({slot, Side::Row, static_cast<int>(r)});
+        for (size_t c = 0; c < cols.size(); ++c)
+            places[static_cast<size_t>(cols[c])].push_back({slot, Side::Column, static_cast<int>(c)});
     }
 
     std::vector<double> strongest(concepts.size(), 0.0);  // largest |weight| to each other name
@@ -231,7 +232,8 @@ std::vector<ConceptEdge> CandidateEdges(const ConceptTable& concepts, const std:
             for (const auto& [c, b] : shownCols) {
                 const double w = weights[c];
                 if (a == b || !Joins(w)) continue;
-                int32_t& index = pairIndex[static_cast<size_t>(std::min(a, b)) * nodes + static_cast<size_t>(std::max(a, b))];
+                int32_t& index =
+                    pairIndex[static_cast<size_t>(std::min(a, b)) * nodes + static_cast<size_t>(std::max(a, b))];
                 if (index < 0) {
                     index = static_cast<int32_t>(candidates.size());
                     candidates.push_back({a, b, w});

@@ -48,7 +48,7 @@ struct ConceptGraphSettings {
     int nodeCount = kConceptGraphDefaultNodes;  // taken as 1 to kConceptGraphMaxNodes
     bool addNeighbours = false;
     int neighboursPerNode = kConceptGraphDefaultNeighbours;  // 0 or more
-    int edgePercent = kConceptGraphDefaultEdgePercent;        // taken as 1 to 100
+    int edgePercent = kConceptGraphDefaultEdgePercent;       // taken as 1 to 100
 };
 
 struct ConceptNode {

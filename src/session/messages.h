@@ -18,8 +18,8 @@ inline constexpr const char* kMemorySaved = "連想メモリファイルに保�
 inline constexpr const char* kActivitiesSaved = "活性値を保存しました。";
 // "2 個の連想メモリで学習し、24 個の重みを変更しました。1 個の連想メモリは変更していません。"
 inline std::string LearnedStatus(int learnt, size_t weights, int unchanged) {
-    return std::to_string(learnt) + " 個の連想メモリで学習し、" + std::to_string(weights) + " 個の重みを変更しました。" +
-           std::to_string(unchanged) + " 個の連想メモリは変更していません。";
+    return std::to_string(learnt) + " 個の連想メモリで学習し、" + std::to_string(weights) +
+           " 個の重みを変更しました。" + std::to_string(unchanged) + " 個の連想メモリは変更していません。";
 }
 inline constexpr const char* kLearnCancelled = "学習を中止しました。重みは変更されていません。";
 // 元に戻す.
@@ -33,7 +33,8 @@ inline std::string CannotUndoQuestion(const std::string& size, const std::string
            " を超えるため、この変更は元に戻せません（それまでの変更も元に戻せなくなります）。続けますか？";
 }
 inline constexpr const char* kRecallSaved = "推論の経過を保存しました。";
-inline constexpr const char* kNoRecallToSave = "保存する推論の経過がありません。先に「安定するまで推論」を行ってください。";
+inline constexpr const char* kNoRecallToSave =
+    "保存する推論の経過がありません。先に「安定するまで推論」を行ってください。";
 inline constexpr const char* kRecallFilter = "CSV ファイル(*.csv)|*.csv";
 inline constexpr const char* kRecallDefaultName = "推論の経過.csv";
 inline constexpr const char* kRecallProgress = "推論しています...";

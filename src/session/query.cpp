@@ -61,9 +61,7 @@ std::string JsonString(const std::string& text) {
     return out;
 }
 
-std::string JsonNumber(double value) {
-    return std::isfinite(value) ? FormatShortest(value) : "null";
-}
+std::string JsonNumber(double value) { return std::isfinite(value) ? FormatShortest(value) : "null"; }
 
 std::string FormatJsonReply(const QueryOutcome& outcome) {
     std::string json = "{\"pairs\": [";

@@ -10,11 +10,11 @@
 namespace bam {
 
 struct QueryOutcome {
-    std::vector<ReplyPair> pairs;                 // the reply's lines, unrounded, in order
-    std::string replyText;                        // the reply as the network peer gets it
-    RecallRun run;                                // how the step or steps ended
-    RecallPass energyKind = RecallPass::Bidirectional;  // which energy (that of the pass)
-    double energy = 0.0;                          // total energy of the end state
+    std::vector<ReplyPair> pairs;                          // the reply's lines, unrounded, in order
+    std::string replyText;                                 // the reply as the network peer gets it
+    RecallRun run;                                         // how the step or steps ended
+    RecallPass energyKind = RecallPass::Bidirectional;     // which energy (that of the pass)
+    double energy = 0.0;                                   // total energy of the end state
     std::vector<std::pair<std::string, double>> energies;  // per memory name, slot ascending
 };
 

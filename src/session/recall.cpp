@@ -69,8 +69,7 @@ std::string RecallStatusText(const RecallRun& run, double energy) {
     const std::string energyText = std::string("  ") + EnergyName(run.pass) + " " + FormatSeven(energy);
     switch (run.end) {
         case RecallEnd::Stable: return "安定しました: " + steps + energyText;
-        case RecallEnd::Cycle:
-            return "周期 " + std::to_string(run.cycle) + " で振動しています: " + steps + energyText;
+        case RecallEnd::Cycle: return "周期 " + std::to_string(run.cycle) + " で振動しています: " + steps + energyText;
         case RecallEnd::StepLimit: return steps + "で打ち切りました" + energyText;
         case RecallEnd::Cancelled: return "中止しました: " + steps + energyText;
         case RecallEnd::NotSquare: break;

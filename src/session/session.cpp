@@ -59,8 +59,7 @@ void Session::SelectListRow(int row) {
     CommandScope command(*this);
     module_.SelectMemory(static_cast<int16_t>(slot));
     selectedListRow_ = row;
-    ShowStatus(std::string(sm::kSelectedMatrixBefore) + Current().GetMatrixName() +
-               sm::kSelectedMatrixAfter);
+    ShowStatus(std::string(sm::kSelectedMatrixBefore) + Current().GetMatrixName() + sm::kSelectedMatrixAfter);
     Changed({.memoryList = true});
     // Every selection is shown as it happens, also inside a longer command (the start-up
     // load selects each memory it lists): a row that loses the selection is drawn white.
@@ -151,7 +150,8 @@ Outcome Session::SaveCurrentMemory() {
 
 Outcome Session::SaveActivities() {
     CommandScope command(*this);
-    const Outcome saved = Shown(files::SaveActivitiesFileAs(files::SlotMemories(module_.Slots(), kSlotCount), dialogs_));
+    const Outcome saved =
+        Shown(files::SaveActivitiesFileAs(files::SlotMemories(module_.Slots(), kSlotCount), dialogs_));
     if (saved.IsOk()) ShowStatus(sm::kActivitiesSaved);
     return saved;
 }
@@ -212,8 +212,7 @@ struct LabelPlace {
     int16_t index;
 
     double InitialInput() const {
-        return side == Side::Row ? memory.GetMatrixInitialInputRow(index)
-                                 : memory.GetMatrixInitialInputCol(index);
+        return side == Side::Row ? memory.GetMatrixInitialInputRow(index) : memory.GetMatrixInitialInputCol(index);
     }
     // Sets the initial input and, with it, the activity.
     void SetInitialInput(double value) const {
@@ -232,9 +231,7 @@ bool IsLabelOf(const AssociativeMemoryClass& memory, Side side, int index) {
 
 }  // namespace
 
-void Session::ToggleInitialInput(Side side, int index) {
-    ToggleInitialInputOf(module_.CurrentMemory(), side, index);
-}
+void Session::ToggleInitialInput(Side side, int index) { ToggleInitialInputOf(module_.CurrentMemory(), side, index); }
 
 void Session::ToggleInitialInputOf(int slot, Side side, int index) {
     if (slot < 0 || slot >= kSlotCount) return;

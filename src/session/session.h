@@ -1,8 +1,8 @@
 #pragma once
 // Session: the program's whole state and every command, without any window. It owns the
 // memory set (MainModule), the inference options, the status text and the state of the
-// network protocol (the last request and its reply's threshold). The window shows a session and forwards the user's actions to it; the
-// headless server and the one-shot command line drive the same object. Plain C++.
+// network protocol (the last request and its reply's threshold). The window shows a session and forwards the user's
+// actions to it; the headless server and the one-shot command line drive the same object. Plain C++.
 //
 // Every command tells the observer what it changed (SessionChange), so that whoever shows
 // the session refreshes exactly the views concerned. Loads tell the observer when they start
@@ -67,7 +67,7 @@ public:
 struct NetworkExchange {
     std::string replyBytes;  // the reply in its encoding, as it is sent
     TextEncoding replyEncoding = TextEncoding::Cp932;
-    std::string replyText;   // the reply in UTF-8
+    std::string replyText;       // the reply in UTF-8
     KeptPreview requestPreview;  // the decoded request's first kNetworkPreviewBytes
     KeptPreview replyPreview;    // the reply's
     // What the request changed (with `request` set). It goes back with the exchange instead of
@@ -238,8 +238,8 @@ public:
     // once into the memory's own storage (see weight_buffer_copy.h). Its labels are checked as
     // a CSV memory's (none blank, none twice on one side) and every weight must be finite: a
     // refusal shows its message and loads nothing. Returns the slot, or -1.
-    int AddMemory(std::vector<std::string> rowLabels, std::vector<std::string> colLabels,
-                  const double* weights, std::string name);
+    int AddMemory(std::vector<std::string> rowLabels, std::vector<std::string> colLabels, const double* weights,
+                  std::string name);
     // Selects the listed row of the memory in `slot` (its memory becomes the current one), so
     // that the commands on the current memory (close, save) act on it; false when the slot
     // holds no listed memory.
@@ -268,8 +268,7 @@ public:
     // ReplyEncodingSetting chooses. What it changed is returned in the exchange as one change
     // (with `request` set), not told to the observer.
     // `encoding`, when given, is the one the bytes are read in (see ParseReceivedString).
-    NetworkExchange ExecuteNetworkCommand(std::string_view bytes,
-                                          std::optional<TextEncoding> encoding = std::nullopt);
+    NetworkExchange ExecuteNetworkCommand(std::string_view bytes, std::optional<TextEncoding> encoding = std::nullopt);
     // The network tab's bound on what it shows of a request and of a reply.
     static constexpr size_t kNetworkPreviewBytes = bam::kNetworkPreviewBytes;
     // The last request as read, and the threshold of its reply.
@@ -284,8 +283,8 @@ private:
     // `source` (or from what the user chooses), then `loadedStatus` and the memory list.
     // The outcome's messages are shown; `notLoadedMessage`, when not null, follows them after
     // every load that did not end done (failed or cancelled).
-    Outcome OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source,
-                       const char* loadedStatus, const char* notLoadedMessage);
+    Outcome OpenMemory(const files::MemoryFormat& format, const files::MemorySource& source, const char* loadedStatus,
+                       const char* notLoadedMessage);
     // The lowest free slot; when every slot is taken, the message
     // "連想マトリクスを格納するためのリソースが空いていません。" and -1. The start-up load's too.
     int16_t FindFreeMemorySlot() override;

@@ -36,8 +36,8 @@ std::string WeightRefusal(const std::vector<std::string>& rowLabels, const std::
 
 }  // namespace
 
-int Session::AddMemory(std::vector<std::string> rowLabels, std::vector<std::string> colLabels,
-                       const double* weights, std::string name) {
+int Session::AddMemory(std::vector<std::string> rowLabels, std::vector<std::string> colLabels, const double* weights,
+                       std::string name) {
     CommandScope command(*this);
     LoadScope load(*this);
     const size_t rows = rowLabels.size(), cols = colLabels.size();
@@ -97,11 +97,13 @@ std::vector<std::pair<std::string, double>> Session::LabelActivities() const {
         if (!memory.IsMatrixLoaded()) continue;
         for (int r = 0; r <= memory.GetMatrixSizeRow(); ++r) {
             const std::string& label = memory.GetMatrixLabelRow(static_cast<int16_t>(r));
-            if (seen.insert(label).second) activities.emplace_back(label, memory.GetMatrixOutputRow(static_cast<int16_t>(r)));
+            if (seen.insert(label).second)
+                activities.emplace_back(label, memory.GetMatrixOutputRow(static_cast<int16_t>(r)));
         }
         for (int c = 0; c <= memory.GetMatrixSizeCol(); ++c) {
             const std::string& label = memory.GetMatrixLabelCol(static_cast<int16_t>(c));
-            if (seen.insert(label).second) activities.emplace_back(label, memory.GetMatrixOutputCol(static_cast<int16_t>(c)));
+            if (seen.insert(label).second)
+                activities.emplace_back(label, memory.GetMatrixOutputCol(static_cast<int16_t>(c)));
         }
     }
     return activities;

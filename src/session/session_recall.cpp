@@ -90,8 +90,7 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
 
         // A stop requested by a signal ends every run here, a network request's too, which
         // reports no progress.
-        if (StopRequested() ||
-            progress.Cancelled(static_cast<double>(step) / settings.maxSteps)) {
+        if (StopRequested() || progress.Cancelled(static_cast<double>(step) / settings.maxSteps)) {
             run.end = RecallEnd::Cancelled;
             break;
         }
@@ -99,8 +98,8 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
     progress.End();
 
     if (mode.recallStatus) {
-        ShowStatus(RecallStatusText(run, mode.keepEnergies ? run.energies.back()
-                                                           : bam::TotalEnergy(module_, settings.pass)));
+        ShowStatus(
+            RecallStatusText(run, mode.keepEnergies ? run.energies.back() : bam::TotalEnergy(module_, settings.pass)));
     } else if (!stepStatus.empty()) {
         ShowStatus(stepStatus);
     }
@@ -110,8 +109,8 @@ RecallRun Session::RunRecall(const RecallSettings& settings, const RecallMode& m
 
 void Session::RecallUntilStable() {
     CommandScope command(*this);
-    lastRecall_ = RunRecall(recall_, {.keepEnergies = true, .keepStates = true, .showProgress = true,
-                                      .recallStatus = true});
+    lastRecall_ =
+        RunRecall(recall_, {.keepEnergies = true, .keepStates = true, .showProgress = true, .recallStatus = true});
     Changed({.recall = true});
 }
 

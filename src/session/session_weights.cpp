@@ -31,7 +31,9 @@ bool AnyNonZero(const AssociativeMemoryClass& memory, Side side) {
 }
 
 // Whether learning may change the memory: it has an input that is not 0 on both sides.
-bool HasPair(const AssociativeMemoryClass& memory) { return AnyNonZero(memory, Side::Row) && AnyNonZero(memory, Side::Column); }
+bool HasPair(const AssociativeMemoryClass& memory) {
+    return AnyNonZero(memory, Side::Row) && AnyNonZero(memory, Side::Column);
+}
 
 }  // namespace
 

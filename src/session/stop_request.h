@@ -28,14 +28,11 @@ public:
     explicit StopDialogs(Dialogs& inner) : inner_(inner) {}
     void ShowError(const std::string& text) override { inner_.ShowError(text); }
     bool AskYesNo(const std::string& text, MessageIcon icon) override { return inner_.AskYesNo(text, icon); }
-    std::string AskText(const std::string& prompt, const std::string& title,
-                        const std::string& defaultText) override {
+    std::string AskText(const std::string& prompt, const std::string& title, const std::string& defaultText) override {
         return inner_.AskText(prompt, title, defaultText);
     }
     std::optional<FileChoice> ChooseFile(const std::string& filter) override { return inner_.ChooseFile(filter); }
-    std::optional<FolderChoice> ChooseFolder(const std::string& prompt) override {
-        return inner_.ChooseFolder(prompt);
-    }
+    std::optional<FolderChoice> ChooseFolder(const std::string& prompt) override { return inner_.ChooseFolder(prompt); }
     std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter, const std::string& defaultName) override {
         return inner_.ChooseSaveFile(filter, defaultName);
     }

@@ -83,7 +83,8 @@ WeightBufferCopy CopyWeightBuffer(const double* buffer, size_t count) {
     });
     copy.firstNotFinite = count;
     if (!finite.load()) {
-        copy.firstNotFinite = static_cast<size_t>(std::find_if(to, to + count, [](double x) { return !std::isfinite(x); }) - to);
+        copy.firstNotFinite =
+            static_cast<size_t>(std::find_if(to, to + count, [](double x) { return !std::isfinite(x); }) - to);
     }
     return copy;
 }

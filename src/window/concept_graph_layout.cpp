@@ -243,9 +243,7 @@ GraphLayoutJob::GraphLayoutJob(GraphLayoutInput input)
 
 GraphLayoutJob::~GraphLayoutJob() = default;  // the task waits for the layout to end
 
-bool GraphLayoutJob::WaitFor(std::chrono::milliseconds timeout) {
-    return result_.WaitFor(timeout);
-}
+bool GraphLayoutJob::WaitFor(std::chrono::milliseconds timeout) { return result_.WaitFor(timeout); }
 
 double GraphLayoutJob::FractionGuess() const {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();

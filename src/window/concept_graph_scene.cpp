@@ -38,12 +38,13 @@ const QColor kInputOutline(0x00, 0x00, 0x00);
 
 double Diameter(double activity) {
     const double size = std::isnan(activity) ? 0.0 : std::min(std::fabs(activity), 1.0);
-    return ConceptGraphScene::kSmallestNode + (ConceptGraphScene::kLargestNode - ConceptGraphScene::kSmallestNode) * size;
+    return ConceptGraphScene::kSmallestNode +
+           (ConceptGraphScene::kLargestNode - ConceptGraphScene::kSmallestNode) * size;
 }
 
 QString ToolTip(const ConceptNode& node) {
     return ToQString(node.label + "\n" + wm::kConceptGraphActivity + FormatSeven(node.activity) +
-                                  wm::kConceptGraphInitialInput + FormatSeven(node.initialInput));
+                     wm::kConceptGraphInitialInput + FormatSeven(node.initialInput));
 }
 
 }  // namespace
@@ -226,7 +227,8 @@ void ConceptGraphScene::DrawEdges(const ConceptGraph& graph) {
     const auto same = [](const DrawnEdge& x, const DrawnEdge& y) {
         return x.line == y.line && x.colour == y.colour && x.width == y.width;
     };
-    if (edgeLayer_ && !std::equal(edges_.begin(), edges_.end(), before.begin(), before.end(), same)) edgeLayer_->Update();
+    if (edgeLayer_ && !std::equal(edges_.begin(), edges_.end(), before.begin(), before.end(), same))
+        edgeLayer_->Update();
 }
 
 std::optional<std::string> ConceptGraphScene::LabelAt(QPointF point) const {
@@ -276,10 +278,11 @@ SvgGraphPicture ConceptGraphScene::SvgPicture() const {
     // Thin before wide, as the view draws them, so that the strongest edges lie on top.
     std::vector<const DrawnEdge*> order;
     for (const DrawnEdge& edge : edges_) order.push_back(&edge);
-    std::stable_sort(order.begin(), order.end(), [](const DrawnEdge* x, const DrawnEdge* y) { return x->width < y->width; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const DrawnEdge* x, const DrawnEdge* y) { return x->width < y->width; });
     for (const DrawnEdge* edge : order) {
-        picture.edges.push_back({edge->line.x1(), edge->line.y1(), edge->line.x2(), edge->line.y2(),
-                                 ToBbggrr(edge->colour), edge->width});
+        picture.edges.push_back(
+            {edge->line.x1(), edge->line.y1(), edge->line.x2(), edge->line.y2(), ToBbggrr(edge->colour), edge->width});
     }
     for (const std::string& label : order_) {
         const Node& node = nodes_.at(label);

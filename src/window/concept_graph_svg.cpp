@@ -38,8 +38,8 @@ std::string XmlEscaped(const std::string& text) {
 }
 
 std::string ConceptGraphSvg(const SvgGraphPicture& picture) {
-    const std::string box = Number(picture.left) + " " + Number(picture.top) + " " + Number(picture.width) + " " +
-                            Number(picture.height);
+    const std::string box =
+        Number(picture.left) + " " + Number(picture.top) + " " + Number(picture.width) + " " + Number(picture.height);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Number(picture.width) +
            "\" height=\"" + Number(picture.height) + "\" viewBox=\"" + box + "\" font-family=\"" +
@@ -55,11 +55,11 @@ std::string ConceptGraphSvg(const SvgGraphPicture& picture) {
     }
     svg += "</g>\n<g text-anchor=\"middle\" dominant-baseline=\"central\">\n";
     for (const SvgGraphNode& node : picture.nodes) {
-        svg += "<circle cx=\"" + Number(node.x) + "\" cy=\"" + Number(node.y) + "\" r=\"" +
-               Number(node.diameter / 2) + "\" fill=\"" + Colour(node.fill) + "\" stroke=\"" +
-               Colour(node.outline) + "\" stroke-width=\"" + Number(node.outlineWidth) + "\"/>\n";
-        svg += "<text x=\"" + Number(node.x) + "\" y=\"" + Number(node.y) + "\">" + XmlEscaped(node.label) +
-               "</text>\n";
+        svg += "<circle cx=\"" + Number(node.x) + "\" cy=\"" + Number(node.y) + "\" r=\"" + Number(node.diameter / 2) +
+               "\" fill=\"" + Colour(node.fill) + "\" stroke=\"" + Colour(node.outline) + "\" stroke-width=\"" +
+               Number(node.outlineWidth) + "\"/>\n";
+        svg +=
+            "<text x=\"" + Number(node.x) + "\" y=\"" + Number(node.y) + "\">" + XmlEscaped(node.label) + "</text>\n";
     }
     svg += "</g>\n</svg>\n";
     return svg;

@@ -12,7 +12,7 @@ namespace bam {
 
 struct SvgGraphNode {
     std::string label;
-    double x = 0.0, y = 0.0;   // the centre
+    double x = 0.0, y = 0.0;  // the centre
     double diameter = 0.0;
     uint32_t fill = 0xFFFFFF;  // 0x00BBGGRR, as ValueColor gives
     uint32_t outline = 0;      // 0x00BBGGRR
@@ -30,7 +30,7 @@ struct SvgGraphPicture {
     double left = 0.0, top = 0.0, width = 1.0, height = 1.0;
     std::string title;
     std::string fontFamily = "sans-serif";
-    double fontSize = 12.0;  // in picture units
+    double fontSize = 12.0;           // in picture units
     std::vector<SvgGraphEdge> edges;  // drawn first to last, under the nodes
     std::vector<SvgGraphNode> nodes;
 };

@@ -90,7 +90,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         QGraphicsView::mouseReleaseEvent(event);
         const QPoint at = event->position().toPoint();
-        if (event->button() != Qt::LeftButton || (at - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        if (event->button() != Qt::LeftButton ||
+            (at - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
             return;
         }
         if (const auto label = scene_->LabelAt(mapToScene(at))) owner_.ConceptGraphNode_Click(*label);
@@ -338,8 +339,8 @@ void ConceptGraphView::ShowSummary() {
     const auto active = std::count_if(graph_.nodes.begin(), graph_.nodes.end(),
                                       [](const ConceptNode& node) { return node.activity != 0.0; });
     std::string text = wm::kConceptGraphLabelsBefore + std::to_string(graph_.nodes.size()) +
-                       wm::kConceptGraphLabelsActiveBefore + std::to_string(active) +
-                       wm::kConceptGraphLabelsAfter + wm::kConceptGraphEdgesBefore + std::to_string(graph_.edges.size());
+                       wm::kConceptGraphLabelsActiveBefore + std::to_string(active) + wm::kConceptGraphLabelsAfter +
+                       wm::kConceptGraphEdgesBefore + std::to_string(graph_.edges.size());
     if (graph_.edges.empty()) {
         text += wm::kConceptGraphEdgesNone;
     } else {

@@ -84,8 +84,7 @@ QGroupBox* TextBoxFrame(const char* objectName, const char* caption, QPlainTextE
     auto* frame = new QGroupBox(ToQString(caption), parent);
     frame->setObjectName(objectName);
     auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
-                               TwipsToPixels(240));
+    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240), TwipsToPixels(240));
     layout->addWidget(box);
     box->setParent(frame);
     return frame;
@@ -99,8 +98,8 @@ void PlaceDesigned(QWidget* control, QRect twips, int bottomTwips, int offsetTwi
     control->setGeometry(QRect(corner, FittedSize(control, designed, room, across)));
 }
 
-void DesignedPage::Place(QWidget* control, int left, int top, int width, int height, int bottomTwips,
-                         int rightTwips, bool toBottom) {
+void DesignedPage::Place(QWidget* control, int left, int top, int width, int height, int bottomTwips, int rightTwips,
+                         bool toBottom) {
     control->setParent(this);
     placed_.push_back({control, QRect(left, top, width, height), bottomTwips, rightTwips, toBottom});
     LayOutControls();
@@ -112,12 +111,12 @@ void DesignedPage::LayOutControls() {
         if (p.toBottom) {
             const QPoint corner(TwipsToPixels(p.twips.left()), TwipsToPixels(p.twips.top() - kDesignTabRowTwips));
             const int bottom = height() - TwipsToPixels(kBottomMarginTwips);
-            p.control->setGeometry(QRect(corner, QSize(TwipsToPixels(p.twips.width()),
-                                                       std::clamp(bottom - corner.y(), 0,
-                                                                  TwipsToPixels(p.twips.height())))));
+            p.control->setGeometry(
+                QRect(corner, QSize(TwipsToPixels(p.twips.width()),
+                                    std::clamp(bottom - corner.y(), 0, TwipsToPixels(p.twips.height())))));
         } else {
-            PlaceDesigned(p.control, p.twips, p.bottomTwips < 0 ? pageBottomTwips : p.bottomTwips,
-                          kDesignTabRowTwips, p.rightTwips);
+            PlaceDesigned(p.control, p.twips, p.bottomTwips < 0 ? pageBottomTwips : p.bottomTwips, kDesignTabRowTwips,
+                          p.rightTwips);
         }
     }
 }

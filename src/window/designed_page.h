@@ -45,8 +45,8 @@ public:
     // to `bottomTwips` at most (-1: to the page's bottom) and right to `rightTwips` (-1: no
     // limit). `toBottom`: the control reaches to the page's bottom, less the design's margin,
     // and no further than its design height.
-    void Place(QWidget* control, int left, int top, int width, int height, int bottomTwips = -1,
-               int rightTwips = -1, bool toBottom = false);
+    void Place(QWidget* control, int left, int top, int width, int height, int bottomTwips = -1, int rightTwips = -1,
+               bool toBottom = false);
 
     // Places every control again (the page does so whenever it is resized).
     void LayOutControls();

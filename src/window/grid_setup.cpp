@@ -55,8 +55,7 @@ protected:
             lineHeight_ = LineHeight(fontMetrics());
         }
         const int height = lineHeight_ + 2 * margin;
-        if (orientation() == Qt::Horizontal || model() == nullptr || logicalIndex < 0 ||
-            logicalIndex >= count()) {
+        if (orientation() == Qt::Horizontal || model() == nullptr || logicalIndex < 0 || logicalIndex >= count()) {
             return {defaultSectionSize(), height};
         }
         if (minimumWidth() == maximumWidth()) return {maximumWidth(), height};  // fixed: nothing to measure

@@ -58,8 +58,7 @@ SideWidgets MakeSide(QWidget* parent, QHBoxLayout* row, const char* caption, Lab
 
     // The grid fills the frame; the notice lies behind it, in the middle.
     auto* layout = new QGridLayout(frame);
-    layout->setContentsMargins(TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(120),
-                               TwipsToPixels(120));
+    layout->setContentsMargins(TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(120));
     layout->addWidget(notice, 0, 0, Qt::AlignCenter);
     layout->addWidget(grid, 0, 0);
     return {grid, notice};
@@ -73,8 +72,7 @@ InputOutputView::InputOutputView(Session& session, QWidget* parent)
       rowModel_(new LabelListModel(Side::Row, this)),
       colModel_(new LabelListModel(Side::Column, this)) {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240),
-                            TwipsToPixels(240));
+    row->setContentsMargins(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(240), TwipsToPixels(240));
     row->setSpacing(TwipsToPixels(225));
     const SideWidgets rows = MakeSide(this, row, window_messages::kRowFrameCaption, rowModel_,
                                       "MatrixOutputRowFlexGrid", "MatrixRowIsTooBig");

@@ -30,10 +30,10 @@ public:
     void ShowChange(const SessionChange& change) override;
     QWidget* Widget() override { return this; }
 
-    QTableView* RowGrid() const;     // object name "MatrixOutputRowFlexGrid"
-    QTableView* ColGrid() const;     // object name "MatrixOutputColFlexGrid"
-    QLabel* RowNotice() const;       // object name "MatrixRowIsTooBig"
-    QLabel* ColNotice() const;       // object name "MatrixColIsTooBig"
+    QTableView* RowGrid() const;  // object name "MatrixOutputRowFlexGrid"
+    QTableView* ColGrid() const;  // object name "MatrixOutputColFlexGrid"
+    QLabel* RowNotice() const;    // object name "MatrixRowIsTooBig"
+    QLabel* ColNotice() const;    // object name "MatrixColIsTooBig"
 
     // The click handling of a grid cell (grid row k, column j; row 0 is the heading row),
     // as a user's click reaches it. Public so that tests and the grids share one path.

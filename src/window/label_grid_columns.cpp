@@ -22,8 +22,7 @@ constexpr int kEmptyColumn = LabelListModel::kColumnCount - 1;
 // resized (a grid gets its first size when it is first shown).
 class LabelColumnFit : public QObject {
 public:
-    explicit LabelColumnFit(QTableView* grid)
-        : QObject(grid), grid_(grid), viewport_(grid->viewport()) {
+    explicit LabelColumnFit(QTableView* grid) : QObject(grid), grid_(grid), viewport_(grid->viewport()) {
         viewport_->installEventFilter(this);
     }
 

@@ -10,17 +10,14 @@
 
 namespace bam {
 
-LabelListModel::LabelListModel(Side side, QObject* parent)
-    : HeadedGridModel(1, kColumnCount, parent), side_(side) {}
+LabelListModel::LabelListModel(Side side, QObject* parent) : HeadedGridModel(1, kColumnCount, parent), side_(side) {}
 
 int LabelListModel::LabelCount(const AssociativeMemoryClass& memory) const {
     if (!memory.IsMatrixLoaded()) return 0;
     return (side_ == Side::Row ? memory.GetMatrixSizeRow() : memory.GetMatrixSizeCol()) + 1;
 }
 
-void LabelListModel::ShowMemory(const AssociativeMemoryClass& memory) {
-    SetRows(&memory, LabelCount(memory) + 1);
-}
+void LabelListModel::ShowMemory(const AssociativeMemoryClass& memory) { SetRows(&memory, LabelCount(memory) + 1); }
 
 void LabelListModel::ShowNothing() { SetRows(nullptr, 1); }
 
@@ -42,25 +39,21 @@ QVariant LabelListModel::GridText(int row, int col) const {
     if (col < 0 || col >= kColumnCount) return {};
     if (row == 0) {
         switch (col) {
-        case kNameColumn: return ToQString(window_messages::kLabelNameHeading);
-        case kInitialInputColumn: return ToQString(window_messages::kInitialInputHeading);
-        case kActivityColumn: return ToQString(window_messages::kActivityHeading);
-        default: return {};
+            case kNameColumn: return ToQString(window_messages::kLabelNameHeading);
+            case kInitialInputColumn: return ToQString(window_messages::kInitialInputHeading);
+            case kActivityColumn: return ToQString(window_messages::kActivityHeading);
+            default: return {};
         }
     }
     if (memory_ == nullptr || row < 1 || row > LabelCount(*memory_)) return {};
     const auto i = static_cast<int16_t>(row - 1);
     const bool rows = side_ == Side::Row;
     switch (col) {
-    case kNumberColumn:
-        return QString::number(row);
-    case kNameColumn:
-        return ToQString(rows ? memory_->GetMatrixLabelRow(i) : memory_->GetMatrixLabelCol(i));
-    case kInitialInputColumn:
-    case kActivityColumn:
-        return QString::fromLatin1(FormatSeven(Value(row, col)));
-    default:
-        return {};
+        case kNumberColumn: return QString::number(row);
+        case kNameColumn: return ToQString(rows ? memory_->GetMatrixLabelRow(i) : memory_->GetMatrixLabelCol(i));
+        case kInitialInputColumn:
+        case kActivityColumn: return QString::fromLatin1(FormatSeven(Value(row, col)));
+        default: return {};
     }
 }
 
@@ -75,11 +68,11 @@ double LabelListModel::Value(int row, int col) const {
 
 QVariant LabelListModel::CellAlignment(int col) const {
     switch (col) {
-    case kNumberColumn: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    case kNameColumn: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    case kInitialInputColumn:
-    case kActivityColumn: return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-    default: return {};
+        case kNumberColumn: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        case kNameColumn: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        case kInitialInputColumn:
+        case kActivityColumn: return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        default: return {};
     }
 }
 
@@ -88,16 +81,13 @@ QVariant LabelListModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     const int col = index.column();
     switch (role) {
-    case Qt::DisplayRole:
-        return GridText(row, col);
-    case Qt::BackgroundRole:
-        if (row == 0 || (col != kInitialInputColumn && col != kActivityColumn)) return {};
-        if (memory_ == nullptr || row > LabelCount(*memory_)) return {};
-        return QBrush(ToQColor(ValueColor(Value(row, col))));
-    case Qt::TextAlignmentRole:
-        return row == 0 ? QVariant() : CellAlignment(col);
-    default:
-        return {};
+        case Qt::DisplayRole: return GridText(row, col);
+        case Qt::BackgroundRole:
+            if (row == 0 || (col != kInitialInputColumn && col != kActivityColumn)) return {};
+            if (memory_ == nullptr || row > LabelCount(*memory_)) return {};
+            return QBrush(ToQColor(ValueColor(Value(row, col))));
+        case Qt::TextAlignmentRole: return row == 0 ? QVariant() : CellAlignment(col);
+        default: return {};
     }
 }
 

@@ -191,51 +191,50 @@ void LabelTableModel::SortOrder() const {
         }
     };
     switch (sortColumn_) {
-    case kMemoryColumn: {
-        // One rank per memory by name; places keep their order within a memory.
-        const auto nameOf = [this](uint32_t b) -> const std::string& {
-            return module_.Slots()[static_cast<size_t>(blocks_[b].slot)].GetMatrixName();
-        };
-        std::vector<PlaceKey> names;
-        for (uint32_t b = 0; b < blocks_.size(); ++b) {
-            const uint64_t key = TextKey(nameOf(b));
-            names.push_back({descending ? ~key : key, b, TextLength(nameOf(b))});
+        case kMemoryColumn: {
+            // One rank per memory by name; places keep their order within a memory.
+            const auto nameOf = [this](uint32_t b) -> const std::string& {
+                return module_.Slots()[static_cast<size_t>(blocks_[b].slot)].GetMatrixName();
+            };
+            std::vector<PlaceKey> names;
+            for (uint32_t b = 0; b < blocks_.size(); ++b) {
+                const uint64_t key = TextKey(nameOf(b));
+                names.push_back({descending ? ~key : key, b, TextLength(nameOf(b))});
+            }
+            StableSortByKey(names);
+            SortRunsByText(names, nameOf, descending);
+            std::vector<uint64_t> rank(blocks_.size());
+            for (size_t r = 0; r < names.size(); ++r) rank[names[r].id] = r;
+            setKeys([&](size_t b, const LabelTablePlace&, PlaceKey&) { return rank[b]; });
+            break;
         }
-        StableSortByKey(names);
-        SortRunsByText(names, nameOf, descending);
-        std::vector<uint64_t> rank(blocks_.size());
-        for (size_t r = 0; r < names.size(); ++r) rank[names[r].id] = r;
-        setKeys([&](size_t b, const LabelTablePlace&, PlaceKey&) { return rank[b]; });
-        break;
-    }
-    case kSideColumn:
-        setKeys([](size_t, const LabelTablePlace& where, PlaceKey&) {
-            return uint64_t{where.side == Side::Row ? 0u : 1u};
-        });
-        break;
-    case kLabelColumn:
-        setKeys([this](size_t, const LabelTablePlace& where, PlaceKey& place) {
-            const std::string& label = LabelOf(where);
-            place.textLength = TextLength(label);
-            return TextKey(label);
-        });
-        break;
-    case kInitialInputColumn:
-    case kActivityColumn: {
-        const bool absolute = sortColumn_ == kActivityColumn;
-        setKeys([&](size_t, const LabelTablePlace& where, PlaceKey&) {
-            const double value = ValueOf(where, sortColumn_);
-            return NumberKey(absolute ? std::fabs(value) : value);
-        });
-        break;
-    }
-    default:
-        break;
+        case kSideColumn:
+            setKeys([](size_t, const LabelTablePlace& where, PlaceKey&) {
+                return uint64_t{where.side == Side::Row ? 0u : 1u};
+            });
+            break;
+        case kLabelColumn:
+            setKeys([this](size_t, const LabelTablePlace& where, PlaceKey& place) {
+                const std::string& label = LabelOf(where);
+                place.textLength = TextLength(label);
+                return TextKey(label);
+            });
+            break;
+        case kInitialInputColumn:
+        case kActivityColumn: {
+            const bool absolute = sortColumn_ == kActivityColumn;
+            setKeys([&](size_t, const LabelTablePlace& where, PlaceKey&) {
+                const double value = ValueOf(where, sortColumn_);
+                return NumberKey(absolute ? std::fabs(value) : value);
+            });
+            break;
+        }
+        default: break;
     }
     StableSortByKey(keyed);
     if (sortColumn_ == kLabelColumn) {
-        SortRunsByText(keyed, [this](uint32_t id) -> const std::string& { return LabelOf(PlaceOf(id)); },
-                       descending);
+        SortRunsByText(
+            keyed, [this](uint32_t id) -> const std::string& { return LabelOf(PlaceOf(id)); }, descending);
     }
     order_.resize(keyed.size());
     for (size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].id;
@@ -243,9 +242,7 @@ void LabelTableModel::SortOrder() const {
 
 int LabelTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int LabelTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
+int LabelTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
 QVariant LabelTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= kColumnCount) return {};
@@ -263,14 +260,10 @@ QVariant LabelTableModel::data(const QModelIndex& index, int role) const {
         return QBrush(ToQColor(ValueColor(ValueOf(place, column))));
     }
     switch (column) {
-    case kMemoryColumn:
-        return ToQString(module_.Memory(static_cast<size_t>(place.slot)).GetMatrixName());
-    case kSideColumn:
-        return ToQString(place.side == Side::Row ? wm::kLabelTableRowSide : wm::kLabelTableColSide);
-    case kLabelColumn:
-        return ToQString(LabelOf(place));
-    default:
-        return QString::fromLatin1(FormatSeven(ValueOf(place, column)));
+        case kMemoryColumn: return ToQString(module_.Memory(static_cast<size_t>(place.slot)).GetMatrixName());
+        case kSideColumn: return ToQString(place.side == Side::Row ? wm::kLabelTableRowSide : wm::kLabelTableColSide);
+        case kLabelColumn: return ToQString(LabelOf(place));
+        default: return QString::fromLatin1(FormatSeven(ValueOf(place, column)));
     }
 }
 
@@ -282,12 +275,12 @@ QVariant LabelTableModel::headerData(int section, Qt::Orientation orientation, i
     }
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case kMemoryColumn: return ToQString(wm::kLabelTableMemoryHeading);
-    case kSideColumn: return ToQString(wm::kLabelTableSideHeading);
-    case kLabelColumn: return ToQString(wm::kLabelNameHeading);
-    case kInitialInputColumn: return ToQString(wm::kInitialInputHeading);
-    case kActivityColumn: return ToQString(wm::kActivityHeading);
-    default: return {};
+        case kMemoryColumn: return ToQString(wm::kLabelTableMemoryHeading);
+        case kSideColumn: return ToQString(wm::kLabelTableSideHeading);
+        case kLabelColumn: return ToQString(wm::kLabelNameHeading);
+        case kInitialInputColumn: return ToQString(wm::kInitialInputHeading);
+        case kActivityColumn: return ToQString(wm::kActivityHeading);
+        default: return {};
     }
 }
 

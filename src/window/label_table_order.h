@@ -47,8 +47,7 @@ void SortRunsByText(std::vector<PlaceKey>& places, TextOf textOf, bool descendin
         if (end - begin > 1) {
             const uint32_t length = places[begin].textLength;
             bool oneText = length <= 8;
-            for (size_t i = begin + 1; oneText && i < end; ++i)
-                oneText = places[i].textLength == length;
+            for (size_t i = begin + 1; oneText && i < end; ++i) oneText = places[i].textLength == length;
             if (!oneText) {
                 std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(begin),
                                  places.begin() + static_cast<std::ptrdiff_t>(end),

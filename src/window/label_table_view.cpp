@@ -61,8 +61,7 @@ LabelTableView::LabelTableView(Session& session, QWidget* parent)
     layout->addLayout(filterLine);
     layout->addWidget(grid_, 1);
 
-    connect(filter_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { model_->SetFilter(ToUtf8(text)); });
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) { model_->SetFilter(ToUtf8(text)); });
     connect(grid_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { LabelTableFlexGrid_DoubleClick(index.row()); });
 }

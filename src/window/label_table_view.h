@@ -35,8 +35,8 @@ public:
     // A double-click on grid row `row` (public so that tests and the grid share one path).
     void LabelTableFlexGrid_DoubleClick(int row);
 
-    QTableView* Grid() const { return grid_; }          // object name "LabelTableFlexGrid"
-    QLineEdit* FilterBox() const { return filter_; }    // object name "LabelFilterTextBox"
+    QTableView* Grid() const { return grid_; }        // object name "LabelTableFlexGrid"
+    QLineEdit* FilterBox() const { return filter_; }  // object name "LabelFilterTextBox"
     LabelTableModel* Model() const { return model_; }
 
 private:

@@ -111,9 +111,8 @@ BidirectionalAssociativeMemory::BidirectionalAssociativeMemory(Session& session,
     setObjectName("BidirectionalAssociativeMemory");
     setWindowTitle(ToQString(wm::kWindowCaption));
     // A fixed single border: no resizing and no maximise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kWidth, kHeight);
 
     // The kept settings of the dialog, before any control shows them.
@@ -220,35 +219,26 @@ void BidirectionalAssociativeMemory::LoadEnded() { server_.ReleaseRequests(); }
 void BidirectionalAssociativeMemory::SSTab_Click() {
     const bool loaded = session_.LoadedMemoryCount() > 0;
     switch (SSTab_->currentIndex()) {
-    case kMemoryListTab:
-        SetStatusText(loaded ? wm::kTab0SelectMemory : wm::kTab0NoMemory);
-        break;
-    case kInputOutputTab:
-        SetStatusText(loaded ? wm::kTab1ClickLabel : wm::kLoadMemory);
-        break;
-    case kMatrixTab:
-        if (loaded) {
-            const AssociativeMemoryClass& memory = session_.Current();
-            SetStatusText(std::string(wm::kMatrixSizeBefore) +
-                          SignedPlace(memory.GetMatrixSizeRow() + 1) + wm::kTimesSign +
-                          SignedPlace(memory.GetMatrixSizeCol() + 1) + wm::kMatrixSizeAfter);
-        } else {
-            SetStatusText(wm::kLoadMemory);
-        }
-        break;
-    case kInferenceSettingsTab:
-        SetStatusText(wm::kTab3Settings);
-        break;
-    case kNetworkTab:
-        SetStatusText(Network()->ServerBox()->isChecked() ? wm::kServerRunning
-                                                        : wm::kServerNotRunning);
-        break;
-    case kVersionTab:
-        SetStatusText(std::string(wm::kLabelCountBefore) +
-                      std::to_string(session_.LoadedLabelCount()) + wm::kLabelCountAfter);
-        break;
-    default:
-        break;
+        case kMemoryListTab: SetStatusText(loaded ? wm::kTab0SelectMemory : wm::kTab0NoMemory); break;
+        case kInputOutputTab: SetStatusText(loaded ? wm::kTab1ClickLabel : wm::kLoadMemory); break;
+        case kMatrixTab:
+            if (loaded) {
+                const AssociativeMemoryClass& memory = session_.Current();
+                SetStatusText(std::string(wm::kMatrixSizeBefore) + SignedPlace(memory.GetMatrixSizeRow() + 1) +
+                              wm::kTimesSign + SignedPlace(memory.GetMatrixSizeCol() + 1) + wm::kMatrixSizeAfter);
+            } else {
+                SetStatusText(wm::kLoadMemory);
+            }
+            break;
+        case kInferenceSettingsTab: SetStatusText(wm::kTab3Settings); break;
+        case kNetworkTab:
+            SetStatusText(Network()->ServerBox()->isChecked() ? wm::kServerRunning : wm::kServerNotRunning);
+            break;
+        case kVersionTab:
+            SetStatusText(std::string(wm::kLabelCountBefore) + std::to_string(session_.LoadedLabelCount()) +
+                          wm::kLabelCountAfter);
+            break;
+        default: break;
     }
 }
 
@@ -256,14 +246,14 @@ void BidirectionalAssociativeMemory::SSTab_Click() {
 
 void BidirectionalAssociativeMemory::ToolBar_ButtonClick(int index) {
     switch (index) {
-    case 1: MenuOpenFile_Click(); break;
-    case 2: MenuOpenDirectory_Click(); break;
-    case 3: MenuCloseMatrix_Click(); break;
-    case 5: MenuInferenceColToRow_Click(); break;
-    case 6: MenuInferenceBidirection_Click(); break;
-    case 7: MenuInferenceRowToCol_Click(); break;
-    case 9: MenuResetIOMatrix_Click(); break;
-    default: break;  // the separators 4 and 8
+        case 1: MenuOpenFile_Click(); break;
+        case 2: MenuOpenDirectory_Click(); break;
+        case 3: MenuCloseMatrix_Click(); break;
+        case 5: MenuInferenceColToRow_Click(); break;
+        case 6: MenuInferenceBidirection_Click(); break;
+        case 7: MenuInferenceRowToCol_Click(); break;
+        case 9: MenuResetIOMatrix_Click(); break;
+        default: break;  // the separators 4 and 8
     }
 }
 
@@ -348,9 +338,7 @@ void BidirectionalAssociativeMemory::MenuAddNoise_Click() { session_.AddNoise();
 
 void BidirectionalAssociativeMemory::MenuNormalization_Click() { session_.Normalize(); }
 
-void BidirectionalAssociativeMemory::MenuVersionInformation_Click() {
-    SSTab_->setCurrentIndex(kVersionTab);
-}
+void BidirectionalAssociativeMemory::MenuVersionInformation_Click() { SSTab_->setCurrentIndex(kVersionTab); }
 
 void BidirectionalAssociativeMemory::MenuSettings_Click() {
     settingsDialog_->ShowSessionSettings();
@@ -367,9 +355,7 @@ void BidirectionalAssociativeMemory::SetStatusText(const std::string& text) { se
 
 // --- network controls ---------------------------------------------------------------------------
 
-std::string BidirectionalAssociativeMemory::PortText() const {
-    return ToUtf8(Network()->PortBox()->text());
-}
+std::string BidirectionalAssociativeMemory::PortText() const { return ToUtf8(Network()->PortBox()->text()); }
 
 void BidirectionalAssociativeMemory::SetPortEnabled(bool enabled) { Network()->PortBox()->setEnabled(enabled); }
 

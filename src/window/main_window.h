@@ -84,9 +84,7 @@ struct WindowSettings {
 // (files/startup_folder.h): "words" beside the executable, then the XDG data folders.
 std::string DefaultStartupFolder();
 
-class BidirectionalAssociativeMemory : public QMainWindow,
-                                       public SessionObserver,
-                                       public ServerControls {
+class BidirectionalAssociativeMemory : public QMainWindow, public SessionObserver, public ServerControls {
     Q_OBJECT
 public:
     static constexpr int kWidth = 800;
@@ -232,7 +230,7 @@ private:
     };
     PendingNetworkView pendingNetwork_;
     QTimer* networkRefreshTimer_ = nullptr;
-    QElapsedTimer lastNetworkRefresh_;    // since the end of the last refresh
+    QElapsedTimer lastNetworkRefresh_;     // since the end of the last refresh
     qint64 lastNetworkRefreshCostMs_ = 0;  // what it took
 };
 

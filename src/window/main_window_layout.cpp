@@ -36,9 +36,7 @@ QAction* AddMenuItem(QMenu* menu, const char* objectName, const char* caption) {
     return action;
 }
 
-void AddMenuSeparator(QMenu* menu, const char* objectName) {
-    menu->addSeparator()->setObjectName(objectName);
-}
+void AddMenuSeparator(QMenu* menu, const char* objectName) { menu->addSeparator()->setObjectName(objectName); }
 
 }  // namespace
 
@@ -49,8 +47,8 @@ void BidirectionalAssociativeMemory::BuildMenus() {
     file->setObjectName("MenuFile");
     connect(AddMenuItem(file, "MenuOpenFile", wm::kMenuOpenFile), &QAction::triggered, this,
             [this] { MenuOpenFile_Click(); });
-    connect(AddMenuItem(file, "MenuOpenDirectory", wm::kMenuOpenDirectory), &QAction::triggered,
-            this, [this] { MenuOpenDirectory_Click(); });
+    connect(AddMenuItem(file, "MenuOpenDirectory", wm::kMenuOpenDirectory), &QAction::triggered, this,
+            [this] { MenuOpenDirectory_Click(); });
     connect(AddMenuItem(file, "MenuOpenPairFile", wm::kMenuOpenPairFile), &QAction::triggered, this,
             [this] { session_.OpenPairFile(); });
     AddMenuSeparator(file, "MenuSeparator0");
@@ -71,19 +69,19 @@ void BidirectionalAssociativeMemory::BuildMenus() {
 
     QMenu* inference = bar->addMenu(ToQString(wm::kMenuInference));
     inference->setObjectName("MenuInference");
-    connect(AddMenuItem(inference, "MenuInferenceRowToCol", wm::kMenuInferenceRowToCol),
-            &QAction::triggered, this, [this] { MenuInferenceRowToCol_Click(); });
-    connect(AddMenuItem(inference, "MenuInferenceBidirection", wm::kMenuInferenceBidirection),
-            &QAction::triggered, this, [this] { MenuInferenceBidirection_Click(); });
-    connect(AddMenuItem(inference, "MenuInferenceColToRow", wm::kMenuInferenceColToRow),
-            &QAction::triggered, this, [this] { MenuInferenceColToRow_Click(); });
-    connect(AddMenuItem(inference, "MenuInferenceUntilStable", wm::kMenuInferenceUntilStable),
-            &QAction::triggered, this, [this] { MenuInferenceUntilStable_Click(); });
+    connect(AddMenuItem(inference, "MenuInferenceRowToCol", wm::kMenuInferenceRowToCol), &QAction::triggered, this,
+            [this] { MenuInferenceRowToCol_Click(); });
+    connect(AddMenuItem(inference, "MenuInferenceBidirection", wm::kMenuInferenceBidirection), &QAction::triggered,
+            this, [this] { MenuInferenceBidirection_Click(); });
+    connect(AddMenuItem(inference, "MenuInferenceColToRow", wm::kMenuInferenceColToRow), &QAction::triggered, this,
+            [this] { MenuInferenceColToRow_Click(); });
+    connect(AddMenuItem(inference, "MenuInferenceUntilStable", wm::kMenuInferenceUntilStable), &QAction::triggered,
+            this, [this] { MenuInferenceUntilStable_Click(); });
     AddMenuSeparator(inference, "MenuSeparator2");
-    connect(AddMenuItem(inference, "MenuClearIOMatrix", wm::kMenuClearIOMatrix),
-            &QAction::triggered, this, [this] { MenuClearIOMatrix_Click(); });
-    connect(AddMenuItem(inference, "MenuResetIOMatrix", wm::kMenuResetIOMatrix),
-            &QAction::triggered, this, [this] { MenuResetIOMatrix_Click(); });
+    connect(AddMenuItem(inference, "MenuClearIOMatrix", wm::kMenuClearIOMatrix), &QAction::triggered, this,
+            [this] { MenuClearIOMatrix_Click(); });
+    connect(AddMenuItem(inference, "MenuResetIOMatrix", wm::kMenuResetIOMatrix), &QAction::triggered, this,
+            [this] { MenuResetIOMatrix_Click(); });
 
     QMenu* learn = bar->addMenu(ToQString(wm::kMenuLearn));
     learn->setObjectName("MenuLearn");
@@ -98,8 +96,8 @@ void BidirectionalAssociativeMemory::BuildMenus() {
     matrix->setObjectName("MenuEditAssociativeMatrix");
     connect(AddMenuItem(matrix, "MenuAddNoise", wm::kMenuAddNoise), &QAction::triggered, this,
             [this] { MenuAddNoise_Click(); });
-    connect(AddMenuItem(matrix, "MenuNormalization", wm::kMenuNormalization), &QAction::triggered,
-            this, [this] { MenuNormalization_Click(); });
+    connect(AddMenuItem(matrix, "MenuNormalization", wm::kMenuNormalization), &QAction::triggered, this,
+            [this] { MenuNormalization_Click(); });
 
     viewMenu_ = bar->addMenu(ToQString(wm::kMenuView));
     viewMenu_->setObjectName("MenuView");  // its items come with the docks (BuildDocks)
@@ -111,8 +109,8 @@ void BidirectionalAssociativeMemory::BuildMenus() {
 
     QMenu* help = bar->addMenu(ToQString(wm::kMenuHelp));
     help->setObjectName("MenuHelp");
-    connect(AddMenuItem(help, "MenuVersionInformation", wm::kMenuVersionInformation),
-            &QAction::triggered, this, [this] { MenuVersionInformation_Click(); });
+    connect(AddMenuItem(help, "MenuVersionInformation", wm::kMenuVersionInformation), &QAction::triggered, this,
+            [this] { MenuVersionInformation_Click(); });
 }
 
 void BidirectionalAssociativeMemory::BuildToolBar() {
@@ -125,9 +123,9 @@ void BidirectionalAssociativeMemory::BuildToolBar() {
     addToolBar(Qt::TopToolBarArea, toolBar_);
 
     // Buttons 4 and 8 are separators; the others carry a tool tip and run their command.
-    const char* tips[9] = {wm::kToolOpenFile, wm::kToolOpenDirectory, wm::kToolCloseMatrix,
-                           nullptr,           wm::kToolColToRow,       wm::kToolBidirection,
-                           wm::kToolRowToCol, nullptr,                 wm::kToolResetIOMatrix};
+    const char* tips[9] = {wm::kToolOpenFile,     wm::kToolOpenDirectory, wm::kToolCloseMatrix, nullptr,
+                           wm::kToolColToRow,     wm::kToolBidirection,   wm::kToolRowToCol,    nullptr,
+                           wm::kToolResetIOMatrix};
     for (int i = 0; i < 9; ++i) {
         const int index = i + 1;
         QAction* button = nullptr;

@@ -35,13 +35,11 @@ void MatrixModel::SetShape(const AssociativeMemoryClass* memory, int rows, int c
 
 bool MatrixModel::HoldsCell(int row, int col) const {
     return memory_ != nullptr && memory_->IsMatrixLoaded() && row >= 0 && col >= 0 &&
-           row <= memory_->GetMatrixSizeRow() + 1 && col <= memory_->GetMatrixSizeCol() + 1 &&
-           !(row == 0 && col == 0);
+           row <= memory_->GetMatrixSizeRow() + 1 && col <= memory_->GetMatrixSizeCol() + 1 && !(row == 0 && col == 0);
 }
 
 double MatrixModel::Weight(int row, int col) const {
-    return memory_->GetMatrixAssociativeMemory(static_cast<int16_t>(row - 1),
-                                               static_cast<int16_t>(col - 1));
+    return memory_->GetMatrixAssociativeMemory(static_cast<int16_t>(row - 1), static_cast<int16_t>(col - 1));
 }
 
 QVariant MatrixModel::GridText(int row, int col) const {
@@ -56,16 +54,14 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     const int col = index.column();
     switch (role) {
-    case Qt::DisplayRole:
-        return GridText(row, col);
-    case Qt::BackgroundRole:
-        if (IsHeading(row, col) || !HoldsCell(row, col)) return {};
-        return QBrush(ToQColor(ValueColor(Weight(row, col))));
-    case Qt::TextAlignmentRole:
-        if (IsHeading(row, col)) return {};
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-    default:
-        return {};
+        case Qt::DisplayRole: return GridText(row, col);
+        case Qt::BackgroundRole:
+            if (IsHeading(row, col) || !HoldsCell(row, col)) return {};
+            return QBrush(ToQColor(ValueColor(Weight(row, col))));
+        case Qt::TextAlignmentRole:
+            if (IsHeading(row, col)) return {};
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        default: return {};
     }
 }
 

@@ -32,8 +32,7 @@ MatrixView::MatrixView(MainModule& module, QWidget* parent)
 
     // The notice lies behind the grid, in the middle of the same place.
     auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240),
-                               TwipsToPixels(240));
+    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240));
     layout->addWidget(notice_, 0, 0, Qt::AlignCenter);
     layout->addWidget(grid_, 0, 0);
 }

@@ -34,8 +34,8 @@ public:
     void ShowChange(const SessionChange& change) override;
     QWidget* Widget() override { return this; }
 
-    QTableView* Grid() const;   // object name "MatrixAssociativeMemoryFlexGrid"
-    QLabel* Notice() const;     // object name "MatrixIsTooBig"
+    QTableView* Grid() const;  // object name "MatrixAssociativeMemoryFlexGrid"
+    QLabel* Notice() const;    // object name "MatrixIsTooBig"
     MatrixModel* Model() const;
 
 private:

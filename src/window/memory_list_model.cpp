@@ -18,10 +18,8 @@ namespace bam {
 namespace {
 
 bool InGrid(int row, int col) {
-    return row >= 0 && row < MemoryListModel::kRowCount && col >= 0 &&
-           col < MemoryListModel::kColumnCount;
+    return row >= 0 && row < MemoryListModel::kRowCount && col >= 0 && col < MemoryListModel::kColumnCount;
 }
-
 
 }  // namespace
 
@@ -29,8 +27,7 @@ MemoryListModel::MemoryListModel(const Session& session, QObject* parent)
     : HeadedGridModel(kRowCount, kColumnCount, parent), session_(session), module_(session.Memories()) {}
 
 void MemoryListModel::Rebuild() {
-    emit dataChanged(index(1, 0), index(kRowCount - 1, kColumnCount - 1),
-                     {Qt::DisplayRole, Qt::BackgroundRole});
+    emit dataChanged(index(1, 0), index(kRowCount - 1, kColumnCount - 1), {Qt::DisplayRole, Qt::BackgroundRole});
     emit headerDataChanged(Qt::Vertical, 1, kRowCount - 1);
 }
 
@@ -45,10 +42,10 @@ QString MemoryListModel::CellText(int row, int col) const {
     if (!InGrid(row, col)) return {};
     if (row == 0) {
         switch (col) {
-        case kNumberColumn: return ToQString(window_messages::kListNumberHeading);
-        case kNameColumn: return ToQString(window_messages::kListNameHeading);
-        case kSizeColumn: return ToQString(window_messages::kListSizeHeading);
-        default: return ToQString(window_messages::kListPathHeading);
+            case kNumberColumn: return ToQString(window_messages::kListNumberHeading);
+            case kNameColumn: return ToQString(window_messages::kListNameHeading);
+            case kSizeColumn: return ToQString(window_messages::kListSizeHeading);
+            default: return ToQString(window_messages::kListPathHeading);
         }
     }
     if (col == kNumberColumn) return QString::number(row);
@@ -56,12 +53,11 @@ QString MemoryListModel::CellText(int row, int col) const {
     const int slot = module_.LoadedMemoryList()[static_cast<size_t>(row - 1)];
     const AssociativeMemoryClass& memory = module_.Memory(slot);
     switch (col) {
-    case kNameColumn: return ToQString(memory.GetMatrixName());
-    case kSizeColumn:
-        return ToQString(std::to_string(memory.GetMatrixSizeRow() + 1) +
-                                      window_messages::kTimesSign +
-                                      std::to_string(memory.GetMatrixSizeCol() + 1));
-    default: return ToQString(memory.GetMatrixPath());
+        case kNameColumn: return ToQString(memory.GetMatrixName());
+        case kSizeColumn:
+            return ToQString(std::to_string(memory.GetMatrixSizeRow() + 1) + window_messages::kTimesSign +
+                             std::to_string(memory.GetMatrixSizeCol() + 1));
+        default: return ToQString(memory.GetMatrixPath());
     }
 }
 
@@ -70,34 +66,32 @@ QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     const int col = index.column();
     switch (role) {
-    case Qt::DisplayRole:
-        return CellText(row, col);
-    case Qt::ToolTipRole: {
-        // Long names and paths may not fit their columns; the size tells how the weights are
-        // stored and what they take ("疎 3.1 MB").
-        if (col == kNameColumn || col == kPathColumn) {
-            const QString text = CellText(row, col);
-            if (!text.isEmpty()) return text;
+        case Qt::DisplayRole: return CellText(row, col);
+        case Qt::ToolTipRole: {
+            // Long names and paths may not fit their columns; the size tells how the weights are
+            // stored and what they take ("疎 3.1 MB").
+            if (col == kNameColumn || col == kPathColumn) {
+                const QString text = CellText(row, col);
+                if (!text.isEmpty()) return text;
+            }
+            if (col == kSizeColumn && row >= 1 && row <= module_.LoadedMemoryCount()) {
+                const int slot = module_.LoadedMemoryList()[static_cast<size_t>(row - 1)];
+                return ToQString(MemoryUseText(module_.Memory(slot)));
+            }
+            return {};
         }
-        if (col == kSizeColumn && row >= 1 && row <= module_.LoadedMemoryCount()) {
-            const int slot = module_.LoadedMemoryList()[static_cast<size_t>(row - 1)];
-            return ToQString(MemoryUseText(module_.Memory(slot)));
+        case Qt::BackgroundRole: {
+            // The number column is a heading column and keeps the heading colour.
+            if (col == kNumberColumn) return QGuiApplication::palette().brush(QPalette::Button);
+            const std::optional<uint32_t> color = CellColor(row, col);
+            if (!color) return {};
+            return QBrush(ToQColor(*color));
         }
-        return {};
-    }
-    case Qt::BackgroundRole: {
-        // The number column is a heading column and keeps the heading colour.
-        if (col == kNumberColumn) return QGuiApplication::palette().brush(QPalette::Button);
-        const std::optional<uint32_t> color = CellColor(row, col);
-        if (!color) return {};
-        return QBrush(ToQColor(*color));
-    }
-    case Qt::TextAlignmentRole:
-        // Columns 0 to 2 centred, the path left; all vertically centred.
-        return QVariant::fromValue(Qt::Alignment(
-            (col == kPathColumn ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter));
-    default:
-        return {};
+        case Qt::TextAlignmentRole:
+            // Columns 0 to 2 centred, the path left; all vertically centred.
+            return QVariant::fromValue(
+                Qt::Alignment((col == kPathColumn ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter));
+        default: return {};
     }
 }
 

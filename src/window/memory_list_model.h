@@ -3,8 +3,8 @@
 // per memory slot (rows 1 to 256), four columns:
 //   0: the row number    1: the matrix name    2: the size "rows×columns"    3: the path
 // Row 0 is drawn as the view's horizontal header. Row r shows entry r - 1 of LoadedMemoryList
-// while r <= LoadedMemoryCount and is empty otherwise. The texts are read from the memory set whenever a cell is drawn; Rebuild() tells
-// the view that they changed. The colours follow the session's selection: columns 1 to 3 of
+// while r <= LoadedMemoryCount and is empty otherwise. The texts are read from the memory set whenever a cell is drawn;
+// Rebuild() tells the view that they changed. The colours follow the session's selection: columns 1 to 3 of
 // SelectedListRow are light blue (empty or not), those of the other listed rows white; the
 // model keeps no colour of its own.
 #include <cstdint>
@@ -43,8 +43,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Every heading centred.
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     QVariant GridText(int row, int col) const override { return CellText(row, col); }

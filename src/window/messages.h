@@ -63,13 +63,19 @@ inline constexpr const char* kUseForceStabilityFilter = "強制安定フィル�
 inline constexpr const char* kUseRandomTerm = "ランダム項を使う";
 inline constexpr const char* kHoldInitialInputValue = "初期活性値を維持する";
 inline constexpr const char* kDoubledLabelIdentify = "同じラベル名を同一視する";
-inline constexpr const char* kLabel5 = "行列計算後に得られる値をシグモイド関数に代入して、これを活性値とします。このチェックをはずすと、上限(+1)と下限(-1)でカットオフされます。通常はシグモイド関数を使います。";
-inline constexpr const char* kLabel6 = "入出力行列の数値変化に特殊なフィルタをかけることで、一定値に近づくように安定化をはかります。この機能を使わないと、安定せずに異常な結果が得られてしまうことがありますが、このフィルタは独自の理論に基づくものなので一般的ではなく、必要に応じて利用してください。";
-inline constexpr const char* kLabel7 = "行列計算時に、ランダムに値を加えたり引いたりします。ランダム項の値の絶対値は、最大でデフォルトの初期入力値の1%に指定されています。ランダム項を用いると、ボルツマンマシンのように、極小値に落ち込む可能性を減少させることができます。";
-inline constexpr const char* kLabel11 = "連想マトリクスの与え方によっては、プラスの初期活性値を与えたラベルの活性値がマイナスになることがあります。この機能を有効にすると、ゼロでない初期活性値を与えたラベルの活性値を、いかなる連想マトリクスを与えたとしても、初期活性値に一致するように操作します。";
-inline constexpr const char* kLabel8 = "異なる連想メモリに存在する同じラベル名の活性値を一致させます。この処理には比較的計算時間がかかりますが、複数の連想メモリを読み込んで計算を行う概念ファジィ集合の場合には必須な処理となります。また、ホップフィールドネットワークを計算する場合にも、この機能を有効にする必要があります。";
+inline constexpr const char* kLabel5 =
+    "行列計算後に得られる値をシグモイド関数に代入して、これを活性値とします。このチェックをはずすと、上限(+1)と下限(-1)でカットオフされます。通常はシグモイド関数を使います。";
+inline constexpr const char* kLabel6 =
+    "入出力行列の数値変化に特殊なフィルタをかけることで、一定値に近づくように安定化をはかります。この機能を使わないと、安定せずに異常な結果が得られてしまうことがありますが、このフィルタは独自の理論に基づくものなので一般的ではなく、必要に応じて利用してください。";
+inline constexpr const char* kLabel7 =
+    "行列計算時に、ランダムに値を加えたり引いたりします。ランダム項の値の絶対値は、最大でデフォルトの初期入力値の1%に指定されています。ランダム項を用いると、ボルツマンマシンのように、極小値に落ち込む可能性を減少させることができます。";
+inline constexpr const char* kLabel11 =
+    "連想マトリクスの与え方によっては、プラスの初期活性値を与えたラベルの活性値がマイナスになることがあります。この機能を有効にすると、ゼロでない初期活性値を与えたラベルの活性値を、いかなる連想マトリクスを与えたとしても、初期活性値に一致するように操作します。";
+inline constexpr const char* kLabel8 =
+    "異なる連想メモリに存在する同じラベル名の活性値を一致させます。この処理には比較的計算時間がかかりますが、複数の連想メモリを読み込んで計算を行う概念ファジィ集合の場合には必須な処理となります。また、ホップフィールドネットワークを計算する場合にも、この機能を有効にする必要があります。";
 inline constexpr const char* kShowLargeMemories = "501 ラベルを超えても表示する";
-inline constexpr const char* kShowLargeMemoriesLabel = "ラベルが 501 個を超える連想メモリも、「初期入力値と活性値の状態」と「連想マトリクスの状態」のタブに表示します。";
+inline constexpr const char* kShowLargeMemoriesLabel =
+    "ラベルが 501 個を超える連想メモリも、「初期入力値と活性値の状態」と「連想マトリクスの状態」のタブに表示します。";
 
 // The label list tab.
 inline constexpr const char* kTabLabelTable = "ラベル一覧";
@@ -108,16 +114,19 @@ inline constexpr const char* kAcceptOtherComputers = "他のコンピュータ�
 inline constexpr const char* kNetworkFrame = "ネットワーク設定";
 inline constexpr const char* kLabel4 = "サーバーソケットポート番号";
 inline constexpr const char* kDefaultServerPort = "8000";
-inline constexpr const char* kLabel9 = "ネットワークから双方向連想メモリを操作するときに利用するソケット通信のサーバーソケットの接続受付ポート番号を指定します。通常は 8000番 を使います。";
+inline constexpr const char* kLabel9 =
+    "ネットワークから双方向連想メモリを操作するときに利用するソケット通信のサーバーソケットの接続受付ポート番号を指定します。通常は 8000番 を使います。";
 inline constexpr const char* kEnableNetworkServer = "ネットワークから双方向連想メモリの操作を許可する";
-inline constexpr const char* kLabel10 = "ネットワークからの双方向連想メモリの操作を有効にするには、このチェックボックスにチェックをつけてください。";
+inline constexpr const char* kLabel10 =
+    "ネットワークからの双方向連想メモリの操作を有効にするには、このチェックボックスにチェックをつけてください。";
 inline constexpr const char* kReceivedFrame = "受信データ";
 inline constexpr const char* kSentFrame = "送信データ";
 inline constexpr const char* kReplyEncodingLabel = "応答の文字コード";
 inline constexpr const char* kReplyEncodingAuto = "自動";
 inline constexpr const char* kReplyEncodingCp932 = "Shift_JIS";
 inline constexpr const char* kReplyEncodingUtf8 = "UTF-8";
-inline constexpr const char* kReplyEncodingNote = "自動: UTF-8 で日本語などを含む要求には UTF-8 で、ASCII だけの要求と Shift_JIS の要求には Shift_JIS で応答します。";
+inline constexpr const char* kReplyEncodingNote =
+    "自動: UTF-8 で日本語などを含む要求には UTF-8 で、ASCII だけの要求と Shift_JIS の要求には Shift_JIS で応答します。";
 // The line that ends a long request or reply in its box: "…(残り N バイトは表示していません)".
 inline constexpr const char* kPreviewLeftOutBefore = "…(残り ";
 inline constexpr const char* kPreviewLeftOutAfter = " バイトは表示していません)";
@@ -136,7 +145,8 @@ inline constexpr const char* kListPathHeading = "保存場所";
 inline constexpr const char* kTimesSign = "×";  // U+00D7, in the size column and on tab 2
 
 // Status messages of the tab changes.
-inline constexpr const char* kTab0NoMemory = "連想メモリを開くには、「ファイル」から「連想メモリファイルを開く」を選択してください。";
+inline constexpr const char* kTab0NoMemory =
+    "連想メモリを開くには、「ファイル」から「連想メモリファイルを開く」を選択してください。";
 inline constexpr const char* kTab0SelectMemory = "連想メモリを選択してください。";
 inline constexpr const char* kLoadMemory = "連想メモリをロードしてください。";
 inline constexpr const char* kTab1ClickLabel = "ラベルの名前をクリックして初期活性値を与えてください。";

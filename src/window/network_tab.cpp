@@ -33,10 +33,9 @@ NetworkTab::NetworkTab(const QString& portText, QWidget* parent) : DesignedPage(
 
     ReceivedStringTextBox_ = DataTextBox("ReceivedStringTextBox", this);
     SendStringTextBox_ = DataTextBox("SendStringTextBox", this);
-    Place(TextBoxFrame("ReceivedFrame", wm::kReceivedFrame, ReceivedStringTextBox_, this), 240, 2280, 5655, 5535,
-          -1, -1, true);
-    Place(TextBoxFrame("SentFrame", wm::kSentFrame, SendStringTextBox_, this), 6120, 2280, 5655, 5535, -1, -1,
-          true);
+    Place(TextBoxFrame("ReceivedFrame", wm::kReceivedFrame, ReceivedStringTextBox_, this), 240, 2280, 5655, 5535, -1,
+          -1, true);
+    Place(TextBoxFrame("SentFrame", wm::kSentFrame, SendStringTextBox_, this), 6120, 2280, 5655, 5535, -1, -1, true);
 }
 
 QString NetworkTab::Caption() const { return ToQString(wm::kTabNetwork); }

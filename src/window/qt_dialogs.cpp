@@ -55,17 +55,16 @@ QtDialogs::QtDialogs() = default;
 QtDialogs::~QtDialogs() { delete progress_.data(); }
 
 void QtDialogs::ShowError(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, Caption(), ToQString(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, Caption(), ToQString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 namespace {
 
 bool AskWithDefault(const std::string& text, MessageIcon icon, QMessageBox::StandardButton defaultButton) {
-    const QMessageBox::Icon qtIcon = icon == MessageIcon::Question      ? QMessageBox::Question
-                                     : icon == MessageIcon::Error       ? QMessageBox::Critical
-                                                                        : QMessageBox::Information;
+    const QMessageBox::Icon qtIcon = icon == MessageIcon::Question ? QMessageBox::Question
+                                     : icon == MessageIcon::Error  ? QMessageBox::Critical
+                                                                   : QMessageBox::Information;
     QMessageBox box(qtIcon, Caption(), ToQString(text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setDefaultButton(defaultButton);
@@ -82,12 +81,10 @@ bool QtDialogs::AskYesNoDefaultNo(const std::string& text, MessageIcon icon) {
     return AskWithDefault(text, icon, QMessageBox::No);
 }
 
-std::string QtDialogs::AskText(const std::string& prompt, const std::string& title,
-                               const std::string& defaultText) {
+std::string QtDialogs::AskText(const std::string& prompt, const std::string& title, const std::string& defaultText) {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQString(title),
-                                               ToQString(prompt), QLineEdit::Normal,
-                                               ToQString(defaultText), &ok);
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQString(title), ToQString(prompt),
+                                               QLineEdit::Normal, ToQString(defaultText), &ok);
     return ok ? ToUtf8(text) : std::string();
 }
 
@@ -132,8 +129,7 @@ std::optional<FolderChoice> QtDialogs::ChooseFolder(const std::string& prompt) {
     return FolderChoice{ToLocalPath(path), ToUtf8(name)};
 }
 
-std::optional<SaveFileChoice> QtDialogs::ChooseSaveFile(const std::string& filter,
-                                                        const std::string& defaultName) {
+std::optional<SaveFileChoice> QtDialogs::ChooseSaveFile(const std::string& filter, const std::string& defaultName) {
     const QStringList filters = QtSaveFileDialogFilters(filter);
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -178,10 +174,9 @@ bool QtDialogs::ProgressCancelled(double fractionDone) {
         lastEvents_.start();
     }
     if (!progress_ && started_.elapsed() >= kProgressDelayMs) {
-        progress_ = new QProgressDialog(progressText_.isEmpty() ? ToQString(window_messages::kProgressLabel)
-                                                                : progressText_,
-                                        QString(), 0, kProgressSteps,
-                                        QApplication::activeWindow());
+        progress_ =
+            new QProgressDialog(progressText_.isEmpty() ? ToQString(window_messages::kProgressLabel) : progressText_,
+                                QString(), 0, kProgressSteps, QApplication::activeWindow());
         // Only Esc or a click on the button cancels: the button is never the default and
         // never takes the keyboard focus, so Enter or Space meant for the next question
         // cannot throw the load away.
@@ -209,8 +204,7 @@ bool QtDialogs::ProgressCancelled(double fractionDone) {
         return progress_ && progress_->wasCanceled();
     }
     // Before the dialog shows, the window is redrawn but takes no input.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                    QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     return false;
 }
 

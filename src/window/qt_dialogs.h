@@ -37,14 +37,12 @@ public:
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, MessageIcon icon) override;
     bool AskYesNoDefaultNo(const std::string& text, MessageIcon icon) override;
-    std::string AskText(const std::string& prompt, const std::string& title,
-                        const std::string& defaultText) override;
+    std::string AskText(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
     std::optional<FileChoice> ChooseFile(const std::string& filter) override;
     std::optional<FolderChoice> ChooseFolder(const std::string& prompt) override;
     // Two name filters, SVG and PNG; a name typed without an extension gets the picked one's.
     std::optional<FileChoice> ChooseSavePicture(const std::string& defaultName) override;
-    std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter,
-                                                 const std::string& defaultName) override;
+    std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter, const std::string& defaultName) override;
     // Shows the progress dialog once the work has run for half a second, and keeps the
     // program's events flowing so that the window is redrawn and the cancel button works.
     bool ProgressCancelled(double fractionDone) override;
@@ -52,10 +50,10 @@ public:
     void DescribeProgress(const std::string& text) override;
 
 private:
-    QElapsedTimer started_;      // running while a piece of long work is under way
-    QElapsedTimer lastEvents_;   // when events were last processed
+    QElapsedTimer started_;     // running while a piece of long work is under way
+    QElapsedTimer lastEvents_;  // when events were last processed
     QPointer<QProgressDialog> progress_;
-    QString progressText_;       // empty: the text of a load
+    QString progressText_;  // empty: the text of a load
 };
 
 }  // namespace bam

@@ -38,9 +38,17 @@ constexpr std::array<QRgb, RecallView::kShownPlaces> kLineColours = {
 };
 // The dash pattern of each activity line (in pen widths, dash then gap); the first is solid.
 const std::array<std::vector<qreal>, RecallView::kShownPlaces> kLineDashes = {{
-    {}, {6, 3}, {2, 2}, {8, 3, 2, 3}, {12, 4}, {1, 3}, {8, 2, 2, 2, 2, 2}, {4, 5}, {14, 3, 3, 3}, {3, 7},
+    {},
+    {6, 3},
+    {2, 2},
+    {8, 3, 2, 3},
+    {12, 4},
+    {1, 3},
+    {8, 2, 2, 2, 2, 2},
+    {4, 5},
+    {14, 3, 3, 3},
+    {3, 7},
 }};
-
 
 // The width of the energy table.
 constexpr int kTableWidth = TwipsToPixels(3450);
@@ -333,8 +341,8 @@ void RecallView::ShowRun(const Session& session) {
     auto nameOf = [&](size_t place) {
         return place < run.places.size() ? NameOfPlace(module, run.places[place]) : PlaceName{};
     };
-    const std::vector<size_t> shown =
-        ChartedPlaces(run.states, [&](size_t place) { return nameOf(place).label; }, kShownPlaces);
+    const std::vector<size_t> shown = ChartedPlaces(
+        run.states, [&](size_t place) { return nameOf(place).label; }, kShownPlaces);
     std::vector<PlaceName> names;
     names.reserve(shown.size());
     for (const size_t place : shown) names.push_back(nameOf(place));

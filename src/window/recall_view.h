@@ -75,13 +75,13 @@ public:
     // Refreshes the table from the energies of the memories as they are now.
     void ShowEnergies(const Session& session);
 
-    QChartView* ChartView() const;     // object name "RecallChartView"
+    QChartView* ChartView() const;  // object name "RecallChartView"
     QChart* Chart() const;
     QLineSeries* EnergySeries() const;  // always in the chart, empty before any run
     // The activity lines shown now, in legend order (the chart keeps ten, the others hidden).
     // Their names are rich text, as the legend reads them: "<" shows as "&lt;".
     std::vector<QLineSeries*> ActivitySeries() const;
-    QTableView* EnergyTable() const;   // object name "EnergyTableView"
+    QTableView* EnergyTable() const;  // object name "EnergyTableView"
 
 private:
     // Shows the caption instead of the lines.
@@ -97,7 +97,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-
     const Session* session_;
     QChartView* chartView_;
     QChart* chart_;

@@ -148,8 +148,7 @@ void SettingsDialog::ShowSessionSettings() {
     epsilonError_->clear();
     maxSteps_->setValue(recall.maxSteps);
     showLarge_->setChecked(session_.ShowLargeMemories());
-    replyEncoding_->setCurrentIndex(
-        replyEncoding_->findData(static_cast<int>(session_.ReplyEncodingSetting())));
+    replyEncoding_->setCurrentIndex(replyEncoding_->findData(static_cast<int>(session_.ReplyEncodingSetting())));
     networkUntilStable_->setChecked(session_.NetworkUntilStable());
     acceptOtherComputers_->setChecked(session_.AcceptOtherComputers());
 }

@@ -29,9 +29,9 @@ const char* PassName(RecallPass pass) { return pass == RecallPass::Hopfield ? "h
 
 const char* EncodingName(ReplyEncoding encoding) {
     switch (encoding) {
-    case ReplyEncoding::Cp932: return "shift_jis";
-    case ReplyEncoding::Utf8: return "utf-8";
-    case ReplyEncoding::Auto: break;
+        case ReplyEncoding::Cp932: return "shift_jis";
+        case ReplyEncoding::Utf8: return "utf-8";
+        case ReplyEncoding::Auto: break;
     }
     return "auto";
 }
@@ -39,8 +39,7 @@ const char* EncodingName(ReplyEncoding encoding) {
 }  // namespace
 
 std::unique_ptr<QSettings> OpenStoredSettings() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganisation,
-                                       kApplication);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
 }
 
 void LoadDialogSettings(Session& session) {
@@ -51,8 +50,7 @@ void LoadDialogSettings(Session& session) {
     if (pass == QLatin1String(PassName(RecallPass::Bidirectional))) recall.pass = RecallPass::Bidirectional;
     // The epsilon is kept as the shortest text that reads back to it, and read with the reader
     // of the dialog's box.
-    if (const std::optional<double> epsilon =
-            ParseSettingNumber(ToUtf8(stored->value(kRecallEpsilon).toString()))) {
+    if (const std::optional<double> epsilon = ParseSettingNumber(ToUtf8(stored->value(kRecallEpsilon).toString()))) {
         recall.epsilon = *epsilon;
     }
     bool ok = false;

@@ -14,7 +14,6 @@
 #include <QByteArray>
 #include <QSettings>
 
-
 namespace bam {
 
 class Session;

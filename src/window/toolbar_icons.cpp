@@ -112,13 +112,16 @@ QIcon ToolBarIcon(int number) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (number) {
-    case 1: DrawDocument(p); break;
-    case 2: DrawFolder(p); break;
-    case 3: DrawDocument(p); DrawCross(p); break;
-    case 4: DrawArrow(p, kBlue, true, false); break;
-    case 5: DrawArrow(p, kPurple, true, true); break;
-    case 6: DrawArrow(p, kRed, false, true); break;
-    default: DrawReset(p); break;
+        case 1: DrawDocument(p); break;
+        case 2: DrawFolder(p); break;
+        case 3:
+            DrawDocument(p);
+            DrawCross(p);
+            break;
+        case 4: DrawArrow(p, kBlue, true, false); break;
+        case 5: DrawArrow(p, kPurple, true, true); break;
+        case 6: DrawArrow(p, kRed, false, true); break;
+        default: DrawReset(p); break;
     }
     p.end();
     return QIcon(pixmap);

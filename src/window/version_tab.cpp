@@ -52,7 +52,6 @@ VersionTab::VersionTab(QWidget* parent) : QWidget(parent) {
     layout->addWidget(frame);
 }
 
-
 QString VersionTab::Caption() const { return ToQString(wm::kTabVersion); }
 
 }  // namespace bam

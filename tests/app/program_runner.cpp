@@ -168,7 +168,7 @@ std::string Exchange(int socket, const std::string& request, int expectedLines, 
     std::string reply;
     pollfd fd{socket, POLLIN, 0};
     int lines = 0;
-    while (lines < expectedLines && ::poll(&fd, 1, static_cast<int>(seconds * 1000)) > 0) {
+    while (lines<expectedLines&& ::poll(&fd, 1, static_cast<int>(seconds * 1000))> 0) {
         const size_t before = reply.size();
         if (!ReadSome(socket, reply)) break;
         for (size_t at = before == 0 ? 0 : before - 1; (at = reply.find("\r\n", at)) != std::string::npos; at += 2) {

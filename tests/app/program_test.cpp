@@ -99,10 +99,11 @@ InferenceOptions Deterministic() {
 TEST_F(ProgramTest, HelpNamesEveryFlagAndVersionPrintsTheProjectVersion) {
     const auto help = RunProgram({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    for (const char* flag : {"--headless", "--query", "--json", "--words", "--answer", "--folder-form", "--diagonal",
-                             "--port", "--reply-encoding", "--no-sigmoid", "--no-filter", "--no-random",
-                             "--no-link", "--hold", "--version", "--until-stable", "--epsilon", "--max-steps", "--pass",
-                             "--learn", "--output", "--encoding"}) {
+    for (const char* flag :
+         {"--headless", "--query", "--json",           "--words",        "--answer",    "--folder-form",
+          "--diagonal", "--port",  "--reply-encoding", "--no-sigmoid",   "--no-filter", "--no-random",
+          "--no-link",  "--hold",  "--version",        "--until-stable", "--epsilon",   "--max-steps",
+          "--pass",     "--learn", "--output",         "--encoding"}) {
         EXPECT_NE(help.standardOutput.find(flag), std::string::npos) << flag;
     }
     const auto version = RunProgram({"--version"});
@@ -291,7 +292,8 @@ TEST_F(ProgramTest, RecallFlagsReachTheRequest) {
     // word-folder memory takes the step, and the JSON holds its Hopfield energy alone.
     const auto hopfield = RunProgram({"--words", Words(), "--pass", "hopfield", "--query", "dog=1", "--json"});
     EXPECT_EQ(hopfield.exitStatus, 0);
-    const std::string named = "animals.csvの連想マトリクスが正方行列ではないので、ホップフィールドネットワークとして計算できません。";
+    const std::string named =
+        "animals.csvの連想マトリクスが正方行列ではないので、ホップフィールドネットワークとして計算できません。";
     const size_t message = hopfield.standardError.find(named);
     EXPECT_NE(message, std::string::npos) << hopfield.standardError;
     EXPECT_EQ(hopfield.standardError.find(named, message + 1), std::string::npos);  // once
@@ -310,8 +312,8 @@ TEST_F(ProgramTest, NumbersAreReadAsTheWindowReadsThem) {
     } epsilons[] = {{"1e999", HUGE_VAL}, {"inf", HUGE_VAL}, {"1e-400", 0.0}, {" 0.5 ", 0.5}};
     for (const auto& c : epsilons) {
         SCOPED_TRACE(c.epsilon);
-        const auto run = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--json",
-                                     "--until-stable", "--epsilon", c.epsilon});
+        const auto run = RunProgram({"--words", Words(), "--no-random", "--query", "dog=1", "--json", "--until-stable",
+                                     "--epsilon", c.epsilon});
         EXPECT_EQ(run.exitStatus, 0) << run.standardError;
         const QueryOutcome expected = Expected({"dog=1"}, {}, Deterministic(), true, {.epsilon = c.value});
         EXPECT_EQ(run.standardOutput, FormatJsonReply(expected));
@@ -339,15 +341,19 @@ TEST_F(ProgramTest, ARefusedValueIsNamedInItsMessage) {
         std::string firstLine;
     } cases[] = {
         {{"--query", "犬"}, "bam-workbench: --query: ラベル=値 の形で = を一つだけ含めてください: 犬"},
-        {{"--query", "a=1", "--query", "a=b=1"}, "bam-workbench: --query: ラベル=値 の形で = を一つだけ含めてください: a=b=1"},
+        {{"--query", "a=1", "--query", "a=b=1"},
+         "bam-workbench: --query: ラベル=値 の形で = を一つだけ含めてください: a=b=1"},
         {{"--query=", "--no-random"}, "bam-workbench: --query: ラベル=値 の形で = を一つだけ含めてください: "},
         {{"--epsilon", "nan", "--query", "a=1"}, "bam-workbench: --epsilon: 0 以上の数か inf を指定してください: nan"},
-        {{"--epsilon", "-1e-3", "--query", "a=1"}, "bam-workbench: --epsilon: 0 以上の数か inf を指定してください: -1e-3"},
-        {{"--max-steps", "2.5", "--query", "a=1"}, "bam-workbench: --max-steps: 1 から 32767 の回数を指定してください: 2.5"},
+        {{"--epsilon", "-1e-3", "--query", "a=1"},
+         "bam-workbench: --epsilon: 0 以上の数か inf を指定してください: -1e-3"},
+        {{"--max-steps", "2.5", "--query", "a=1"},
+         "bam-workbench: --max-steps: 1 から 32767 の回数を指定してください: 2.5"},
         {{"--headless", "--port", "65535.6"}, "bam-workbench: --port: 1 から 65535 の番号を指定してください: 65535.6"},
         {{"--no-random=1", "--query", "a=1"}, "bam-workbench: 不明なフラグです: --no-random=1"},
         {{"--query", "a=1", "--epsilon"}, "bam-workbench: 値がありません: --epsilon"},
-        {{"--query", "a=1", "/no/such/memory.csv"}, "bam-workbench: ファイルもフォルダもありません: /no/such/memory.csv"},
+        {{"--query", "a=1", "/no/such/memory.csv"},
+         "bam-workbench: ファイルもフォルダもありません: /no/such/memory.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstLine);
@@ -402,7 +408,8 @@ TEST_F(ProgramTest, LearnBuildsAMemoryFileFromPairs) {
         const double expected[6][4] = {{2, 0, 0, -2}, {0, -2, 2, 0}, {2, 0, 0, -2},
                                        {-2, 0, 0, 2}, {0, 2, -2, 0}, {-2, 0, 0, 2}};
         for (int16_t i = 0; i < 6; ++i) {
-            for (int16_t j = 0; j < 4; ++j) EXPECT_EQ(session.Current().GetMatrixAssociativeMemory(i, j), expected[i][j]);
+            for (int16_t j = 0; j < 4; ++j)
+                EXPECT_EQ(session.Current().GetMatrixAssociativeMemory(i, j), expected[i][j]);
         }
     }
     // A pair file that is not there: status 1 and the reason; bad flags: status 2.
@@ -492,10 +499,13 @@ TEST_F(ProgramTest, LoadQuestionsAreAnsweredFromFlagsAndWrittenToStandardError) 
     const auto safe = RunProgram({"--words", Words(), "--no-random", "--query", "r5=1"});
     EXPECT_EQ(safe.exitStatus, 0);
     EXPECT_EQ(safe.standardOutput, "r5=1\n");
-    EXPECT_NE(safe.standardError.find("bam-workbench: 連想メモリのサイズが大きすぎるかもしれません。 このまま読み込みを続けますか？ → いいえ\n"),
-              std::string::npos)
+    EXPECT_NE(
+        safe.standardError.find(
+            "bam-workbench: 連想メモリのサイズが大きすぎるかもしれません。 このまま読み込みを続けますか？ → いいえ\n"),
+        std::string::npos)
         << safe.standardError;
-    EXPECT_NE(safe.standardError.find("bam-workbench: 連想マトリクスを正方行列にしますか？ → はい\n"), std::string::npos);
+    EXPECT_NE(safe.standardError.find("bam-workbench: 連想マトリクスを正方行列にしますか？ → はい\n"),
+              std::string::npos);
 
     const auto yes = RunProgram({"--words", Words(), "--no-random", "--answer", "yes", "--query", "r5=1", "--json"});
     EXPECT_EQ(yes.standardOutput, FormatJsonReply(Expected({"r5=1"}, {.continueLargeLoad = true}, Deterministic())));
@@ -503,10 +513,9 @@ TEST_F(ProgramTest, LoadQuestionsAreAnsweredFromFlagsAndWrittenToStandardError) 
 
     // The folder's form and diagonal decide what the folder memory holds.
     for (const LoadAnswers answers : {LoadAnswers{.squareFolder = false}, LoadAnswers{.diagonalOne = true}}) {
-        const auto run = RunProgram({"--words", Words(), "--no-random", "--folder-form",
-                                     answers.squareFolder ? "square" : "rectangular", "--diagonal",
-                                     answers.diagonalOne ? "yes" : "no", "--query", "dog.txt=1", "--query", "dog=1",
-                                     "--json"});
+        const auto run = RunProgram(
+            {"--words", Words(), "--no-random", "--folder-form", answers.squareFolder ? "square" : "rectangular",
+             "--diagonal", answers.diagonalOne ? "yes" : "no", "--query", "dog.txt=1", "--query", "dog=1", "--json"});
         EXPECT_EQ(run.standardOutput, FormatJsonReply(Expected({"dog.txt=1", "dog=1"}, answers, Deterministic())));
     }
     EXPECT_NE(FormatJsonReply(Expected({"dog=1"}, {.squareFolder = false}, Deterministic())),
@@ -571,9 +580,8 @@ TEST_F(ProgramTest, TheHeadlessServerAnswersInTheChosenEncoding) {
     // An ASCII request whose reply holds a Japanese label: CP932 unless told otherwise.
     const std::string utf8Reply = "dog=1\r\n吠える=";
     const std::string cp932Reply = "dog=1\r\n\x96\x69\x82\xa6\x82\xe9=";
-    for (const auto& [flag, expected] : {std::pair<std::string, std::string>{"auto", cp932Reply},
-                                         {"shift_jis", cp932Reply},
-                                         {"utf-8", utf8Reply}}) {
+    for (const auto& [flag, expected] :
+         {std::pair<std::string, std::string>{"auto", cp932Reply}, {"shift_jis", cp932Reply}, {"utf-8", utf8Reply}}) {
         SCOPED_TRACE(flag);
         const int port = FreePort();
         RunningProgram server({"--headless", "--words", japanese.path() + "/words", "--no-random", "--port",
@@ -619,9 +627,13 @@ std::string CycleCsv(int n) {
 TEST_F(ProgramTest, AStopSignalEndsALongRecallAndTheProgramWithStatusZeroWithinASecond) {
     // 4000 labels: every step's work on every label keeps the 32767 steps running for seconds.
     folder.write("cycle/cycle.csv", CycleCsv(4000));
-    const std::vector<std::string> recall = {"--words", folder.path() + "/cycle", "--answer", "yes", "--pass",
-                                             "hopfield", "--no-sigmoid", "--no-filter", "--no-random",
-                                             "--until-stable", "--epsilon", "0", "--max-steps", "32767"};
+    const std::vector<std::string> recall = {"--words",      folder.path() + "/cycle",
+                                             "--answer",     "yes",
+                                             "--pass",       "hopfield",
+                                             "--no-sigmoid", "--no-filter",
+                                             "--no-random",  "--until-stable",
+                                             "--epsilon",    "0",
+                                             "--max-steps",  "32767"};
     const auto stopWithinASecond = [](RunningProgram& program, int stopSignal) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(program.Stop(stopSignal), 0) << program.StandardError();
@@ -728,7 +740,8 @@ TEST_F(ProgramTest, AQueryWritesTheConceptGraphOfItsEndState) {
     const std::vector<std::string> names = ConceptNodeNames(graph);
     EXPECT_EQ(*texts, std::set<std::string>(names.begin(), names.end()));
     EXPECT_TRUE(texts->count("dog"));
-    for (size_t i = 1; i < outcome.pairs.size(); ++i) EXPECT_TRUE(texts->count(outcome.pairs[i].label)) << outcome.pairs[i].label;
+    for (size_t i = 1; i < outcome.pairs.size(); ++i)
+        EXPECT_TRUE(texts->count(outcome.pairs[i].label)) << outcome.pairs[i].label;
 
     // PNG by the name's ending, either case.
     const std::string pngPath = folder.path() + "/graph.PNG";

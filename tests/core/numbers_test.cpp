@@ -19,10 +19,11 @@ namespace {
 
 TEST(FormatSeven, Table) {
     const std::pair<double, const char*> cases[] = {
-        {1.0, "1.0000000"},          {-0.25, "-0.2500000"},  {0.123456789, "0.1234568"},
-        {150.5, "150.5000000"},      {0.0, "0.0000000"},     {-0.0, "0.0000000"},
-        {-0.5, "-0.5000000"},        {1e-8, "0.0000000"},    {0.00000006, "0.0000001"},
-        {123456789.0, "123456789.0000000"},
+        {1.0, "1.0000000"},         {-0.25, "-0.2500000"},
+        {0.123456789, "0.1234568"}, {150.5, "150.5000000"},
+        {0.0, "0.0000000"},         {-0.0, "0.0000000"},
+        {-0.5, "-0.5000000"},       {1e-8, "0.0000000"},
+        {0.00000006, "0.0000001"},  {123456789.0, "123456789.0000000"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(FormatSeven(value), text) << value;
 }
@@ -112,10 +113,9 @@ TEST(FormatGeneral15, AgreesWithTheRuleOnMillionsOfDoubles) {
 
 TEST(ParseStrictNumber, AcceptsDecimalNumbers) {
     const std::pair<const char*, double> cases[] = {
-        {"1", 1.0},     {"-1", -1.0},      {"+2", 2.0},     {" 0.5 ", 0.5},   {".5", 0.5},
-        {"5.", 5.0},    {"1.5e-3", 0.0015}, {"2E+2", 200.0}, {"\t-3.25\t", -3.25}, {"0", 0.0},
-        {"1e-400", 0.0},
-        {"0.1000000000000000055511151231257827", 0.1},
+        {"1", 1.0},           {"-1", -1.0}, {"+2", 2.0},        {" 0.5 ", 0.5},
+        {".5", 0.5},          {"5.", 5.0},  {"1.5e-3", 0.0015}, {"2E+2", 200.0},
+        {"\t-3.25\t", -3.25}, {"0", 0.0},   {"1e-400", 0.0},    {"0.1000000000000000055511151231257827", 0.1},
     };
     for (const auto& [text, value] : cases) {
         const auto parsed = ParseStrictNumber(text);
@@ -125,19 +125,18 @@ TEST(ParseStrictNumber, AcceptsDecimalNumbers) {
 }
 
 TEST(ParseStrictNumber, RejectsEverythingElse) {
-    for (const char* text : {"", " ", "abc", "1x", "1 2", "1,5", ".", "-", "+.", "e5", "1e", "1e+",
-                             "&H10", "--1", "1.2.3", "0x10", "inf", "nan", "1e400", "1d3"}) {
+    for (const char* text : {"",   " ",   "abc",  "1x",  "1 2",   "1,5",  ".",   "-",   "+.",    "e5",
+                             "1e", "1e+", "&H10", "--1", "1.2.3", "0x10", "inf", "nan", "1e400", "1d3"}) {
         EXPECT_FALSE(ParseStrictNumber(text).has_value()) << text;
     }
 }
 
 TEST(ParseLenientNumber, Table) {
     const std::pair<const char*, double> cases[] = {
-        {"0.5", 0.5},   {"2x", 2.0},      {"1 2", 12.0},   {"1,5", 1.0},    {"&H10", 16.0},
-        {"&O17", 15.0}, {"&h1f", 31.0},   {"x", 0.0},      {"", 0.0},       {"abc", 0.0},
-        {"2.5e-1", 0.25}, {".5", 0.5},    {"0.50", 0.5},   {"1D2", 100.0},  {"1d-2", 0.01},
-        {"1E", 1.0},    {"-3", -3.0},     {" - 4 ", -4.0}, {"5.", 5.0},     {"\t7\n", 7.0},
-        {"0.5abc", 0.5}, {"-", 0.0},      {".", 0.0},      {"+.e3", 0.0},
+        {"0.5", 0.5},   {"2x", 2.0},    {"1 2", 12.0},   {"1,5", 1.0}, {"&H10", 16.0},   {"&O17", 15.0},
+        {"&h1f", 31.0}, {"x", 0.0},     {"", 0.0},       {"abc", 0.0}, {"2.5e-1", 0.25}, {".5", 0.5},
+        {"0.50", 0.5},  {"1D2", 100.0}, {"1d-2", 0.01},  {"1E", 1.0},  {"-3", -3.0},     {" - 4 ", -4.0},
+        {"5.", 5.0},    {"\t7\n", 7.0}, {"0.5abc", 0.5}, {"-", 0.0},   {".", 0.0},       {"+.e3", 0.0},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(ParseLenientNumber(text), value) << text;
 }
@@ -163,7 +162,7 @@ TEST(ParseLenientNumber, HexadecimalAndOctalRoundOnce) {
         {"&O" + std::string(30, '0') + "17", 15.0},  // leading zeros carry nothing
         // (2^53 + 1) * 2^90 + 1 in octal: the lowest bit breaks the tie upwards.
         {"&O400000000000000001000000000000000000000000000001", std::ldexp(9007199254740994.0, 90)},
-        {"&H" + std::string(300, 'F'), DBL_MAX},       // beyond the double range
+        {"&H" + std::string(300, 'F'), DBL_MAX},  // beyond the double range
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(ParseLenientNumber(text), value) << text;
@@ -209,7 +208,7 @@ TEST(Numbers, RangeFollowsTheValueNotTheWrittenExponent) {
         {WithZeros("-1", 400, "e-5"), kFails, -DBL_MAX},
         {WithZeros("0.", 400, "1e5"), 0.0, 0.0},
         {WithZeros("-0.", 400, "1e5"), -0.0, -0.0},
-        {WithZeros("0.", 400, "1e+75"), 0.0, 0.0},        // about 1e-326
+        {WithZeros("0.", 400, "1e+75"), 0.0, 0.0},         // about 1e-326
         {WithZeros("-1", 400, "E-85"), kFails, -DBL_MAX},  // about -1e315
         // Long mantissas that stay in range are read exactly.
         {WithZeros("1", 400, "e-400"), 1.0, 1.0},
@@ -232,8 +231,8 @@ TEST(Numbers, RangeFollowsTheValueNotTheWrittenExponent) {
         {"-2.4e-324", -0.0, -0.0},
     };
     for (const Case& c : cases) {
-        const std::string shown = c.text.size() > 40 ? c.text.substr(0, 12) + "..." + c.text.substr(c.text.size() - 24)
-                                                     : c.text;
+        const std::string shown =
+            c.text.size() > 40 ? c.text.substr(0, 12) + "..." + c.text.substr(c.text.size() - 24) : c.text;
         const std::optional<double> strict = ParseStrictNumber(c.text);
         EXPECT_EQ(strict.has_value(), c.strict.has_value()) << shown;
         if (strict && c.strict) {
@@ -254,10 +253,23 @@ TEST(ParseSettingNumber, TakesEveryDecimalAtLeastZeroAndInf) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"1e-6", 1e-6}, {" 0.5 ", 0.5}, {"0", 0.0}, {"-0", 0.0}, {"+2", 2.0},
-        {"1e999", inf}, {"1e-400", 0.0}, {"-1e-400", 0.0}, {"inf", inf},
-        {"-1", std::nullopt}, {"-1e999", std::nullopt}, {"-inf", std::nullopt}, {"nan", std::nullopt},
-        {"Infinity", std::nullopt}, {"", std::nullopt}, {"1e", std::nullopt}, {"0x10", std::nullopt},
+        {"1e-6", 1e-6},
+        {" 0.5 ", 0.5},
+        {"0", 0.0},
+        {"-0", 0.0},
+        {"+2", 2.0},
+        {"1e999", inf},
+        {"1e-400", 0.0},
+        {"-1e-400", 0.0},
+        {"inf", inf},
+        {"-1", std::nullopt},
+        {"-1e999", std::nullopt},
+        {"-inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"Infinity", std::nullopt},
+        {"", std::nullopt},
+        {"1e", std::nullopt},
+        {"0x10", std::nullopt},
         {"1 2", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -89,8 +89,8 @@ TEST(ShortestNumber, MatchesToCharsAtEveryBinaryExponent) {
     Comparison comparison;
     const uint64_t fractionMask = (uint64_t{1} << 52) - 1;
     for (uint64_t e = 0; e < 0x7FF; ++e) {
-        for (uint64_t fraction : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{3}, fractionMask, fractionMask - 1,
-                                  uint64_t{1} << 51}) {
+        for (uint64_t fraction :
+             {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{3}, fractionMask, fractionMask - 1, uint64_t{1} << 51}) {
             comparison.Check(FromParts(e, fraction));
         }
         for (int i = 0; i < 64; ++i) comparison.Check(FromParts(e, random() & fractionMask, i & 1));

@@ -30,7 +30,8 @@ TEST(SystemErrorText, CommonCasesHaveTheirOwnJapaneseSentenceAndKeepTheSystemsTe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(SystemErrorText(c.error), std::string(c.japanese).append("（").append(std::strerror(c.error)).append("）"));
+        EXPECT_EQ(SystemErrorText(c.error),
+                  std::string(c.japanese).append("（").append(std::strerror(c.error)).append("）"));
     }
 }
 

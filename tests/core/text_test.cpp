@@ -27,7 +27,10 @@ TEST(Text, Cp932IsDecoded) {
 
 TEST(Text, InvalidBytesBecomeReplacementCharacters) {
     // 0xFF is not valid in either encoding; a lead byte at the end has no trail byte.
-    EXPECT_EQ(DecodeText("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(DecodeText("a\xFF"
+                         "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(DecodeText(kDogCp932 + "\x8C"), kDogUtf8 + "\xEF\xBF\xBD");
     EXPECT_EQ(DecodeAs("x\xC3", TextEncoding::Utf8), "x\xEF\xBF\xBD");
 }
@@ -43,7 +46,10 @@ TEST(Text, EncodesBackIntoTheRequestEncoding) {
     EXPECT_EQ(EncodeAs(kDogUtf8 + "=1\r\n", TextEncoding::Cp932), kDogCp932 + "=1\r\n");
     EXPECT_EQ(EncodeAs(kDogUtf8, TextEncoding::Utf8), kDogUtf8);
     // A character CP932 cannot hold.
-    EXPECT_EQ(EncodeAs("a\xF0\x9F\x98\x80" "b", TextEncoding::Cp932), "a?b");
+    EXPECT_EQ(EncodeAs("a\xF0\x9F\x98\x80"
+                       "b",
+                       TextEncoding::Cp932),
+              "a?b");
 }
 
 }  // namespace

@@ -11,10 +11,14 @@ TEST(Utf8, EveryLeadByteAnnouncesItsLength) {
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         size_t expected = 0;
-        if (b < 0x80) expected = 1;
-        else if (b >= 0xC2 && b <= 0xDF) expected = 2;
-        else if (b >= 0xE0 && b <= 0xEF) expected = 3;
-        else if (b >= 0xF0 && b <= 0xF4) expected = 4;
+        if (b < 0x80)
+            expected = 1;
+        else if (b >= 0xC2 && b <= 0xDF)
+            expected = 2;
+        else if (b >= 0xE0 && b <= 0xEF)
+            expected = 3;
+        else if (b >= 0xF0 && b <= 0xF4)
+            expected = 4;
         EXPECT_EQ(Utf8SequenceLength(byte), expected) << b;
         EXPECT_EQ(IsUtf8Continuation(byte), b >= 0x80 && b <= 0xBF) << b;
         EXPECT_EQ(IsAsciiByte(byte), b < 0x80) << b;
@@ -105,7 +109,9 @@ TEST(Utf8, AWholeLengthLeavesOutOnlyACharacterCutShort) {
 }
 
 TEST(Utf8, ACharacterStartIsFoundFromAnyOfItsBytes) {
-    const std::string text = "a犬\xF0\x9F\x98\x80" "b";  // a, 3 bytes, 4 bytes, b
+    const std::string text =
+        "a犬\xF0\x9F\x98\x80"
+        "b";  // a, 3 bytes, 4 bytes, b
     const size_t starts[] = {0, 1, 1, 1, 4, 4, 4, 4, 8};
     for (size_t at = 0; at < text.size(); ++at) EXPECT_EQ(Utf8CharacterStart(text, at), starts[at]) << at;
 }

@@ -12,7 +12,9 @@ namespace bam {
 namespace {
 
 TEST(SplitRange, PartsCoverTheRangeOnceOnGrainBoundaries) {
-    struct Case { size_t count, grain, parts; };
+    struct Case {
+        size_t count, grain, parts;
+    };
     const Case cases[] = {{0, 8, 3}, {1, 8, 1}, {1, 8, 4}, {7, 8, 2}, {64, 8, 8}, {1000, 8, 15}, {4099, 4, 45}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.count << " / " << c.parts);
@@ -92,15 +94,17 @@ void Nothing(void*, size_t) {}
 
 TEST(RunChunks, TellsTheMostThreadsAJobWasHandedTo) {
     // Each case runs its jobs, then reads the count once: the most over them, counted afresh.
-    struct Case { std::vector<int> threads; size_t chunks; int most; };
+    struct Case {
+        std::vector<int> threads;
+        size_t chunks;
+        int most;
+    };
     const int all = GetPassThreadCount();
     const Case cases[] = {
-        {{1}, 10, 1},
-        {{2}, 10, std::min(2, all)},
-        {{2, 5, 3}, 10, std::min(5, all)},
-        {{4}, 1, 1},          // one chunk runs on the calling thread
-        {{1000}, 50, all},    // clamped to the limit
-        {{}, 0, 1},           // nothing since the last reading
+        {{1}, 10, 1},      {{2}, 10, std::min(2, all)}, {{2, 5, 3}, 10, std::min(5, all)},
+        {{4}, 1, 1},        // one chunk runs on the calling thread
+        {{1000}, 50, all},  // clamped to the limit
+        {{}, 0, 1},         // nothing since the last reading
     };
     TakeMostThreadsOfAJob();
     for (const Case& c : cases) {
@@ -109,7 +113,6 @@ TEST(RunChunks, TellsTheMostThreadsAJobWasHandedTo) {
         EXPECT_EQ(TakeMostThreadsOfAJob(), c.most);
     }
 }
-
 
 // The thread limit of one test, put back to the default when it ends.
 class Limit {

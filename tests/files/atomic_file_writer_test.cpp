@@ -67,7 +67,8 @@ ChildOutcome InChild(const std::function<std::string()>& prepare, const Associat
             report = std::string("S").append(skip);
         } else {
             const Outcome result = SaveMemoryCsv(memory, path, TextEncoding::Utf8);
-            report = std::string(result.IsOk() ? "Y" : "N").append(result.Messages().empty() ? "" : result.Messages()[0]);
+            report =
+                std::string(result.IsOk() ? "Y" : "N").append(result.Messages().empty() ? "" : result.Messages()[0]);
         }
         const ssize_t ignored = ::write(channel[1], report.data(), report.size());
         (void)ignored;

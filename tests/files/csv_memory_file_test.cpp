@@ -60,7 +60,8 @@ TEST_P(CsvLoads, LoadsTheTable) {
     folder.write("m.csv", c.bytes);
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "m.csv"))) << ::testing::PrintToString(dialogs.texts());
+    ASSERT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "m.csv")))
+        << ::testing::PrintToString(dialogs.texts());
     EXPECT_TRUE(dialogs.texts().empty());
     EXPECT_TRUE(memory.IsMatrixLoaded());
     EXPECT_EQ(RowLabels(memory), c.rows);
@@ -85,13 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"MixedLineEnds", "x,a\r\nr1,1\nr2,2\rr3,3", {"r1", "r2", "r3"}, {"a"}, {1, 2, 3}},
         LoadCase{"HeaderTrailingComma", "x,a,b,\r\nr1,1,2,\r\nr2,3,4\r\n", {"r1", "r2"}, {"a", "b"}, {1, 2, 3, 4}},
         LoadCase{"BlanksAroundValues", "x,a,b\r\nr1, 1 ,\t2\t\r\n", {"r1"}, {"a", "b"}, {1, 2}},
-        LoadCase{"NumberForms", "x,a,b,c,d,e\r\nr1,1.5e-3,.5,5.,+3,-2E2\r\n", {"r1"}, {"a", "b", "c", "d", "e"},
+        LoadCase{"NumberForms",
+                 "x,a,b,c,d,e\r\nr1,1.5e-3,.5,5.,+3,-2E2\r\n",
+                 {"r1"},
+                 {"a", "b", "c", "d", "e"},
                  {0.0015, 0.5, 5, 3, -200}},
         LoadCase{"CaseMatters", "x,A,a\r\nR,1,2\r\nr,3,4\r\n", {"R", "r"}, {"A", "a"}, {1, 2, 3, 4}},
         LoadCase{"RowLabelMayEqualColumnLabel", "x,a\r\na,7\r\n", {"a"}, {"a"}, {7}},
         // A quoted row label keeps its comma and loses its quotes; a column label keeps them.
-        LoadCase{"QuotedLabels", "x,\"a\",b\r\n\"r,1\",1,2\r\n  \"q\" ,3,4\r\n", {"r,1", "q"}, {"\"a\"", "b"},
-                 {1, 2, 3, 4}},
+        LoadCase{
+            "QuotedLabels", "x,\"a\",b\r\n\"r,1\",1,2\r\n  \"q\" ,3,4\r\n", {"r,1", "q"}, {"\"a\"", "b"}, {1, 2, 3, 4}},
         LoadCase{"QuotedCornerWithComma", "\"x,y\",a\r\nr,1\r\n", {"r"}, {"a"}, {1}},
         LoadCase{"BlanksBeforeLabelSkippedAfterKept", "x,a\r\n \tr1 ,1\r\n", {"r1 "}, {"a"}, {1}},
         LoadCase{"NumericLabelsStayAsWritten", "x,007,1.50\r\n1e3,1,2\r\n", {"1e3"}, {"007", "1.50"}, {1, 2}},
@@ -104,9 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
         // About 1e-396 and -1e-396 written with a positive exponent still read as 0, and a
         // long mantissa that stays in range is read as its value.
         LoadCase{"LongMantissaUnderflow",
-                 std::string("x,a,b,c\r\nr,").append(WithZeros("0.", 400, "1e5,")).append(WithZeros("-0.", 400, "1e5,"))
+                 std::string("x,a,b,c\r\nr,")
+                     .append(WithZeros("0.", 400, "1e5,"))
+                     .append(WithZeros("-0.", 400, "1e5,"))
                      .append(WithZeros("1", 400, "e-400\r\n")),
-                 {"r"}, {"a", "b", "c"}, {0, 0, 1}}),
+                 {"r"},
+                 {"a", "b", "c"},
+                 {0, 0, 1}}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -142,8 +150,7 @@ TEST_P(CsvFailures, ShowsTheMessagesAndLoadsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, CsvFailures,
     ::testing::Values(
-        FailureCase{"EmptyFile", "", {}},
-        FailureCase{"HeaderWithoutColumnLabel", "x,\r\nr,1\r\n", {}},
+        FailureCase{"EmptyFile", "", {}}, FailureCase{"HeaderWithoutColumnLabel", "x,\r\nr,1\r\n", {}},
         FailureCase{"HeaderAloneWithoutComma", "x", {}},
         FailureCase{"HeaderEndsWithTwoCommas", "x,a,,\r\nr,1\r\n", {msg::kBlankColumnLabel}},
         FailureCase{"BlankColumnLabelInside", "x,a,,b\r\nr,1,2,3\r\n", {msg::kBlankColumnLabel}},
@@ -165,12 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DuplicateRowBeforeWrongCount", "x,a\r\nr,1\r\nr,1,2,3\r\n", {msg::kDuplicateRowLabel}},
         FailureCase{"NothingAfterLabelComma", "x,a\r\nr,\r\n", {}},
         FailureCase{"TwoCommasInsideValues", "x,a,b,c\r\nr,1,,2\r\n", {}},
-        FailureCase{"NotANumber", "x,a\r\nr,abc\r\n", {}},
-        FailureCase{"HexIsNotANumber", "x,a\r\nr,0x10\r\n", {}},
+        FailureCase{"NotANumber", "x,a\r\nr,abc\r\n", {}}, FailureCase{"HexIsNotANumber", "x,a\r\nr,0x10\r\n", {}},
         FailureCase{"Overflow", "x,a\r\nr,1e400\r\n", {}},
         // About 1e395 and -1e395, written with a negative exponent.
         FailureCase{"LongMantissaOverflow", std::string("x,a\r\nr,").append(WithZeros("1", 400, "e-5\r\n")), {}},
-        FailureCase{"LongMantissaNegativeOverflow", std::string("x,a,b\r\nr,0,").append(WithZeros("-1", 400, "e-5\r\n")), {}},
+        FailureCase{
+            "LongMantissaNegativeOverflow", std::string("x,a,b\r\nr,0,").append(WithZeros("-1", 400, "e-5\r\n")), {}},
         FailureCase{"Infinity", "x,a\r\nr,inf\r\n", {}},
         // The last data line has no comma: its values would come from a line that is not there.
         FailureCase{"LastLineWithoutComma", "x,a\r\nr1,1\r\nr2\r\n", {}},
@@ -204,7 +211,8 @@ TEST(CsvFile, AByteOrderMarkAtTheStartIsSkipped) {
         ScriptedDialogs dialogs;
         AssociativeMemoryClass plain = FreeMemory(), marked = FreeMemory();
         ASSERT_TRUE(testing::Shown(dialogs, LoadFile(plain, dialogs, folder.path(), "plain.csv")));
-        ASSERT_TRUE(testing::Shown(dialogs, LoadFile(marked, dialogs, folder.path(), "marked.csv"))) << ::testing::PrintToString(dialogs.texts());
+        ASSERT_TRUE(testing::Shown(dialogs, LoadFile(marked, dialogs, folder.path(), "marked.csv")))
+            << ::testing::PrintToString(dialogs.texts());
         EXPECT_EQ(RowLabels(marked), RowLabels(plain));
         EXPECT_EQ(ColLabels(marked), ColLabels(plain));
         EXPECT_EQ(Weights(marked), Weights(plain));
@@ -293,8 +301,8 @@ TEST_P(CsvSizeQuestion, AsksOnlyOver101RowsOrColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CsvSizeQuestion,
-                         ::testing::Values(SizeCase{101, 101, false}, SizeCase{102, 1, true},
-                                           SizeCase{1, 102, true}, SizeCase{102, 102, true}));
+                         ::testing::Values(SizeCase{101, 101, false}, SizeCase{102, 1, true}, SizeCase{1, 102, true},
+                                           SizeCase{102, 102, true}));
 
 TEST(CsvFile, MoreThan32767ColumnsFailLikeAReadError) {
     TempFolder folder;
@@ -326,8 +334,8 @@ TEST(CsvFile, MoreThan32767RowsFailLikeAReadErrorBeforeTheQuestion) {
     EXPECT_EQ(dialogs.unanswered, 0);
     dialogs.clear();
     EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "tall_duplicate.csv")));
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::kDuplicateColumnLabel,
-                                                         kGeneral + folder.path() + "/tall_duplicate.csv"}));
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{msg::kDuplicateColumnLabel, kGeneral + folder.path() + "/tall_duplicate.csv"}));
     dialogs.clear();
     dialogs.answerYes();
     EXPECT_TRUE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), "tallest.csv")));
@@ -410,8 +418,8 @@ TEST(CsvFile, MissingFileOrFolderShowsTheGeneralMessage) {
 TEST(CsvFile, ChoosesTheFileWhenFolderOrNameIsEmpty) {
     TempFolder folder;
     const std::string path = folder.write("picked.csv", "x,a\r\nr,1\r\n");
-    for (const auto& [directory, name] : std::vector<std::pair<std::string, std::string>>{
-             {"", ""}, {folder.path(), ""}, {"", "picked.csv"}}) {
+    for (const auto& [directory, name] :
+         std::vector<std::pair<std::string, std::string>>{{"", ""}, {folder.path(), ""}, {"", "picked.csv"}}) {
         ScriptedDialogs dialogs;
         dialogs.chooseFileAnswer(FileChoice{path, "picked.csv"});
         AssociativeMemoryClass memory = FreeMemory();
@@ -504,9 +512,9 @@ TEST(CsvFile, ProgressEndsBeforeEveryMessage) {
         std::string name;
         std::vector<std::string> events;
     };
-    for (const Case& c : std::vector<Case>{
-             {"missing.csv", {"done", general + "missing.csv\r\n" + SystemErrorText(ENOENT)}},
-             {"bad.csv", {"done", "done", msg::kDuplicateRowLabel, general + "bad.csv"}}}) {
+    for (const Case& c :
+         std::vector<Case>{{"missing.csv", {"done", general + "missing.csv\r\n" + SystemErrorText(ENOENT)}},
+                           {"bad.csv", {"done", "done", msg::kDuplicateRowLabel, general + "bad.csv"}}}) {
         OrderedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
         EXPECT_FALSE(testing::Shown(dialogs, LoadFile(memory, dialogs, folder.path(), c.name)));
@@ -585,10 +593,8 @@ TEST(CsvFile, TheFirstFaultInRowOrderWinsWithAnyThreadCount) {
         std::vector<std::string> messages;
     };
     const std::vector<Fault> faults{
-        {250, "r3,1,2", {msg::kDuplicateRowLabel}},
-        {10, "", {msg::kBlankRowLabel}},
-        {299, "r299,1", {msg::kWrongElementCount}},
-        {150, "r150,1,x", {}},
+        {250, "r3,1,2", {msg::kDuplicateRowLabel}}, {10, "", {msg::kBlankRowLabel}},
+        {299, "r299,1", {msg::kWrongElementCount}}, {150, "r150,1,x", {}},
         {100, "r100", {msg::kWrongElementCount}},  // takes "r101,1,2" as its values
     };
     for (const Fault& fault : faults) {
@@ -603,7 +609,8 @@ TEST(CsvFile, TheFirstFaultInRowOrderWinsWithAnyThreadCount) {
             ScriptedDialogs dialogs;
             dialogs.answerYes();
             AssociativeMemoryClass memory = FreeMemory();
-            EXPECT_FALSE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads})));
+            EXPECT_FALSE(
+                testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads})));
             std::vector<std::string> expected{msg::kTooLarge};
             expected.insert(expected.end(), fault.messages.begin(), fault.messages.end());
             expected.push_back(kGeneral + folder.path() + "/m.csv");

@@ -103,7 +103,8 @@ TEST_P(CsvWeightsAsRead, EqualsTheMemoryOfTheDenseTable) {
             ScriptedDialogs dialogs;
             dialogs.answerYes();
             AssociativeMemoryClass memory = FreeMemory();
-            ASSERT_TRUE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads, spreadBytes})))
+            ASSERT_TRUE(testing::Shown(
+                dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {threads, spreadBytes})))
                 << ::testing::PrintToString(dialogs.texts());
             EXPECT_EQ(memory.IsSparse(), dense.IsSparse());
             EXPECT_EQ(memory.MatrixStorageBytes(), dense.MatrixStorageBytes());
@@ -130,18 +131,17 @@ TEST_P(CsvWeightsAsRead, EqualsTheMemoryOfTheDenseTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, CsvWeightsAsRead,
-    ::testing::Values(
-        FormCase{"AllZero", 120, 30, [](int, int) { return false; }},
-        // 10 of 100 weights stored: compressed; 11: dense.
-        FormCase{"ExactlyTenPercent", 10, 10, [](int r, int c) { return r == c; }},
-        FormCase{"JustOverTenPercent", 10, 10, [](int r, int c) { return r == c || (r == 0 && c == 9); }},
-        // The share passes 10 % only in the last rows, after many rows were kept compressed.
-        FormCase{"DenseAtTheEnd", 200, 50, [](int r, int) { return r >= 179; }},
-        FormCase{"SparseAtTheEnd", 200, 50, [](int r, int c) { return r >= 190 && c % 5 != 0; }},
-        FormCase{"EveryWeight", 150, 40, [](int, int) { return true; }},
-        // Lines of about 1.3 MB, longer than the buffer a run reads through.
-        FormCase{"LongLinesSparse", 4, 4096, [](int r, int c) { return (r + c) % 16 == 0; }, 320},
-        FormCase{"LongLinesDense", 4, 4096, [](int r, int c) { return (r + c) % 4 != 0; }, 320}),
+    ::testing::Values(FormCase{"AllZero", 120, 30, [](int, int) { return false; }},
+                      // 10 of 100 weights stored: compressed; 11: dense.
+                      FormCase{"ExactlyTenPercent", 10, 10, [](int r, int c) { return r == c; }},
+                      FormCase{"JustOverTenPercent", 10, 10, [](int r, int c) { return r == c || (r == 0 && c == 9); }},
+                      // The share passes 10 % only in the last rows, after many rows were kept compressed.
+                      FormCase{"DenseAtTheEnd", 200, 50, [](int r, int) { return r >= 179; }},
+                      FormCase{"SparseAtTheEnd", 200, 50, [](int r, int c) { return r >= 190 && c % 5 != 0; }},
+                      FormCase{"EveryWeight", 150, 40, [](int, int) { return true; }},
+                      // Lines of about 1.3 MB, longer than the buffer a run reads through.
+                      FormCase{"LongLinesSparse", 4, 4096, [](int r, int c) { return (r + c) % 16 == 0; }, 320},
+                      FormCase{"LongLinesDense", 4, 4096, [](int r, int c) { return (r + c) % 4 != 0; }, 320}),
     [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
 
 // A file of `head`, `fill` NUL bytes (left by growing the file, so nothing is written for
@@ -212,7 +212,8 @@ TEST(CsvLineBound, AValuePieceLongerThanTheBoundIsNotANumber) {
             ScriptedDialogs dialogs;
             AssociativeMemoryClass memory = FreeMemory();
             const bool loads = piece.size() <= files::kMaxValueBytes && value[0] == '1';
-            EXPECT_EQ(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {1})), loads);
+            EXPECT_EQ(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "m.csv", {1})),
+                      loads);
             if (loads) {
                 EXPECT_EQ(Weights(memory), (std::vector<double>{1.5, 2}));
             } else {
@@ -228,7 +229,8 @@ TEST(CsvTallTables, TheColumnChecksComeFirstHoweverManyRows) {
     std::vector<double> expected;
     for (int rows : {32768, 40000}) {
         SCOPED_TRACE(rows);
-        std::string text = Table(rows, 2, [](int, int) { return false; }, 0, expected);
+        std::string text = Table(
+            rows, 2, [](int, int) { return false; }, 0, expected);
         text.replace(text.find("c1"), 2, "c0");
         TempFolder folder;
         const std::string path = folder.write("m.csv", text);
@@ -252,8 +254,10 @@ public:
 TEST(CsvNoMemory, ADenseTableThatDoesNotFitSaysSoAndChangesNothingElse) {
     std::vector<double> expected;
     TempFolder folder;
-    folder.write("dense.csv", Table(60, 50, [](int, int) { return true; }, 0, expected));
-    folder.write("sparse.csv", Table(60, 50, [](int r, int c) { return r == c; }, 0, expected));
+    folder.write("dense.csv", Table(
+                                  60, 50, [](int, int) { return true; }, 0, expected));
+    folder.write("sparse.csv", Table(
+                                   60, 50, [](int r, int c) { return r == c; }, 0, expected));
     folder.write("small.csv", "x,a\r\nr,2\r\n");
     ScriptedDialogs dialogs;
     AssociativeMemoryClass loaded = FreeMemory();
@@ -264,14 +268,16 @@ TEST(CsvNoMemory, ADenseTableThatDoesNotFitSaysSoAndChangesNothingElse) {
         SCOPED_TRACE(threads);
         dialogs.clear();
         AssociativeMemoryClass memory = FreeMemory();
-        EXPECT_FALSE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "dense.csv", {threads})));
+        EXPECT_FALSE(
+            testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "dense.csv", {threads})));
         EXPECT_FALSE(memory.IsMatrixLoaded());
         EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{msg::NoMemoryToLoad(FormatBytes(60 * 50 * 8)),
                                                              kGeneral + folder.path() + "/dense.csv"}));
         EXPECT_EQ(Weights(loaded), std::vector<double>{2});
 
         dialogs.clear();
-        EXPECT_TRUE(testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "sparse.csv", {threads})));
+        EXPECT_TRUE(
+            testing::Shown(dialogs, files::LoadCsvMemory(memory, dialogs, folder.path(), "sparse.csv", {threads})));
         EXPECT_TRUE(memory.IsSparse());
         EXPECT_EQ(Weights(memory), expected);
     }

@@ -26,9 +26,7 @@ void PrintTo(const LinesCase& c, std::ostream* out) { *out << bam::testing::Quot
 
 class LineBreaks : public ::testing::TestWithParam<LinesCase> {};
 
-TEST_P(LineBreaks, SplitsAtCrLfCrAndLf) {
-    EXPECT_EQ(Lines(GetParam().text), GetParam().lines);
-}
+TEST_P(LineBreaks, SplitsAtCrLfCrAndLf) { EXPECT_EQ(Lines(GetParam().text), GetParam().lines); }
 
 TEST_P(LineBreaks, PiecesGiveTheSameLinesWhereverTheyAreCut) {
     // The same text fed in two pieces, cut at every place (a CR LF cut in the middle included).
@@ -44,23 +42,35 @@ TEST_P(LineBreaks, PiecesGiveTheSameLinesWhereverTheyAreCut) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, LineBreaks,
-    ::testing::Values(LinesCase{"", {}}, LinesCase{"a", {"a"}}, LinesCase{"a\r\n", {"a"}},
-                      LinesCase{"a\r\nb", {"a", "b"}}, LinesCase{"a\nb\n", {"a", "b"}},
-                      LinesCase{"a\rb\r", {"a", "b"}}, LinesCase{"a\r\n\r\n", {"a", ""}},
-                      LinesCase{"\n", {""}}, LinesCase{"a\n\rb", {"a", "", "b"}},
-                      LinesCase{"a\r\r\nb", {"a", "", "b"}}, LinesCase{"\r\n\r\nx", {"", "", "x"}}));
+INSTANTIATE_TEST_SUITE_P(Tables, LineBreaks,
+                         ::testing::Values(LinesCase{"", {}}, LinesCase{"a", {"a"}}, LinesCase{"a\r\n", {"a"}},
+                                           LinesCase{"a\r\nb", {"a", "b"}}, LinesCase{"a\nb\n", {"a", "b"}},
+                                           LinesCase{"a\rb\r", {"a", "b"}}, LinesCase{"a\r\n\r\n", {"a", ""}},
+                                           LinesCase{"\n", {""}}, LinesCase{"a\n\rb", {"a", "", "b"}},
+                                           LinesCase{"a\r\r\nb", {"a", "", "b"}},
+                                           LinesCase{"\r\n\r\nx", {"", "", "x"}}));
 
 TEST(Utf8StreamCheck, AgreesWithTheWholeTextWhereverItIsCut) {
     // Runs of ASCII longer than the blocks the check skips at a time, before and after the
     // sequences, so that a cut falls inside a skipped block too.
     const std::string run(70, 'a');
-    const std::vector<std::string> texts{
-        "plain", "\xE7\x8A\xAC\xE7\x8C\xAB", "\xF0\x9F\x98\x80x", "a\xE7\x8A", "\xE7\x8A\xACz\x8C\xA2",
-        "\xC3", "\xED\xA0\x80", "\x80", "abc\xF4\x90\x80\x80", "\xC2\xA9\xC2\xA9\xC2",
-        run, run + "\xE7\x8A\xAC" + run, run + "\xFF" + run, run + "\xE7\x8A" + run, run + "\x80",
-        run + "\xF0\x9F\x98", std::string(31, 'b') + "\xC3\xA9" + std::string(40, 'c') + "\xC3"};
+    const std::vector<std::string> texts{"plain",
+                                         "\xE7\x8A\xAC\xE7\x8C\xAB",
+                                         "\xF0\x9F\x98\x80x",
+                                         "a\xE7\x8A",
+                                         "\xE7\x8A\xACz\x8C\xA2",
+                                         "\xC3",
+                                         "\xED\xA0\x80",
+                                         "\x80",
+                                         "abc\xF4\x90\x80\x80",
+                                         "\xC2\xA9\xC2\xA9\xC2",
+                                         run,
+                                         run + "\xE7\x8A\xAC" + run,
+                                         run + "\xFF" + run,
+                                         run + "\xE7\x8A" + run,
+                                         run + "\x80",
+                                         run + "\xF0\x9F\x98",
+                                         std::string(31, 'b') + "\xC3\xA9" + std::string(40, 'c') + "\xC3"};
     for (const std::string& text : texts) {
         const TextEncoding whole = DetectEncoding(text);
         for (size_t a = 0; a <= text.size(); ++a) {

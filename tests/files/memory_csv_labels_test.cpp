@@ -38,24 +38,15 @@ TEST_P(RowLabelFields, WritesTheFieldThatReadsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Labels, RowLabelFields,
     ::testing::Values(
-        RowCase{"Plain", "dog", "dog"},
-        RowCase{"Japanese", "犬", "犬"},
-        RowCase{"TrailingBlanksStay", "dog  ", "dog  "},
-        RowCase{"QuoteInsideNeedsNothing", "a\"b", "a\"b"},
-        RowCase{"QuoteAtTheEnd", "ab\"", "ab\""},
-        RowCase{"NumberLike", "007", "007"},
-        RowCase{"CommaIsQuoted", "a,b", "\"a,b\""},
-        RowCase{"LeadingBlankIsQuoted", " a", "\" a\""},
-        RowCase{"LeadingTabIsQuoted", "\ta", "\"\ta\""},
-        RowCase{"OnlyBlanksAreQuoted", "  ", "\"  \""},
-        RowCase{"FullWidthSpaceNeedsNothing", "　a", "　a"},
-        RowCase{"Empty", "", std::nullopt},
-        RowCase{"StartsWithQuote", "\"a", std::nullopt},
-        RowCase{"BlanksThenQuote", "  \"a", std::nullopt},
-        RowCase{"CommaAndQuote", "a,\"b", std::nullopt},
-        RowCase{"LeadingBlankAndQuote", " a\"b", std::nullopt},
-        RowCase{"LineFeed", "a\nb", std::nullopt},
-        RowCase{"CarriageReturn", "a\rb", std::nullopt}),
+        RowCase{"Plain", "dog", "dog"}, RowCase{"Japanese", "犬", "犬"},
+        RowCase{"TrailingBlanksStay", "dog  ", "dog  "}, RowCase{"QuoteInsideNeedsNothing", "a\"b", "a\"b"},
+        RowCase{"QuoteAtTheEnd", "ab\"", "ab\""}, RowCase{"NumberLike", "007", "007"},
+        RowCase{"CommaIsQuoted", "a,b", "\"a,b\""}, RowCase{"LeadingBlankIsQuoted", " a", "\" a\""},
+        RowCase{"LeadingTabIsQuoted", "\ta", "\"\ta\""}, RowCase{"OnlyBlanksAreQuoted", "  ", "\"  \""},
+        RowCase{"FullWidthSpaceNeedsNothing", "　a", "　a"}, RowCase{"Empty", "", std::nullopt},
+        RowCase{"StartsWithQuote", "\"a", std::nullopt}, RowCase{"BlanksThenQuote", "  \"a", std::nullopt},
+        RowCase{"CommaAndQuote", "a,\"b", std::nullopt}, RowCase{"LeadingBlankAndQuote", " a\"b", std::nullopt},
+        RowCase{"LineFeed", "a\nb", std::nullopt}, RowCase{"CarriageReturn", "a\rb", std::nullopt}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 struct ColumnCase {
@@ -78,17 +69,12 @@ TEST_P(ColumnLabels, AcceptsExactlyWhatThePieceSplitGivesBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Labels, ColumnLabels,
-    ::testing::Values(ColumnCase{"Plain", "bark", true},
-                      ColumnCase{"QuotesStay", "\"q\"", true},
-                      ColumnCase{"BlanksStay", "  b ", true},
-                      ColumnCase{"LoneQuote", "\"", true},
-                      ColumnCase{"Comma", "a,b", false},
-                      ColumnCase{"LineFeed", "a\n", false},
-                      ColumnCase{"CarriageReturn", "\ra", false},
-                      ColumnCase{"Empty", "", false}),
-    [](const ::testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Labels, ColumnLabels,
+                         ::testing::Values(ColumnCase{"Plain", "bark", true}, ColumnCase{"QuotesStay", "\"q\"", true},
+                                           ColumnCase{"BlanksStay", "  b ", true}, ColumnCase{"LoneQuote", "\"", true},
+                                           ColumnCase{"Comma", "a,b", false}, ColumnCase{"LineFeed", "a\n", false},
+                                           ColumnCase{"CarriageReturn", "\ra", false}, ColumnCase{"Empty", "", false}),
+                         [](const ::testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bam::files

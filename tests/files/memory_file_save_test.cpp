@@ -74,8 +74,10 @@ struct RoundTripCase {
 void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 
 const RoundTripCase kRoundTrips[] = {
-    {"SpecialDoubles", {"r1", "r2", "r3"}, {"a", "b", "c", "d"},
-     {-0.0, 0.0, kDenormMin, -kDenormMin,      //
+    {"SpecialDoubles",
+     {"r1", "r2", "r3"},
+     {"a", "b", "c", "d"},
+     {-0.0, 0.0, kDenormMin, -kDenormMin,       //
       kMinNormal, kMinNormal / 3, kMax, -kMax,  //
       0.1, 1.0 / 3, 1e22, -123456789.125}},
     {"RowLabelsThatNeedQuotes", {"a,b", " lead", "\ttab", ",", "  "}, {"x"}, {1, 2, 3, 4, 5}},
@@ -100,12 +102,13 @@ TEST_P(RoundTrips, LoadsBackBitForBit) {
     ExpectSameMemory(LoadBack(path), memory);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Memories, RoundTrips,
-    ::testing::Combine(::testing::ValuesIn(kRoundTrips), ::testing::Values(TextEncoding::Utf8, TextEncoding::Cp932)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + EncodingName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Memories, RoundTrips,
+                         ::testing::Combine(::testing::ValuesIn(kRoundTrips),
+                                            ::testing::Values(TextEncoding::Utf8, TextEncoding::Cp932)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    EncodingName(std::get<1>(info.param));
+                         });
 
 class RandomRoundTrip : public ::testing::TestWithParam<TextEncoding> {};
 
@@ -150,7 +153,8 @@ TEST(MemoryFileSave, HelperThreadsWriteTheSameBytesAsOneThread) {
     std::mt19937_64 random(5);
     const size_t rows = 300, cols = 2000;
     std::vector<std::string> rowLabels, colLabels;
-    for (size_t r = 0; r < rows; ++r) rowLabels.push_back(std::string(r % 3 == 0 ? "行," : "r").append(std::to_string(r)));
+    for (size_t r = 0; r < rows; ++r)
+        rowLabels.push_back(std::string(r % 3 == 0 ? "行," : "r").append(std::to_string(r)));
     for (size_t c = 0; c < cols; ++c) colLabels.push_back(std::string("c").append(std::to_string(c)));
     std::vector<double> weights(rows * cols);
     for (double& w : weights) w = std::uniform_real_distribution<double>(-1e3, 1e3)(random);
@@ -232,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"ColumnLabelWithComma", {"r"}, {"a", "b,c"}, {1, 2}, kUtf8, msg::UnwritableColumnLabel("b,c")},
         RefusalCase{"ColumnLabelWithLineFeed", {"r"}, {"a\nb"}, {1}, kUtf8, msg::UnwritableColumnLabel("a\nb")},
-        RefusalCase{"RowLabelWithCommaAndQuote", {"ok", "a,\"b"}, {"x"}, {1, 2}, kUtf8,
-                    msg::UnwritableRowLabel("a,\"b")},
+        RefusalCase{
+            "RowLabelWithCommaAndQuote", {"ok", "a,\"b"}, {"x"}, {1, 2}, kUtf8, msg::UnwritableRowLabel("a,\"b")},
         RefusalCase{"RowLabelStartingWithQuote", {"\"q"}, {"x"}, {1}, kUtf8, msg::UnwritableRowLabel("\"q")},
         RefusalCase{"RowLabelWithBlanksAndQuote", {" a\"b"}, {"x"}, {1}, kUtf8, msg::UnwritableRowLabel(" a\"b")},
         RefusalCase{"RowLabelWithCarriageReturn", {"a\rb"}, {"x"}, {1}, kUtf8, msg::UnwritableRowLabel("a\rb")},

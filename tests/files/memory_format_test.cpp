@@ -31,7 +31,7 @@ namespace msg = files_messages;
 struct FormatCase {
     const char* name;
     const files::MemoryFormat& (*format)();
-    const char* file;   // written into the folder as "m.csv", or as "words/a.txt" for a folder
+    const char* file;  // written into the folder as "m.csv", or as "words/a.txt" for a folder
     std::vector<std::string> rows;
     std::vector<std::string> cols;
     std::vector<double> weights;
@@ -55,8 +55,10 @@ TEST_P(Formats, LoadFromANamedSourceAndFromTheirChooser) {
         if (chosen && folder) dialogs.chooseFolderAnswer(FolderChoice{temp.path() + "/words", "words"});
         if (chosen && !folder) dialogs.chooseFileAnswer(FileChoice{written, "m.csv"});
         AssociativeMemoryClass memory = FreeMemory();
-        const files::MemorySource source = chosen ? files::MemorySource{} : files::MemorySource{place, folder ? "" : "m.csv"};
-        ASSERT_TRUE(testing::Shown(dialogs, format.Load(memory, dialogs, source))) << ::testing::PrintToString(dialogs.texts());
+        const files::MemorySource source =
+            chosen ? files::MemorySource{} : files::MemorySource{place, folder ? "" : "m.csv"};
+        ASSERT_TRUE(testing::Shown(dialogs, format.Load(memory, dialogs, source)))
+            << ::testing::PrintToString(dialogs.texts());
         EXPECT_EQ(RowLabels(memory), c.rows);
         EXPECT_EQ(ColLabels(memory), c.cols);
         EXPECT_EQ(Weights(memory), c.weights);
@@ -73,11 +75,10 @@ TEST_P(Formats, LoadFromANamedSourceAndFromTheirChooser) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Formats,
-    ::testing::Values(FormatCase{"CsvMemory", files::CsvMemoryFormat, "x,a,b\r\nr,1,2\r\n", {"r"}, {"a", "b"}, {1, 2}},
-                      FormatCase{"WordFolder", files::WordFolderFormat, "red\r\nfruit,2\r\n", {"a"}, {"red", "fruit"},
-                                 {1, 2}},
-                      FormatCase{"PairFile", files::PairFileFormat, "p,q,,a\r\n1,-1,,2\r\n", {"p", "q"}, {"a"},
-                                 {2, -2}}),
+    ::testing::Values(
+        FormatCase{"CsvMemory", files::CsvMemoryFormat, "x,a,b\r\nr,1,2\r\n", {"r"}, {"a", "b"}, {1, 2}},
+        FormatCase{"WordFolder", files::WordFolderFormat, "red\r\nfruit,2\r\n", {"a"}, {"red", "fruit"}, {1, 2}},
+        FormatCase{"PairFile", files::PairFileFormat, "p,q,,a\r\n1,-1,,2\r\n", {"p", "q"}, {"a"}, {2, -2}}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST(MemoryFormats, TheirFiltersAndKinds) {
@@ -102,9 +103,13 @@ TEST(MemoryFormats, ALoadGivesItsMessagesBackAndACancelledChoiceIsACancel) {
         files::MemorySource source;
         std::vector<std::string> messages;
     } failures[] = {
-        {"a CSV memory", files::CsvMemoryFormat(), {temp.path(), "bad.csv"},
+        {"a CSV memory",
+         files::CsvMemoryFormat(),
+         {temp.path(), "bad.csv"},
          {msg::kDuplicateColumnLabel, msg::kReadFailedPrefix + csv}},
-        {"a pair file", files::PairFileFormat(), {temp.path(), "pairs.csv"},
+        {"a pair file",
+         files::PairFileFormat(),
+         {temp.path(), "pairs.csv"},
          {msg::kDuplicateRowLabel, msg::kReadFailedPrefix + pairs}},
         {"a folder without word files", files::WordFolderFormat(), {empty, {}}, {msg::kNoWordFiles}},
         {"the start-up folder without word files", files::WordFolderFormat(), {empty, {}, true}, {}},

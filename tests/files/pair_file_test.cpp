@@ -43,7 +43,7 @@ const std::vector<std::string> kRows = {"x1", "x2", "x3", "x4", "x5", "x6"};
 const std::vector<std::string> kCols = {"y1", "y2", "y3", "y4"};
 // (1 -1 1 -1 1 -1) <-> (1 1 -1 -1) and (1 1 1 -1 -1 -1) <-> (1 -1 1 -1).
 const std::vector<double> kTextbook = {
-    2, 0, 0, -2,  0, -2, 2, 0,  2, 0, 0, -2,  -2, 0, 0, 2,  0, 2, -2, 0,  -2, 0, 0, 2,
+    2, 0, 0, -2, 0, -2, 2, 0, 2, 0, 0, -2, -2, 0, 0, 2, 0, 2, -2, 0, -2, 0, 0, 2,
 };
 
 struct LoadCase {
@@ -59,7 +59,8 @@ TEST_P(TextbookPairFiles, GiveTheTextbookWeights) {
     folder.write("pairs.csv", GetParam().bytes);
     ScriptedDialogs dialogs;
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "pairs.csv"))) << ::testing::PrintToString(dialogs.texts());
+    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path(), "pairs.csv")))
+        << ::testing::PrintToString(dialogs.texts());
     EXPECT_TRUE(dialogs.log.empty());
     EXPECT_EQ(RowLabels(memory), kRows);
     EXPECT_EQ(ColLabels(memory), kCols);
@@ -128,7 +129,8 @@ TEST(PairFile, MorePairsThanTheSmallerSideLoadWithAWarning) {
     ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(more, dialogs, folder.path(), "three.csv")));
     EXPECT_TRUE(more.IsMatrixLoaded());
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::PairCapacityWarning(3, 2)});
-    EXPECT_EQ(Weights(more), (std::vector<double>{1 - 1 - 1, -1 - 1 + 1, -1 + 1 - 1, 1 + 1 + 1, 1 + 1 + 1, -1 + 1 - 1}));
+    EXPECT_EQ(Weights(more),
+              (std::vector<double>{1 - 1 - 1, -1 - 1 + 1, -1 + 1 - 1, 1 + 1 + 1, 1 + 1 + 1, -1 + 1 - 1}));
 }
 
 struct FailureCase {
@@ -163,8 +165,7 @@ TEST_P(PairFailures, ShowTheMessagesAndLoadNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Files, PairFailures,
     ::testing::Values(
-        FailureCase{"EmptyFile", "", {}},
-        FailureCase{"NoSeparator", "a,b,c\r\n1,2,3\r\n", {msg::kPairNoSeparator}},
+        FailureCase{"EmptyFile", "", {}}, FailureCase{"NoSeparator", "a,b,c\r\n1,2,3\r\n", {msg::kPairNoSeparator}},
         FailureCase{"NoRowLabels", ",a,b\r\n", {msg::kPairNoRowLabels}},
         FailureCase{"NoColumnLabels", "a,b,\r\n", {msg::kPairNoColumnLabels}},
         FailureCase{"NoColumnLabelsAfterTheTrailingComma", "a,b,,\r\n", {msg::kPairNoColumnLabels}},
@@ -182,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyRowValue", "a,b,,c\r\n1,,,3\r\n", {msg::PairLineBadValue(2)}},
         FailureCase{"EmptyColumnValue", "a,b,,c\r\n1,2,,\r\n", {msg::PairLineBadValue(2)}},
         FailureCase{"LineNumberCountsEveryLineEnd", "a,,b\r\n1,,1\n\n\r1,,x\r\n1,,1\r\n", {msg::PairLineBadValue(5)}},
-        FailureCase{"LineNumberAfterAByteOrderMark", "\xEF\xBB\xBF" "a,,b\n1,,1\n1,1\n", {msg::PairLineWrongCount(3)}},
+        FailureCase{"LineNumberAfterAByteOrderMark",
+                    "\xEF\xBB\xBF"
+                    "a,,b\n1,,1\n1,1\n",
+                    {msg::PairLineWrongCount(3)}},
         FailureCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", {}},
         FailureCase{"WeightBeyondTheDoubleRange", "a,,b\r\n1e200,,1e200\r\n", {msg::kPairWeightTooLarge}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -203,8 +207,14 @@ TEST(PairFile, MoreLabelsThanASideHoldsAreNamedWithTheirCount) {
         std::vector<std::string> (*messages)(const std::string& path);
     };
     const Case cases[] = {
-        {"rows", 32768, 1, [](const std::string& p) { return std::vector<std::string>{msg::TooManyLabels(msg::kRowLabels, 32768, p), kGeneral + p}; }},
-        {"columns", 2, 40000, [](const std::string& p) { return std::vector<std::string>{msg::TooManyLabels(msg::kColumnLabels, 40000, p), kGeneral + p}; }},
+        {"rows", 32768, 1,
+         [](const std::string& p) {
+             return std::vector<std::string>{msg::TooManyLabels(msg::kRowLabels, 32768, p), kGeneral + p};
+         }},
+        {"columns", 2, 40000,
+         [](const std::string& p) {
+             return std::vector<std::string>{msg::TooManyLabels(msg::kColumnLabels, 40000, p), kGeneral + p};
+         }},
         {"both at the limit", 32767, 32767, nullptr},
     };
     for (const Case& c : cases) {
@@ -296,10 +306,11 @@ TEST(PairFile, StoresPairsExactlyAsLearningTheSameInputsDoes) {
     folder.write("p.csv", text);
     ScriptedDialogs dialogs;
     AssociativeMemoryClass fromFile = FreeMemory();
-    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(fromFile, dialogs, folder.path(), "p.csv"))) << ::testing::PrintToString(dialogs.texts());
+    ASSERT_TRUE(testing::Shown(dialogs, LoadPairFile(fromFile, dialogs, folder.path(), "p.csv")))
+        << ::testing::PrintToString(dialogs.texts());
 
-    AssociativeMemoryClass learnt = testing::MemoryOf(RowLabels(fromFile), ColLabels(fromFile),
-                                                      std::vector<double>(rows * cols, 0.0));
+    AssociativeMemoryClass learnt =
+        testing::MemoryOf(RowLabels(fromFile), ColLabels(fromFile), std::vector<double>(rows * cols, 0.0));
     for (size_t p = 0; p < pairs; ++p) {
         for (size_t i = 0; i < rows; ++i) learnt.SetMatrixInitialInputRow(static_cast<int16_t>(i), xs[p][i]);
         for (size_t j = 0; j < cols; ++j) learnt.SetMatrixInitialInputCol(static_cast<int16_t>(j), ys[p][j]);

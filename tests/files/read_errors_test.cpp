@@ -105,7 +105,8 @@ TEST(ReadErrors, PairAndWordFilesGiveTheSystemsReason) {
         memory.Init();
         ScriptedDialogs dialogs;
         EXPECT_FALSE(testing::Shown(dialogs, LoadPairFile(memory, dialogs, folder.path() + "/", name)));
-        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::ReadFailed(folder.path() + "/" + name, error)}) << name;
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::ReadFailed(folder.path() + "/" + name, error)})
+            << name;
     }
     AssociativeMemoryClass memory;
     memory.Init();

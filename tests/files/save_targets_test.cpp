@@ -70,8 +70,8 @@ std::string LinkText(const std::string& path) {
 struct LinkCase {
     const char* name;
     std::vector<std::pair<const char*, const char*>> links;  // link name -> what it says
-    const char* target;      // the save's path
-    const char* writtenFile;  // the file that must get the content
+    const char* target;                                      // the save's path
+    const char* writtenFile;                                 // the file that must get the content
     bool targetExisted;
 };
 void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
@@ -106,8 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LinkCase{"ToAnExistingFile", {{"link.csv", "real.csv"}}, "link.csv", "real.csv", true},
                       LinkCase{"ToAFileNotYetThere", {{"link.csv", "real.csv"}}, "link.csv", "real.csv", false},
                       LinkCase{"IntoAnotherFolder", {{"link.csv", "sub/real.csv"}}, "link.csv", "sub/real.csv", true},
-                      LinkCase{"ThroughAChainOfTwo", {{"one.csv", "two.csv"}, {"two.csv", "sub/real.csv"}},
-                               "one.csv", "sub/real.csv", true}),
+                      LinkCase{"ThroughAChainOfTwo",
+                               {{"one.csv", "two.csv"}, {"two.csv", "sub/real.csv"}},
+                               "one.csv",
+                               "sub/real.csv",
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinkedTargets, ALinkToAFolderOrALoopIsRefused) {
@@ -207,7 +210,7 @@ TEST(SaveTargets, TheOwnersWriteBitDecidesForTheOwner) {
     struct stat info {};
     info.st_uid = ::geteuid();
     info.st_gid = ::getegid();
-    info.st_mode = S_IFREG | 0466;  // others may write, the owner may not
+    info.st_mode = S_IFREG | 0466;                                // others may write, the owner may not
     EXPECT_EQ(files::ModeAllowsWriting(info), ::geteuid() == 0);  // the superuser: some bit is set
     info.st_mode = S_IFREG | 0644;
     EXPECT_TRUE(files::ModeAllowsWriting(info));
@@ -314,9 +317,9 @@ TEST(TemporaryNames, ASaveRemovesTheStaleTemporaryFilesOfItsTarget) {
     const std::string deadLong = files::TemporaryName("m.csv", dead, 0, 255);
     const std::string deadShort = files::TemporaryName("m.csv", dead, 3, 10);  // the short form
     const std::set<std::string> kept{
-        files::TemporaryName("m.csv", alive, 0, 255),        // its process still runs
-        files::TemporaryName("other.csv", dead, 0, 255),     // another target's
-        deadLong + ".bak",                                    // not a temporary name
+        files::TemporaryName("m.csv", alive, 0, 255),     // its process still runs
+        files::TemporaryName("other.csv", dead, 0, 255),  // another target's
+        deadLong + ".bak",                                // not a temporary name
         std::string(".m.csv.").append(std::to_string(dead)).append(".tmp"),
     };
     ASSERT_NE(deadShort.find(".bam-"), std::string::npos);

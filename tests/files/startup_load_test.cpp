@@ -68,10 +68,9 @@ TEST(StartupLoad, ABadCsvShowsItsMessagesAndLeavesItsSlotFree) {
     ScriptedDialogs dialogs;
     LoadStartupMemories(target, dialogs, temp.path() + "/words/");
     EXPECT_TRUE(dialogs.log.empty());
-    EXPECT_EQ(target.events,
-              (std::vector<std::string>{std::string("show ") + msg::kDuplicateColumnLabel,
-                                        "show " + (msg::kReadFailedPrefix + temp.path() + "/words/a.csv"),
-                                        "add 0 b.csv"}));
+    EXPECT_EQ(target.events, (std::vector<std::string>{
+                                 std::string("show ") + msg::kDuplicateColumnLabel,
+                                 "show " + (msg::kReadFailedPrefix + temp.path() + "/words/a.csv"), "add 0 b.csv"}));
 }
 
 TEST(StartupLoad, WordFilesBecomeOneMoreMemoryAfterTheCsvFiles) {
@@ -83,8 +82,8 @@ TEST(StartupLoad, WordFilesBecomeOneMoreMemoryAfterTheCsvFiles) {
     dialogs.answerNo();
     LoadStartupMemories(target, dialogs, temp.path() + "/words");
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{msg::kSquareQuestion});
-    EXPECT_EQ(target.events, (std::vector<std::string>{"add 0 m.csv", std::string("status ") + msg::kFolderLoaded,
-                                                       "add 1 words"}));
+    EXPECT_EQ(target.events,
+              (std::vector<std::string>{"add 0 m.csv", std::string("status ") + msg::kFolderLoaded, "add 1 words"}));
     EXPECT_EQ(target.memories[1].GetMatrixPath(), temp.path() + "/words/");
 }
 
@@ -120,8 +119,7 @@ TEST(StartupLoad, MoreFilesThanFreeSlots) {
     ScriptedDialogs dialogs;
     LoadStartupMemories(target, dialogs, temp.path() + "/words");
     // One message per file that finds no slot, once more for the folder memory, then the end.
-    EXPECT_EQ(target.events, (std::vector<std::string>{"add 0 a.csv", "no free slot", "no free slot",
-                                                       "no free slot"}));
+    EXPECT_EQ(target.events, (std::vector<std::string>{"add 0 a.csv", "no free slot", "no free slot", "no free slot"}));
     EXPECT_TRUE(dialogs.log.empty());
 }
 

@@ -65,10 +65,19 @@ TEST(TextFileLines, GivesTheLinesOfTheWholeTextAcrossChunks) {
 
 TEST(TextFileLines, SkipsAByteOrderMarkAtTheStartOnly) {
     TempFolder temp;
-    EXPECT_EQ(ReadLines(temp.write("a.txt", "\xEF\xBB\xBF" "a\r\n\xEF\xBB\xBF" "b")),
-              (std::vector<std::string>{"a", "\xEF\xBB\xBF" "b"}));
+    EXPECT_EQ(ReadLines(temp.write("a.txt",
+                                   "\xEF\xBB\xBF"
+                                   "a\r\n\xEF\xBB\xBF"
+                                   "b")),
+              (std::vector<std::string>{"a",
+                                        "\xEF\xBB\xBF"
+                                        "b"}));
     EXPECT_EQ(ReadLines(temp.write("b.txt", "\xEF\xBB\xBF")), std::vector<std::string>{});
-    EXPECT_EQ(ReadLines(temp.write("c.txt", "\xEF\xBB" "a")), std::vector<std::string>{"\xEF\xBB" "a"});
+    EXPECT_EQ(ReadLines(temp.write("c.txt",
+                                   "\xEF\xBB"
+                                   "a")),
+              std::vector<std::string>{"\xEF\xBB"
+                                       "a"});
 }
 
 TEST(TextFileLines, TheWholeFileDecidesItsEncoding) {
@@ -78,7 +87,8 @@ TEST(TextFileLines, TheWholeFileDecidesItsEncoding) {
     // A UTF-8 sequence cut by the chunk boundary is still valid; a bad byte late in the file is not.
     ASSERT_TRUE(files::DetectFileEncoding(temp.write("u.txt", std::string(chunk - 1, 'a') + "犬"), encoding));
     EXPECT_EQ(encoding, TextEncoding::Utf8);
-    ASSERT_TRUE(files::DetectFileEncoding(temp.write("s.txt", "犬\n" + std::string(chunk, 'a') + "\x94\x4C"), encoding));
+    ASSERT_TRUE(
+        files::DetectFileEncoding(temp.write("s.txt", "犬\n" + std::string(chunk, 'a') + "\x94\x4C"), encoding));
     EXPECT_EQ(encoding, TextEncoding::Cp932);
     EXPECT_FALSE(files::DetectFileEncoding(temp.path() + "/missing.txt", encoding));
 }

@@ -40,7 +40,7 @@ struct BuildCase {
     const char* name;
     Files files;
     bool square;
-    std::vector<bool> laterAnswers;  // after the square question
+    std::vector<bool> laterAnswers;      // after the square question
     std::vector<std::string> questions;  // every question after the square one
     std::vector<std::string> rows;
     std::vector<std::string> cols;
@@ -58,7 +58,8 @@ TEST_P(WordFolderBuilds, BuildsTheMemory) {
     c.square ? dialogs.answerYes() : dialogs.answerNo();
     for (bool answer : c.laterAnswers) answer ? dialogs.answerYes() : dialogs.answerNo();
     AssociativeMemoryClass memory = FreeMemory();
-    ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false))) << ::testing::PrintToString(dialogs.texts());
+    ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false)))
+        << ::testing::PrintToString(dialogs.texts());
     std::vector<std::string> questions{msg::kSquareQuestion};
     questions.insert(questions.end(), c.questions.begin(), c.questions.end());
     EXPECT_EQ(dialogs.texts(), questions);
@@ -73,6 +74,7 @@ TEST_P(WordFolderBuilds, BuildsTheMemory) {
 
 const char* const kDiagonal = msg::kDiagonalQuestion;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Tables, WordFolderBuilds,
     ::testing::Values(
@@ -124,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"猫"}, {2}},
         // Invalid bytes never fail: they read as U+FFFD.
         BuildCase{"InvalidBytes", {{"a.txt", "p\xFF\r\n"}}, false, {}, {}, {"a"}, {"p\xEF\xBF\xBD"}, {1}}),
+    // clang-format on
     [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
 
 // A folder whose single file lists `words` distinct words.
@@ -160,24 +163,31 @@ TEST_P(WordFolderSizeQuestion, AsksOverTheLimitAndStopsOnNo) {
     EXPECT_EQ(memory.IsMatrixLoaded(), !c.asks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, WordFolderSizeQuestion,
-    ::testing::Values(
-        // One row: the product of the highest indices is 0, however many words.
-        SizeCase{"SingleFileRectangular", ManyWords(20000), false, false},
-        SizeCase{"Square101Labels", ManyWords(100), true, false},
-        SizeCase{"Square102Labels", ManyWords(101), true, true},
-        SizeCase{"Rectangular101By101", [] {
-                     Files files;
-                     for (int f = 0; f < 101; ++f) files[std::string("f").append(std::to_string(f)).append(".txt")] = ManyWords(101)["h.txt"];
-                     return files;
-                 }(), false, false},
-        SizeCase{"Rectangular102By102", [] {
-                     Files files;
-                     for (int f = 0; f < 102; ++f) files[std::string("f").append(std::to_string(f)).append(".txt")] = ManyWords(102)["h.txt"];
-                     return files;
-                 }(), false, true}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, WordFolderSizeQuestion,
+                         ::testing::Values(
+                             // One row: the product of the highest indices is 0, however many words.
+                             SizeCase{"SingleFileRectangular", ManyWords(20000), false, false},
+                             SizeCase{"Square101Labels", ManyWords(100), true, false},
+                             SizeCase{"Square102Labels", ManyWords(101), true, true},
+                             SizeCase{"Rectangular101By101",
+                                      [] {
+                                          Files files;
+                                          for (int f = 0; f < 101; ++f)
+                                              files[std::string("f").append(std::to_string(f)).append(".txt")] =
+                                                  ManyWords(101)["h.txt"];
+                                          return files;
+                                      }(),
+                                      false, false},
+                             SizeCase{"Rectangular102By102",
+                                      [] {
+                                          Files files;
+                                          for (int f = 0; f < 102; ++f)
+                                              files[std::string("f").append(std::to_string(f)).append(".txt")] =
+                                                  ManyWords(102)["h.txt"];
+                                          return files;
+                                      }(),
+                                      false, true}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 struct FailCase {
     const char* name;
@@ -257,8 +267,7 @@ TEST(WordFolder, NoWordFileShowsItsMessageUnlessSilenced) {
         ScriptedDialogs dialogs;
         AssociativeMemoryClass memory = FreeMemory();
         EXPECT_FALSE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, silent)));
-        EXPECT_EQ(dialogs.texts(), silent ? std::vector<std::string>{}
-                                          : std::vector<std::string>{msg::kNoWordFiles});
+        EXPECT_EQ(dialogs.texts(), silent ? std::vector<std::string>{} : std::vector<std::string>{msg::kNoWordFiles});
         EXPECT_FALSE(memory.IsMatrixLoaded());
     }
 }
@@ -360,7 +369,7 @@ TEST(WordFolder, AMostlyZeroFolderIsBuiltCompressedWithTheDenseSums) {
             words.emplace_back(word, weights[(h + k) % 6]);
         }
         words.emplace_back("w" + std::to_string(h % 5), weights[(h + 3) % 6]);  // shared by many heads
-        if (h % 9 == 0) words.emplace_back(head, 0.5);                            // the head itself
+        if (h % 9 == 0) words.emplace_back(head, 0.5);                          // the head itself
         if (h == 1 || h == 2) {
             // (0.1 + 0.2) + 0.3 is not 0.1 + (0.2 + 0.3): the cell's sum shows its order.
             for (double v : {0.1, 0.2, 0.3}) words.emplace_back("w33", v);
@@ -436,7 +445,9 @@ TEST(WordFolder, CellsLinkedFromSeveralFilesAddUpInFileOrder) {
         {"\xB1.txt", "ｱ", {{"あ", 0.3}, {"x", 3.0}}},
         {"\xE3\x81\x82.txt", "あ", {{"b", 0.2}, {"ｱ", 0.1}, {"x", 1.0}}},
     };
-    for (int f = 0; f < 40; ++f) listing.push_back({"z" + std::to_string(f) + ".txt", "z" + std::to_string(f), {{"y" + std::to_string(f), 1.0}}});
+    for (int f = 0; f < 40; ++f)
+        listing.push_back(
+            {"z" + std::to_string(f) + ".txt", "z" + std::to_string(f), {{"y" + std::to_string(f), 1.0}}});
     std::sort(listing.begin(), listing.end(), [](const File& a, const File& b) { return a.name < b.name; });
     Files files;
     for (const File& file : listing) {
@@ -479,7 +490,8 @@ TEST(WordFolder, CellsLinkedFromSeveralFilesAddUpInFileOrder) {
         square ? dialogs.answerYes() : dialogs.answerNo();
         if (square) dialogs.answerNo();  // the diagonal stays as summed
         AssociativeMemoryClass memory = FreeMemory();
-        ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false))) << ::testing::PrintToString(dialogs.texts());
+        ASSERT_TRUE(testing::Shown(dialogs, LoadDirectory(memory, dialogs, folder, false)))
+            << ::testing::PrintToString(dialogs.texts());
         EXPECT_TRUE(dialogs.allAnswersUsed());
         EXPECT_TRUE(memory.IsSparse());
         EXPECT_EQ(RowLabels(memory), rows);

@@ -14,9 +14,8 @@ using Memory = AssociativeMemoryClass;
 
 TEST(Sigmoid, Table) {
     const std::pair<double, double> cases[] = {
-        {0.0, 0.0},           {2.0, 0.761594156},   {-2.0, -0.761594156},
-        {1.0, 0.462117157},   {-1.0, -0.462117157}, {0.5, 0.244918662},
-        {10.0, 0.999909204},  {-800.0, -1.0},
+        {0.0, 0.0},           {2.0, 0.761594156}, {-2.0, -0.761594156}, {1.0, 0.462117157},
+        {-1.0, -0.462117157}, {0.5, 0.244918662}, {10.0, 0.999909204},  {-800.0, -1.0},
     };
     for (const auto& [x, y] : cases) EXPECT_NEAR(Memory::Sigmoid(x), y, 5e-10) << x;
 }
@@ -38,7 +37,10 @@ TEST(Sigmoid, SaturatesToExactlyOneFromAbout36_74) {
 
 TEST(SigmoidInverse, Table) {
     const std::pair<double, double> cases[] = {
-        {0.0, 0.0}, {0.5, 1.098612289}, {-0.5, -1.098612289}, {0.9, 2.944438979},
+        {0.0, 0.0},
+        {0.5, 1.098612289},
+        {-0.5, -1.098612289},
+        {0.9, 2.944438979},
     };
     for (const auto& [y, x] : cases) EXPECT_NEAR(Memory::SigmoidInverse(y), x, 5e-10) << y;
     for (double x : {1.5, -0.25, 4.0}) EXPECT_NEAR(Memory::SigmoidInverse(Memory::Sigmoid(x)), x, 1e-12) << x;
@@ -46,7 +48,7 @@ TEST(SigmoidInverse, Table) {
 
 TEST(CutOff, Table) {
     const std::pair<double, double> cases[] = {
-        {1.0000001, 1.0}, {1.0, 1.0},   {-3.0, -1.0},  {0.25, 0.25},
+        {1.0000001, 1.0}, {1.0, 1.0},       {-3.0, -1.0}, {0.25, 0.25},
         {-1.0, -1.0},     {-0.999, -0.999}, {1e300, 1.0}, {0.0, 0.0},
     };
     for (const auto& [x, y] : cases) EXPECT_EQ(Memory::CutOff(x), y) << x;

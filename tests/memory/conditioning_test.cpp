@@ -144,11 +144,11 @@ TEST(Normalization, OverflowShowsTheMessageAndStopsWhereItIs) {
         {"the sum overflows: nothing changes", {DBL_MAX, DBL_MAX}, {DBL_MAX, DBL_MAX}},
         {"a weight is infinite", {1.0, INFINITY}, {1.0, INFINITY}},
         // sum -1.7e308, offset 1.7e308 / 5: the second shift overflows.
-        {"the shift overflows at the second weight", {-big, big, -big, big, -big},
+        {"the shift overflows at the second weight",
+         {-big, big, -big, big, -big},
          {-big + big / 5, big, -big, big, -big}},
         // sum 1e308, offset -1e308 / 3: the spread 2e308 overflows after the whole shift.
-        {"the spread overflows", {1e308, -1e308, 1e308},
-         {1e308 + -1e308 / 3, -1e308 + -1e308 / 3, 1e308 + -1e308 / 3}},
+        {"the spread overflows", {1e308, -1e308, 1e308}, {1e308 + -1e308 / 3, -1e308 + -1e308 / 3, 1e308 + -1e308 / 3}},
         // sum 0, spread 2e160: the third product overflows.
         {"the scale overflows at the third weight", {2, -2, 1e160, -1e160}, {4e160, -4e160, 1e160, -1e160}},
     };

@@ -68,8 +68,10 @@ std::vector<double> MostlyZeroWeights(RandomGenerator& random, size_t count) {
     std::vector<double> weights = MixedWeights(random, count);
     for (double& w : weights) {
         const float draw = random.NextFloat();
-        if (draw < 0.45f) w = 0.0;
-        else if (draw < 0.9f) w = -0.0;
+        if (draw < 0.45f)
+            w = 0.0;
+        else if (draw < 0.9f)
+            w = -0.0;
     }
     return weights;
 }
@@ -185,9 +187,9 @@ protected:
     // Two steps of one pass (run counts t and t + 1) on both sides, from the same state and
     // the same seed; then the activities and the generator's next draw are compared.
     void Compare(Pass pass, bool sigmoid, bool filter, bool randomTerm, int16_t firstRun = 2) {
-        SCOPED_TRACE(::testing::Message() << kPassNames[int(pass)] << (sigmoid ? ", sigmoid" : ", cut-off")
-                                          << (filter ? ", filter" : "") << (randomTerm ? ", random term" : "")
-                                          << ", run " << firstRun);
+        SCOPED_TRACE(::testing::Message()
+                     << kPassNames[int(pass)] << (sigmoid ? ", sigmoid" : ", cut-off") << (filter ? ", filter" : "")
+                     << (randomTerm ? ", random term" : "") << ", run " << firstRun);
         testing::ScriptedDialogs dialogs;
         ResetState();
         SharedRandom().Seed(4321);
@@ -238,10 +240,9 @@ protected:
 
 TEST_F(FastPasses, SameBitsAsThePlainLoops) {
     const Shape shapes[] = {
-        {1, 1, 0},       {1, 37, 0},    {37, 1, 0},      {1, 4099, 0},    {4099, 1, 0},
-        {2, 3, 0},       {4, 4, 0},     {8, 8, 0},       {7, 13, 0},      {9, 31, 0},
-        {17, 17, 0},     {12, 2053, 0}, {2053, 12, 0},   {5, 4100, 0},    {300, 301, 0},
-        {1030, 1030, 1}, {700, 700, 0}, {515, 1021, 4},  {1021, 515, 3},  {3, 32767, 0},  {16, 20000, 0},
+        {1, 1, 0},     {1, 37, 0},      {37, 1, 0},    {1, 4099, 0},   {4099, 1, 0},   {2, 3, 0},     {4, 4, 0},
+        {8, 8, 0},     {7, 13, 0},      {9, 31, 0},    {17, 17, 0},    {12, 2053, 0},  {2053, 12, 0}, {5, 4100, 0},
+        {300, 301, 0}, {1030, 1030, 1}, {700, 700, 0}, {515, 1021, 4}, {1021, 515, 3}, {3, 32767, 0}, {16, 20000, 0},
     };
     RandomGenerator random(8);
     for (const Shape& shape : shapes) {
@@ -278,26 +279,26 @@ TEST_F(FastPasses, SparseActivitiesGiveTheSameBits) {
     // Wide shapes, where reading only a few columns of every row pays, and narrow ones, where
     // it does not; dense and mostly zero weights.
     const Shape shapes[] = {
-        {1, 1, 0},     {1, 37, 0},    {37, 1, 0},     {2, 3, 0},      {7, 13, 0},
-        {17, 17, 0},   {9, 4099, 0},  {4099, 9, 0},   {33, 2053, 0},  {300, 301, 0},
-        {64, 64, 0},   {2, 32767, 0}, {129, 1021, 0},
+        {1, 1, 0},    {1, 37, 0},    {37, 1, 0},    {2, 3, 0},   {7, 13, 0},    {17, 17, 0},    {9, 4099, 0},
+        {4099, 9, 0}, {33, 2053, 0}, {300, 301, 0}, {64, 64, 0}, {2, 32767, 0}, {129, 1021, 0},
     };
     RandomGenerator random(10);
     for (const Shape& shape : shapes) {
         ThreadLimit limit(shape.threads);
         for (bool mostlyZero : {false, true}) {
             const size_t weights = shape.rows * shape.cols;
-            Load(shape.rows, shape.cols, mostlyZero ? MostlyZeroWeights(random, weights) : MixedWeights(random, weights));
+            Load(shape.rows, shape.cols,
+                 mostlyZero ? MostlyZeroWeights(random, weights) : MixedWeights(random, weights));
             const std::vector<size_t> rowCounts = SparseCounts(shape.rows), colCounts = SparseCounts(shape.cols);
             for (size_t i = 0; i < std::max(rowCounts.size(), colCounts.size()); ++i) {
                 const size_t rowsSet = rowCounts[std::min(i, rowCounts.size() - 1)];
                 const size_t colsSet = colCounts[std::min(i, colCounts.size() - 1)];
                 // Every other state lets a few labels with zero activity drift in through the filter.
                 const size_t drifting = i % 2 == 1 ? 2 : 0;
-                SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols << ", threads "
-                                                  << shape.threads << (mostlyZero ? ", mostly zero weights" : "")
-                                                  << ", " << rowsSet << " rows and " << colsSet
-                                                  << " columns set, " << drifting << " drifting");
+                SCOPED_TRACE(::testing::Message()
+                             << shape.rows << " x " << shape.cols << ", threads " << shape.threads
+                             << (mostlyZero ? ", mostly zero weights" : "") << ", " << rowsSet << " rows and "
+                             << colsSet << " columns set, " << drifting << " drifting");
                 SetSparseState(random, rowsSet, colsSet, drifting);
                 CompareAll(shape.rows == shape.cols);
             }
@@ -335,8 +336,10 @@ TEST_F(FastPasses, AllZeroActivitiesGivePositiveZeroSumsBeforeTheRandomTerm) {
         SetSparseState(random, 0, 0, 0);
         CompareAll(shape.rows == shape.cols, 1100);
         Compare(Pass::Bidirection, false, false, true, 1100);
-        for (int16_t r = 0; r < int16_t(shape.rows); ++r) EXPECT_FALSE(std::signbit(memory_.GetMatrixOutputRow(r))) << r;
-        for (int16_t c = 0; c < int16_t(shape.cols); ++c) EXPECT_FALSE(std::signbit(memory_.GetMatrixOutputCol(c))) << c;
+        for (int16_t r = 0; r < int16_t(shape.rows); ++r)
+            EXPECT_FALSE(std::signbit(memory_.GetMatrixOutputRow(r))) << r;
+        for (int16_t c = 0; c < int16_t(shape.cols); ++c)
+            EXPECT_FALSE(std::signbit(memory_.GetMatrixOutputCol(c))) << c;
     }
 }
 
@@ -411,7 +414,7 @@ std::vector<double> Weights(const AssociativeMemoryClass& memory) {
 TEST_F(FastPasses, EnergyIsThePlainLoopsEnergyForEveryShareOfActiveRowsAndThreadCount) {
     // Few active rows take the row-by-row path, most or all of them the pass kernel over every
     // row; shapes below, at and above the size that spreads over threads, in and out of cache.
-    const Shape shapes[] = {{1, 1, 0},   {3, 5, 0},     {7, 4099, 0},  {37, 129, 0},  {300, 301, 0},
+    const Shape shapes[] = {{1, 1, 0},       {3, 5, 0},       {7, 4099, 0},   {37, 129, 0},   {300, 301, 0},
                             {1030, 1030, 1}, {1030, 1030, 0}, {515, 1021, 3}, {2100, 2100, 0}};
     RandomGenerator random(13);
     for (const Shape& shape : shapes) {
@@ -488,7 +491,8 @@ TEST_F(FastPasses, PassesThatKeepTheEnergysSumsGiveTheSameBits) {
     // The energy read before a step with the filter makes its column-to-row pass sum the
     // column activities beside its own inputs; its activities must not change by a bit.
     // Shapes with rows and columns left over from the blocks, in and out of the caches.
-    const Shape shapes[] = {{1, 1, 0}, {3, 5, 0}, {13, 7, 0}, {37, 129, 0}, {515, 1021, 3}, {1030, 1030, 1}, {2100, 2100, 0}};
+    const Shape shapes[] = {{1, 1, 0},      {3, 5, 0},       {13, 7, 0},     {37, 129, 0},
+                            {515, 1021, 3}, {1030, 1030, 1}, {2100, 2100, 0}};
     RandomGenerator random(15);
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(::testing::Message() << shape.rows << " x " << shape.cols << ", threads " << shape.threads);

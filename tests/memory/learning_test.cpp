@@ -24,12 +24,12 @@ const Pattern kY1 = {1, 1, -1, -1};
 const Pattern kX2 = {1, 1, 1, -1, -1, -1};
 const Pattern kY2 = {1, -1, 1, -1};
 const std::vector<double> kTwoPairs = {
-    2, 0, 0, -2,   //
-    0, -2, 2, 0,   //
-    2, 0, 0, -2,   //
-    -2, 0, 0, 2,   //
-    0, 2, -2, 0,   //
-    -2, 0, 0, 2,
+    2,  0,  0,  -2,  //
+    0,  -2, 2,  0,   //
+    2,  0,  0,  -2,  //
+    -2, 0,  0,  2,   //
+    0,  2,  -2, 0,   //
+    -2, 0,  0,  2,
 };
 
 // The same pairs as binary patterns (-1 written as 0).
@@ -101,7 +101,7 @@ TEST(LearnCurrentPair, BinaryInputsWithoutTheSettingOnlyStrengthenTheOnes) {
     GiveInputs(memory, Binary(kX1), Binary(kY1));  // rows 0, 2, 4 and columns 0, 1 are 1
     EXPECT_EQ(Learn(memory, false), 6u);
     const std::vector<double> expected = {
-        1, 1, 0, 0,  0, 0, 0, 0,  1, 1, 0, 0,  0, 0, 0, 0,  1, 1, 0, 0,  0, 0, 0, 0,
+        1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0,
     };
     EXPECT_EQ(AllWeights(memory), expected);
 }

@@ -17,8 +17,8 @@ inline std::vector<std::string> Labels(char prefix, size_t count) {
 }
 
 // Row labels r0, r1, ... and column labels c0, c1, ... around the given row-major weights.
-inline MatrixContents Contents(size_t rows, size_t cols, std::vector<double> weights,
-                               std::string name = "memory", std::string path = "/data/memory.csv") {
+inline MatrixContents Contents(size_t rows, size_t cols, std::vector<double> weights, std::string name = "memory",
+                               std::string path = "/data/memory.csv") {
     MatrixContents contents;
     contents.rowLabels = Labels('r', rows);
     contents.colLabels = Labels('c', cols);
@@ -29,8 +29,7 @@ inline MatrixContents Contents(size_t rows, size_t cols, std::vector<double> wei
 }
 
 // Values uniform in [low, high), from their own generator so that the shared one stays put.
-inline std::vector<double> RandomValues(RandomGenerator& random, size_t count, double low,
-                                        double high) {
+inline std::vector<double> RandomValues(RandomGenerator& random, size_t count, double low, double high) {
     std::vector<double> values(count);
     for (double& v : values) v = low + (high - low) * static_cast<double>(random.NextFloat());
     return values;

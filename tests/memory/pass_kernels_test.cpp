@@ -21,8 +21,8 @@ struct Case {
 
 TEST(PassKernels, ColumnSumsOverAnyRangeAreThePlainSums) {
     const Case cases[] = {
-        {1, 1, 0, 1},    {1, 9, 0, 9},      {9, 1, 0, 1},      {7, 13, 3, 11},
-        {8, 8, 0, 8},    {17, 8203, 5, 8203}, {23, 9000, 8192, 8999}, {3, 40, 4, 4},
+        {1, 1, 0, 1}, {1, 9, 0, 9},        {9, 1, 0, 1},           {7, 13, 3, 11},
+        {8, 8, 0, 8}, {17, 8203, 5, 8203}, {23, 9000, 8192, 8999}, {3, 40, 4, 4},
     };
     RandomGenerator random(1);
     for (const Case& c : cases) {
@@ -41,8 +41,8 @@ TEST(PassKernels, ColumnSumsOverAnyRangeAreThePlainSums) {
 
 TEST(PassKernels, RowSumsOverAnyRangeAreThePlainSums) {
     const Case cases[] = {
-        {1, 1, 0, 1},   {1, 9, 0, 1},   {9, 1, 0, 9},     {13, 7, 3, 11},  {15, 6, 0, 14},
-        {8, 8, 0, 8},   {29, 131, 1, 28}, {64, 4, 8, 64},  {40, 3, 4, 4},
+        {1, 1, 0, 1}, {1, 9, 0, 1},     {9, 1, 0, 9},   {13, 7, 3, 11}, {15, 6, 0, 14},
+        {8, 8, 0, 8}, {29, 131, 1, 28}, {64, 4, 8, 64}, {40, 3, 4, 4},
     };
     RandomGenerator random(2);
     for (const Case& c : cases) {
@@ -61,8 +61,7 @@ TEST(PassKernels, RowSumsOverAnyRangeAreThePlainSums) {
 
 TEST(PassKernels, RowSumsOverTwoInputsAreThePlainSumsOfEach) {
     const Case cases[] = {
-        {1, 1, 0, 1},  {1, 9, 0, 1},     {9, 1, 0, 9},   {13, 7, 3, 11},
-        {15, 6, 0, 14}, {29, 131, 1, 28}, {64, 4, 8, 64},
+        {1, 1, 0, 1}, {1, 9, 0, 1}, {9, 1, 0, 9}, {13, 7, 3, 11}, {15, 6, 0, 14}, {29, 131, 1, 28}, {64, 4, 8, 64},
     };
     RandomGenerator random(3);
     for (const Case& c : cases) {
@@ -112,11 +111,12 @@ std::vector<double> ListedInputs(RandomGenerator& random, size_t count, const st
 }
 
 const ListedCase kListedCases[] = {
-    {1, 1, 0, 1, 0, 1, 0, 0},          {1, 1, 0, 1, 0, 0, 0, 0},        // all, none
-    {9, 13, 0, 13, 4, 0, 0, 0},        {13, 9, 2, 9, 0, 5, 0, 0},       // one; every fifth
-    {17, 8203, 5, 8203, 1, 3, 9, 5},   {23, 9000, 8192, 8999, 0, 0, 20, 3},
-    {29, 131, 1, 28, 0, 2, 0, 0},      {64, 40, 8, 40, 63, 0, 0, 0},     {40, 40, 4, 4, 0, 1, 0, 0},
-    {300, 7, 0, 7, 0, 0, 0, 300},      {7, 300, 0, 300, 0, 0, 290, 10}, {12, 12, 0, 12, 0, 0, 0, 0},
+    {1, 1, 0, 1, 0, 1, 0, 0},        {1, 1, 0, 1, 0, 0, 0, 0},   // all, none
+    {9, 13, 0, 13, 4, 0, 0, 0},      {13, 9, 2, 9, 0, 5, 0, 0},  // one; every fifth
+    {17, 8203, 5, 8203, 1, 3, 9, 5}, {23, 9000, 8192, 8999, 0, 0, 20, 3},
+    {29, 131, 1, 28, 0, 2, 0, 0},    {64, 40, 8, 40, 63, 0, 0, 0},
+    {40, 40, 4, 4, 0, 1, 0, 0},      {300, 7, 0, 7, 0, 0, 0, 300},
+    {7, 300, 0, 300, 0, 0, 290, 10}, {12, 12, 0, 12, 0, 0, 0, 0},
 };
 
 TEST(PassKernels, ColumnSumsOverListedRowsAreThePlainSumsOfZeroElsewhere) {
@@ -124,8 +124,8 @@ TEST(PassKernels, ColumnSumsOverListedRowsAreThePlainSumsOfZeroElsewhere) {
     for (const ListedCase& c : kListedCases) {
         ASSERT_LE(c.end, c.cols);
         const std::vector<uint32_t> rows = Positions(c, c.rows);
-        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols << " [" << c.begin << ", " << c.end
-                                          << "), " << rows.size() << " rows listed");
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols << " [" << c.begin << ", " << c.end << "), "
+                                          << rows.size() << " rows listed");
         std::vector<double> w = testing::RandomValues(random, c.rows * c.cols, -1.0, 1.0);
         for (size_t i = 0; i < w.size(); i += 7) w[i] = i % 2 == 0 ? -0.0 : 0.0;
         const std::vector<double> in = ListedInputs(random, c.rows, rows);
@@ -146,8 +146,8 @@ TEST(PassKernels, RowSumsOverListedColumnsAreThePlainSumsOfZeroElsewhere) {
         const size_t rows = c.cols, cols = c.rows;
         const size_t begin = c.begin, end = c.end;
         const std::vector<uint32_t> columns = Positions(c, cols);
-        SCOPED_TRACE(::testing::Message() << rows << " x " << cols << " [" << begin << ", " << end
-                                          << "), " << columns.size() << " columns listed");
+        SCOPED_TRACE(::testing::Message() << rows << " x " << cols << " [" << begin << ", " << end << "), "
+                                          << columns.size() << " columns listed");
         std::vector<double> w = testing::RandomValues(random, rows * cols, -1.0, 1.0);
         for (size_t i = 0; i < w.size(); i += 5) w[i] = i % 2 == 0 ? -0.0 : 0.0;
         const std::vector<double> in = ListedInputs(random, cols, columns);

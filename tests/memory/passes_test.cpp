@@ -37,6 +37,7 @@ void RunPass(AssociativeMemoryClass& memory, Dialogs& dialogs, Pass pass, bool s
 const std::vector<double> kTwoByThree = {1, 0, -1, 0.5, 0.5, 0.5};
 
 TEST(Passes, Examples) {
+    // clang-format off
     const PassCase cases[] = {
         {"row to column, sigmoid", 2, 3, kTwoByThree, Pass::RowToCol, true, false,
          {}, {1, 0}, {}, {}, {1, 0}, {0.462117157, 0, -0.462117157}},
@@ -55,6 +56,7 @@ TEST(Passes, Examples) {
         {"Hopfield on a square memory", 2, 2, {0, 1, 0, 0}, Pass::Hopfield, false, false,
          {}, {1, 0}, {}, {}, {0, 1}, {0, 0}},
     };
+    // clang-format on
     for (const PassCase& c : cases) {
         SCOPED_TRACE(c.what);
         AssociativeMemoryClass memory;

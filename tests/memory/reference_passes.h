@@ -23,10 +23,15 @@ struct ReferenceMemory {
     std::vector<double> outputRow, outputCol;
 
     ReferenceMemory(size_t rowCount, size_t colCount, std::vector<double> w)
-        : rows(rowCount), cols(colCount), weights(std::move(w)),
-          initialInputRow(rowCount, 0.0), initialInputCol(colCount, 0.0),
-          inputRow(rowCount, 0.0), inputCol(colCount, 0.0),
-          outputRow(rowCount, 0.0), outputCol(colCount, 0.0) {}
+        : rows(rowCount),
+          cols(colCount),
+          weights(std::move(w)),
+          initialInputRow(rowCount, 0.0),
+          initialInputCol(colCount, 0.0),
+          inputRow(rowCount, 0.0),
+          inputCol(colCount, 0.0),
+          outputRow(rowCount, 0.0),
+          outputCol(colCount, 0.0) {}
 
     double Weight(size_t r, size_t c) const { return weights[r * cols + c]; }
 
@@ -44,8 +49,8 @@ struct ReferenceMemory {
         return useSigmoid ? Sigmoid(s) : CutOff(s);
     }
 
-    static void BuildInput(const std::vector<double>& activity, const std::vector<double>& initial,
-                           bool filter, std::vector<double>& input) {
+    static void BuildInput(const std::vector<double>& activity, const std::vector<double>& initial, bool filter,
+                           std::vector<double>& input) {
         for (size_t i = 0; i < activity.size(); ++i) {
             input[i] = filter ? CutOff(initial[i] + Sigmoid(activity[i])) : activity[i];
         }

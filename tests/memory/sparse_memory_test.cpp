@@ -73,7 +73,8 @@ bool SameBitsOrBothNaN(const std::vector<double>& a, const std::vector<double>& 
 std::vector<double> Outputs(const AssociativeMemoryClass& m, Side side) {
     const bool rows = side == Side::Row;
     std::vector<double> v(rows ? m.RowCount() : m.ColumnCount());
-    for (size_t i = 0; i < v.size(); ++i) v[i] = rows ? m.GetMatrixOutputRow(int16_t(i)) : m.GetMatrixOutputCol(int16_t(i));
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = rows ? m.GetMatrixOutputRow(int16_t(i)) : m.GetMatrixOutputCol(int16_t(i));
     return v;
 }
 
@@ -156,8 +157,10 @@ protected:
         EXPECT_EQ(next, SharedRandom().NextFloat());
         EXPECT_TRUE(dialogs.log.empty());
         // Back to the state before, for the next comparison.
-        for (size_t i = 0; i < row.size(); ++i) memory_.SetMatrixOutputRow(int16_t(i), reference_->outputRow[i] = row[i]);
-        for (size_t i = 0; i < col.size(); ++i) memory_.SetMatrixOutputCol(int16_t(i), reference_->outputCol[i] = col[i]);
+        for (size_t i = 0; i < row.size(); ++i)
+            memory_.SetMatrixOutputRow(int16_t(i), reference_->outputRow[i] = row[i]);
+        for (size_t i = 0; i < col.size(); ++i)
+            memory_.SetMatrixOutputCol(int16_t(i), reference_->outputCol[i] = col[i]);
     }
 
     void CompareAll() {
@@ -179,9 +182,9 @@ TEST_F(SparsePasses, SameBitsAsThePlainLoopsOverShapesSharesAndActivities) {
         int threads;
     };
     const Shape shapes[] = {
-        {1, 1, 0.0, 0},     {1, 40, 0.05, 0},   {40, 1, 0.05, 0},    {13, 7, 0.1, 0},   {31, 31, 0.08, 0},
-        {64, 300, 0.02, 0}, {300, 64, 0.1, 0},  {500, 500, 0.01, 0}, {997, 1021, 0.03, 1},
-        {997, 1021, 0.03, 3}, {1200, 1200, 0.01, 0}, {3, 32767, 0.02, 0},
+        {1, 1, 0.0, 0},       {1, 40, 0.05, 0},     {40, 1, 0.05, 0},      {13, 7, 0.1, 0},
+        {31, 31, 0.08, 0},    {64, 300, 0.02, 0},   {300, 64, 0.1, 0},     {500, 500, 0.01, 0},
+        {997, 1021, 0.03, 1}, {997, 1021, 0.03, 3}, {1200, 1200, 0.01, 0}, {3, 32767, 0.02, 0},
     };
     RandomGenerator random(21);
     for (const Shape& shape : shapes) {
@@ -282,12 +285,12 @@ TEST(SparseMemory, ReadsGiveTheBitsOfTheDenseWeights) {
     EXPECT_TRUE(SameWeightBits(AllWeights(memory), weights));
     for (int16_t r = 0; r < 37; ++r) {
         for (int16_t c = 0; c < 53; ++c) {
-            ASSERT_TRUE(SameBits(memory.GetMatrixAssociativeMemory(r, c), weights[size_t(r) * 53 + c])) << r << ", " << c;
+            ASSERT_TRUE(SameBits(memory.GetMatrixAssociativeMemory(r, c), weights[size_t(r) * 53 + c]))
+                << r << ", " << c;
         }
     }
-    EXPECT_EQ(memory.MatrixNonZeroCount(), size_t(std::count_if(weights.begin(), weights.end(), [](double w) {
-                  return w != 0.0 || std::signbit(w);
-              })));
+    EXPECT_EQ(memory.MatrixNonZeroCount(), size_t(std::count_if(weights.begin(), weights.end(),
+                                                                [](double w) { return w != 0.0 || std::signbit(w); })));
 }
 
 TEST(SparseMemory, TheFormFollowsTheShareOfWeightsThatAreNotZero) {
@@ -301,8 +304,10 @@ TEST(SparseMemory, TheFormFollowsTheShareOfWeightsThatAreNotZero) {
         ASSERT_TRUE(memory.TakeMatrix(Contents(10, 10, weights)));
         EXPECT_EQ(memory.IsSparse(), set <= 10);
         EXPECT_TRUE(SameWeightBits(AllWeights(memory), weights));
-        if (set <= 10) EXPECT_LT(memory.MatrixStorageBytes(), size_t{800});
-        else EXPECT_EQ(memory.MatrixStorageBytes(), size_t{800});
+        if (set <= 10)
+            EXPECT_LT(memory.MatrixStorageBytes(), size_t{800});
+        else
+            EXPECT_EQ(memory.MatrixStorageBytes(), size_t{800});
     }
 }
 
@@ -410,8 +415,10 @@ TEST(SparseMemory, NoiseAndNormalisationTurnItDenseAndGiveTheDenseResult) {
         testing::ScriptedDialogs dialogs;
         for (AssociativeMemoryClass* m : {&pair.sparse, &pair.dense}) {
             SharedRandom().Seed(5);
-            if (noise) m->MatrixAssociativeMemoryAddNoise(dialogs);
-            else m->MatrixAssociativeMemoryNormalization(dialogs);
+            if (noise)
+                m->MatrixAssociativeMemoryAddNoise(dialogs);
+            else
+                m->MatrixAssociativeMemoryNormalization(dialogs);
         }
         EXPECT_FALSE(pair.sparse.IsSparse());
         EXPECT_TRUE(SameWeightBits(AllWeights(pair.sparse), AllWeights(pair.dense)));
@@ -467,7 +474,8 @@ TEST(SparseMemory, TurningDenseAsksAboveOneGibibyteAndRefusesWhatDoesNotFit) {
             }
             ASSERT_EQ(dialogs.log.size(), 1u);
             const testing::RecordedDialog& shown = dialogs.log[0];
-            EXPECT_EQ(shown.kind, c.asked ? testing::RecordedDialog::Kind::Question : testing::RecordedDialog::Kind::Error);
+            EXPECT_EQ(shown.kind,
+                      c.asked ? testing::RecordedDialog::Kind::Question : testing::RecordedDialog::Kind::Error);
             EXPECT_EQ(shown.defaultNo, c.asked);  // Enter must not commit 1.1 GB
             EXPECT_EQ(shown.text, c.asked ? memory_messages::DenseQuestion("big.csv", "1.1 GB")
                                           : memory_messages::DenseRefusal("big.csv", "1.1 GB"));
@@ -484,8 +492,8 @@ TEST(MemoryUse, BytesAndFormReadAsTheToolTipShowsThem) {
         size_t bytes;
         const char* text;
     } table[] = {
-        {0, "0 B"},           {999, "999 B"},         {1000, "1.0 KB"},        {3100000, "3.1 MB"},
-        {999960, "1.0 MB"},   {128000000, "128.0 MB"}, {8589672712, "8.6 GB"},
+        {0, "0 B"},         {999, "999 B"},          {1000, "1.0 KB"},       {3100000, "3.1 MB"},
+        {999960, "1.0 MB"}, {128000000, "128.0 MB"}, {8589672712, "8.6 GB"},
     };
     for (const auto& row : table) EXPECT_EQ(FormatBytes(row.bytes), row.text) << row.bytes;
 

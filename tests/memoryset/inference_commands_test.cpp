@@ -45,18 +45,14 @@ std::string RunCommand(MainModule& m, Command c, const InferenceOptions& options
 TEST_F(MemorySetTest, CommandsCountRunsAndReport) {
     struct Step {
         Command command;
-        int runCount;         // InferenceRunCount after the command
-        const char* status;   // exact text for clear and reset; nullptr: the inference form
+        int runCount;        // InferenceRunCount after the command
+        const char* status;  // exact text for clear and reset; nullptr: the inference form
     };
     const std::vector<Step> steps = {
-        {Command::Bidirection, 1, nullptr},
-        {Command::Bidirection, 2, nullptr},
-        {Command::RowToCol, 3, nullptr},
-        {Command::Clear, 0, "クリアしました。"},
-        {Command::ColToRow, 1, nullptr},
-        {Command::Reset, 0, "リセットしました。"},
-        {Command::Reset, 0, "リセットしました。"},
-        {Command::RowToCol, 1, nullptr},
+        {Command::Bidirection, 1, nullptr},        {Command::Bidirection, 2, nullptr},
+        {Command::RowToCol, 3, nullptr},           {Command::Clear, 0, "クリアしました。"},
+        {Command::ColToRow, 1, nullptr},           {Command::Reset, 0, "リセットしました。"},
+        {Command::Reset, 0, "リセットしました。"}, {Command::RowToCol, 1, nullptr},
     };
     for (size_t k = 0; k < steps.size(); ++k) {
         SCOPED_TRACE("step " + std::to_string(k));
@@ -103,9 +99,8 @@ TEST_F(MemorySetTest, PassesGetTheNewRunCountAsTime) {
         int16_t time;  // the CalculationTime the pass must have used
     };
     const std::vector<Step> steps = {
-        {Command::RowToCol, 1}, {Command::RowToCol, 2}, {Command::ColToRow, 3},
-        {Command::Clear, 0},    {Command::RowToCol, 1}, {Command::Reset, 0},
-        {Command::ColToRow, 1}, {Command::ColToRow, 2},
+        {Command::RowToCol, 1}, {Command::RowToCol, 2}, {Command::ColToRow, 3}, {Command::Clear, 0},
+        {Command::RowToCol, 1}, {Command::Reset, 0},    {Command::ColToRow, 1}, {Command::ColToRow, 2},
     };
     uint64_t seed = 1000;
     for (size_t k = 0; k < steps.size(); ++k) {
@@ -139,12 +134,8 @@ TEST_F(MemorySetTest, CommandsActOnEveryLoadedSlot) {
         double row, col;  // every loaded memory's activities afterwards
     };
     const std::vector<Step> steps = {
-        {Command::RowToCol, 0.5, 0.5},
-        {Command::Reset, 0.5, 0.0},
-        {Command::ColToRow, 0.0, 0.0},
-        {Command::Reset, 0.5, 0.0},
-        {Command::Bidirection, 0.5, 0.5},
-        {Command::Clear, 0.0, 0.0},
+        {Command::RowToCol, 0.5, 0.5}, {Command::Reset, 0.5, 0.0},       {Command::ColToRow, 0.0, 0.0},
+        {Command::Reset, 0.5, 0.0},    {Command::Bidirection, 0.5, 0.5}, {Command::Clear, 0.0, 0.0},
     };
     for (size_t k = 0; k < steps.size(); ++k) {
         RunCommand(*module, steps[k].command, plain);
@@ -199,14 +190,15 @@ namespace {
 // (unless the caller has named them already).
 TEST_F(MemorySetTest, AHopfieldStepSkipsTheMemoriesThatAreNotSquare) {
     ASSERT_EQ(Load({"a", "b"}, {"x", "y"}, {0, 1, 0, 0}), 0);  // square
-    ASSERT_EQ(Load({"p"}, {"q", "r"}, {1, 1}), 1);               // 1 x 2
+    ASSERT_EQ(Load({"p"}, {"q", "r"}, {1, 1}), 1);             // 1 x 2
     Slot(0).SetMatrixInitialInputRow(0, 1.0);
     Slot(1).SetMatrixInitialInputRow(0, 1.0);
     InferenceOptions plain;
     plain.UseSigmoid = plain.UseForceStabilityFilter = plain.UseRandomTerm = false;
     module->RunInference(InferenceDirection::Hopfield, plain);
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{
-        "mの連想マトリクスが正方行列ではないので、ホップフィールドネットワークとして計算できません。"});
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{
+                  "mの連想マトリクスが正方行列ではないので、ホップフィールドネットワークとして計算できません。"});
     EXPECT_EQ(Slot(0).GetMatrixOutputRow(0), 0.0);  // (1, 0) becomes (0, 1)
     EXPECT_EQ(Slot(0).GetMatrixOutputRow(1), 1.0);
     EXPECT_EQ(Slot(1).GetMatrixOutputRow(0), 1.0);  // unchanged

@@ -80,11 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinkCase{"two_memories", {{0, Side::Row, 0, 0.8}, {1, Side::Column, 2, -0.2}}, (0.8 + -0.2) / 2},
         LinkCase{"three_places", {{0, Side::Row, 1, 1.0}, {1, Side::Row, 0, 0.0}, {2, Side::Column, 1, 0.5}}, 0.5},
-        LinkCase{"row_and_column_of_one_memory", {{1, Side::Row, 2, 0.6}, {1, Side::Column, 0, -0.1}}, (0.6 + -0.1) / 2},
+        LinkCase{
+            "row_and_column_of_one_memory", {{1, Side::Row, 2, 0.6}, {1, Side::Column, 0, -0.1}}, (0.6 + -0.1) / 2},
         // The sum runs in registration order from 0: (1e16 + 1) - 1e16 is 0, not 1.
-        LinkCase{"sum_in_entry_order", {{0, Side::Row, 0, 1e16}, {1, Side::Row, 0, 1.0}, {2, Side::Row, 0, -1e16}}, 0.0},
+        LinkCase{
+            "sum_in_entry_order", {{0, Side::Row, 0, 1e16}, {1, Side::Row, 0, 1.0}, {2, Side::Row, 0, -1e16}}, 0.0},
         // A true division by N: 0.6000000000000001 / 3, not a product with 1/3.
-        LinkCase{"divided_by_n", {{0, Side::Column, 0, 0.1}, {1, Side::Column, 1, 0.2}, {2, Side::Column, 2, 0.3}},
+        LinkCase{"divided_by_n",
+                 {{0, Side::Column, 0, 0.1}, {1, Side::Column, 1, 0.2}, {2, Side::Column, 2, 0.3}},
                  ((0.1 + 0.2) + 0.3) / 3},
         LinkCase{"single_place_is_not_linked", {{2, Side::Column, 2, 0.7}}, 0.7}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -157,7 +160,8 @@ TEST_P(MalformedPlaces, ShowTheirMessageTwiceAndTakeNoPart) {
     const auto load = [&](std::vector<std::string> rows, std::vector<std::string> cols) {
         const int16_t slot = module.FindFreeMemorySlot();
         std::vector<double> weights(rows.size() * cols.size(), 0.0);
-        ASSERT_TRUE(module.Memory(slot).TakeMatrix({std::move(rows), std::move(cols), std::move(weights), "m", "/m.csv"}));
+        ASSERT_TRUE(
+            module.Memory(slot).TakeMatrix({std::move(rows), std::move(cols), std::move(weights), "m", "/m.csv"}));
         module.AddLoadedMemory(slot);
     };
     load({"L", "r1"}, {"c0", "c1"});
@@ -189,13 +193,12 @@ TEST_P(MalformedPlaces, ShowTheirMessageTwiceAndTakeNoPart) {
     EXPECT_EQ(dialogs.seen, expectedSeen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MalformedPlaces,
-    ::testing::Values(MalformedCase{"both_indices_valid", {{0, 1, 1}}},
-                      MalformedCase{"both_minus_one", {{0, -1, -1}}},
-                      MalformedCase{"both_negative", {{1, -2, -1}}},
-                      MalformedCase{"two_of_them", {{0, 1, 0}, {1, -1, -1}}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedPlaces,
+                         ::testing::Values(MalformedCase{"both_indices_valid", {{0, 1, 1}}},
+                                           MalformedCase{"both_minus_one", {{0, -1, -1}}},
+                                           MalformedCase{"both_negative", {{1, -2, -1}}},
+                                           MalformedCase{"two_of_them", {{0, 1, 0}, {1, -1, -1}}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace bam::testing

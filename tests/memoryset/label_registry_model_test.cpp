@@ -109,8 +109,8 @@ TEST(LabelRegistryModelTest, LongRandomRunMatchesTheTextModel) {
             // Removals mostly name a place the label has, so that names come and go.
             const auto entries = TextModel::Entries(model.texts[label]);
             int s = 0, r = 0, c = 0;
-            std::sscanf(entries[static_cast<size_t>(pick(static_cast<int>(entries.size())))].c_str(), "%d:%d:%d;",
-                        &s, &r, &c);
+            std::sscanf(entries[static_cast<size_t>(pick(static_cast<int>(entries.size())))].c_str(), "%d:%d:%d;", &s,
+                        &r, &c);
             place = {static_cast<int16_t>(s), static_cast<int16_t>(r), static_cast<int16_t>(c)};
         }
         SCOPED_TRACE("step " + std::to_string(step));
@@ -129,7 +129,8 @@ TEST(LabelRegistryModelTest, LongRandomRunMatchesTheTextModel) {
                 break;
             }
             case 2:
-                ASSERT_EQ(registry.AddLabelOccurrence(label, place.slot, place.row, place.col), model.Add(label, place));
+                ASSERT_EQ(registry.AddLabelOccurrence(label, place.slot, place.row, place.col),
+                          model.Add(label, place));
                 break;
             default:
                 ASSERT_EQ(registry.RemoveLabelOccurrence(dialogs, label, place.slot, place.row, place.col),

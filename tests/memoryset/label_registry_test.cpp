@@ -12,8 +12,8 @@ namespace {
 
 using Texts = std::map<std::string, std::string>;  // label -> occurrence text; absent: not a key
 
-void ExpectRegistry(const LabelRegistry& registry, const Texts& expected,
-                    const std::vector<std::string>& names, const std::vector<std::string>& doubled) {
+void ExpectRegistry(const LabelRegistry& registry, const Texts& expected, const std::vector<std::string>& names,
+                    const std::vector<std::string>& doubled) {
     for (const std::string& name : names) {
         const auto it = expected.find(name);
         if (it == expected.end()) {
@@ -57,8 +57,8 @@ TEST_F(MemorySetTest, LoadAndCloseSequenceKeepsRegistry) {
 
 TEST_F(MemorySetTest, NameOnBothSidesOfOneMemoryIsDoubled) {
     ASSERT_EQ(Load({"x", "y"}, {"z", "x"}), 0);
-    ExpectRegistry(module->Registry(), {{"x", "0:0:-1;0:-1:1;"}, {"y", "0:1:-1;"}, {"z", "0:-1:0;"}},
-                   {"x", "y", "z"}, {"x"});
+    ExpectRegistry(module->Registry(), {{"x", "0:0:-1;0:-1:1;"}, {"y", "0:1:-1;"}, {"z", "0:-1:0;"}}, {"x", "y", "z"},
+                   {"x"});
     Close(0);
     ExpectRegistry(module->Registry(), {}, {"x", "y", "z"}, {});
     EXPECT_TRUE(dialogs.log.empty());
@@ -66,8 +66,8 @@ TEST_F(MemorySetTest, NameOnBothSidesOfOneMemoryIsDoubled) {
 
 TEST_F(MemorySetTest, NamesDifferingInCaseOrBlanksAreDifferent) {
     ASSERT_EQ(Load({"A", "a "}, {"a"}), 0);
-    ExpectRegistry(module->Registry(), {{"A", "0:0:-1;"}, {"a ", "0:1:-1;"}, {"a", "0:-1:0;"}},
-                   {"A", "a", "a ", " a"}, {});
+    ExpectRegistry(module->Registry(), {{"A", "0:0:-1;"}, {"a ", "0:1:-1;"}, {"a", "0:-1:0;"}}, {"A", "a", "a ", " a"},
+                   {});
 }
 
 TEST_F(MemorySetTest, DoubledLabelsKeepTheOrderNamesEnteredIt) {
@@ -86,11 +86,11 @@ TEST_F(MemorySetTest, DoubledLabelsKeepTheOrderNamesEnteredIt) {
 
 struct OccurrenceCase {
     const char* what;
-    std::vector<LabelOccurrence> added;   // added to label "w" in this order
-    LabelOccurrence removed;              // then removed from "w"
-    bool result;                          // RemoveLabelOccurrence's answer
+    std::vector<LabelOccurrence> added;  // added to label "w" in this order
+    LabelOccurrence removed;             // then removed from "w"
+    bool result;                         // RemoveLabelOccurrence's answer
     const char* textAfter;
-    bool message;                         // "不正なラベル名を削除しようとしました。" shown
+    bool message;  // "不正なラベル名を削除しようとしました。" shown
 };
 void PrintTo(const OccurrenceCase& c, std::ostream* out) { *out << c.what; }
 
@@ -104,8 +104,7 @@ TEST_P(OccurrenceTest, RemoveGivesResultTextAndMessage) {
         const LabelOccurrence& p = c.added[k];
         EXPECT_EQ(registry.AddLabelOccurrence("w", p.slot, p.row, p.col), k > 0);
     }
-    EXPECT_EQ(registry.RemoveLabelOccurrence(dialogs, "w", c.removed.slot, c.removed.row, c.removed.col),
-              c.result);
+    EXPECT_EQ(registry.RemoveLabelOccurrence(dialogs, "w", c.removed.slot, c.removed.row, c.removed.col), c.result);
     EXPECT_EQ(registry.OccurrenceText("w"), c.textAfter);
     EXPECT_EQ(registry.Contains("w"), std::string(c.textAfter) != "");
     const std::vector<std::string> expected =
@@ -121,15 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
         OccurrenceCase{"slot differs", {{0, 3, -1}}, {1, 3, -1}, true, "0:3:-1;", true},
         OccurrenceCase{"only place", {{0, 3, -1}}, {0, 3, -1}, false, "", false},
         OccurrenceCase{"first of two", {{0, 3, -1}, {2, -1, 5}}, {0, 3, -1}, true, "2:-1:5;", false},
-        OccurrenceCase{"middle of three", {{0, 3, -1}, {2, -1, 5}, {7, 12, -1}}, {2, -1, 5}, true,
-                       "0:3:-1;7:12:-1;", false},
-        OccurrenceCase{"added twice, both go", {{1, 0, -1}, {4, -1, 0}, {1, 0, -1}}, {1, 0, -1}, true,
-                       "4:-1:0;", false},
-        OccurrenceCase{"large numbers", {{255, 32766, -1}, {10, -1, 100}}, {10, -1, 100}, true,
-                       "255:32766:-1;", false}),
+        OccurrenceCase{
+            "middle of three", {{0, 3, -1}, {2, -1, 5}, {7, 12, -1}}, {2, -1, 5}, true, "0:3:-1;7:12:-1;", false},
+        OccurrenceCase{
+            "added twice, both go", {{1, 0, -1}, {4, -1, 0}, {1, 0, -1}}, {1, 0, -1}, true, "4:-1:0;", false},
+        OccurrenceCase{
+            "large numbers", {{255, 32766, -1}, {10, -1, 100}}, {10, -1, 100}, true, "255:32766:-1;", false}),
     [](const auto& info) {
         std::string name = info.param.what;
-        for (char& ch : name) if (ch == ' ' || ch == ',') ch = '_';
+        for (char& ch : name)
+            if (ch == ' ' || ch == ',') ch = '_';
         return name;
     });
 

@@ -83,16 +83,10 @@ TEST_F(MemorySetTest, LoadAndCloseKeepListCountsAndRegistry) {
         {{"q"}, {"r", "s"}},                      // 1 + 2
     };
     const std::vector<Step> steps = {
-        {-1, {0}, 7, 0},
-        {-1, {0, 1}, 10, 1},
-        {-1, {0, 1, 2}, 13, 2},
-        {0, {1, 2}, 6, 1},           // closing the first
-        {-1, {1, 2, 0}, 8, 0},       // the next load takes slot 0 and is listed last
-        {2, {1, 0}, 5, 1},
-        {-1, {1, 0, 2}, 8, 2},
-        {1, {0, 2}, 5, 0},
-        {0, {2}, 3, 2},
-        {2, {}, 0, 2},               // none left: CurrentMemory keeps the freed slot
+        {-1, {0}, 7, 0},       {-1, {0, 1}, 10, 1},   {-1, {0, 1, 2}, 13, 2}, {0, {1, 2}, 6, 1},  // closing the first
+        {-1, {1, 2, 0}, 8, 0},  // the next load takes slot 0 and is listed last
+        {2, {1, 0}, 5, 1},     {-1, {1, 0, 2}, 8, 2}, {1, {0, 2}, 5, 0},      {0, {2}, 3, 2},
+        {2, {}, 0, 2},  // none left: CurrentMemory keeps the freed slot
     };
     size_t next = 0;
     for (size_t k = 0; k < steps.size(); ++k) {
@@ -118,15 +112,15 @@ TEST_F(MemorySetTest, LoadAndCloseKeepListCountsAndRegistry) {
 // CurrentMemory is, and CurrentMemory is left as it was.
 TEST_F(MemorySetTest, CloseClosesTheMemoryOfItsRowWhateverIsCurrent) {
     struct Case {
-        int current;              // selected before the close
-        int listIndex;            // the row closed
+        int current;                // selected before the close
+        int listIndex;              // the row closed
         std::vector<int16_t> list;  // afterwards
-        int closedSlot;           // -1: nothing is closed
+        int closedSlot;             // -1: nothing is closed
     };
     const std::vector<Case> cases = {
-        {2, 0, {1, 2}, 0},   // another memory is current
-        {0, 2, {0, 1}, 2},   // the last row while the first is current
-        {1, 1, {0, 2}, 1},   // the current memory's own row
+        {2, 0, {1, 2}, 0},       // another memory is current
+        {0, 2, {0, 1}, 2},       // the last row while the first is current
+        {1, 1, {0, 2}, 1},       // the current memory's own row
         {2, 3, {0, 1, 2}, -1},   // past the listed rows
         {1, -1, {0, 1, 2}, -1},  // before them
     };
@@ -154,7 +148,10 @@ TEST_F(MemorySetTest, CloseClosesTheMemoryOfItsRowWhateverIsCurrent) {
 TEST_F(MemorySetTest, SelectTakesAnySlotAndIgnoresNumbersOutsideTheTable) {
     ASSERT_EQ(Load({"a"}, {"b"}), 0);
     ASSERT_EQ(Load({"c"}, {"d"}), 1);
-    const struct { int slot; int16_t current; } steps[] = {
+    const struct {
+        int slot;
+        int16_t current;
+    } steps[] = {
         {0, 0}, {255, 255}, {1, 1}, {-1, 1}, {256, 1}, {7, 7}, {kSlotCount + 1000, 7}, {0, 0},
     };
     for (const auto& step : steps) {

@@ -25,8 +25,7 @@ protected:
 
     // Loads a memory with the given labels (weights default to 0) into the lowest free
     // slot and returns that slot; -1 when no slot is free.
-    int16_t Load(std::vector<std::string> rows, std::vector<std::string> cols,
-                 std::vector<double> weights = {}) {
+    int16_t Load(std::vector<std::string> rows, std::vector<std::string> cols, std::vector<double> weights = {}) {
         const int16_t slot = module->FindFreeMemorySlot();
         if (slot < 0) return slot;
         if (weights.empty()) weights.assign(rows.size() * cols.size(), 0.0);

@@ -51,9 +51,7 @@ struct ProtocolSetup {
 
     // The memory of the worked example: rows dog and cat, columns bark and meow. With dog at 1
     // one step gives bark 0.46, meow 0.31, then dog 0.46² + 0.31² = 0.3077 and cat 0.
-    int16_t LoadWorkedExample() {
-        return Load({"dog", "cat"}, {"bark", "meow"}, {0.46, 0.31, 0.0, 0.0});
-    }
+    int16_t LoadWorkedExample() { return Load({"dog", "cat"}, {"bark", "meow"}, {0.46, 0.31, 0.0, 0.0}); }
 };
 
 // The worked example's request: the 18 bytes of dog=1 and meow=0.50, each ended by CR LF.

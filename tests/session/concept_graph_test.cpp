@@ -39,7 +39,8 @@ protected:
 
     void Load(std::vector<std::string> rows, std::vector<std::string> cols, std::vector<double> weights) {
         const int16_t slot = module.FindFreeMemorySlot();
-        ASSERT_TRUE(module.Memory(slot).TakeMatrix({std::move(rows), std::move(cols), std::move(weights), "m", "/m.csv"}));
+        ASSERT_TRUE(
+            module.Memory(slot).TakeMatrix({std::move(rows), std::move(cols), std::move(weights), "m", "/m.csv"}));
         module.AddLoadedMemory(slot);
     }
     AssociativeMemoryClass& Memory(int slot) { return module.Memory(slot); }
@@ -77,9 +78,9 @@ protected:
 TEST_F(ConceptGraphTest, SameNamedLabelsAreOneNodeWithTheActivityOfTheirFirstPlace) {
     // dog is row 0 of slot 0 and column 0 of slot 1; fur is column 2 of slot 0 and both row 0
     // and column 2 of slot 1. The first place is the lowest slot, its rows before its columns.
-    Memory(1).SetMatrixOutputCol(0, -0.75);  // dog in slot 1
-    Memory(0).SetMatrixOutputRow(0, 0.25);   // dog in slot 0: the first place
-    Memory(1).SetMatrixOutputRow(0, -0.9);   // fur in slot 1, row
+    Memory(1).SetMatrixOutputCol(0, -0.75);      // dog in slot 1
+    Memory(0).SetMatrixOutputRow(0, 0.25);       // dog in slot 0: the first place
+    Memory(1).SetMatrixOutputRow(0, -0.9);       // fur in slot 1, row
     Memory(0).SetMatrixInitialInputCol(2, 0.5);  // fur in slot 0, column: the first place
     const ConceptGraph graph = Select(500);
 
@@ -116,16 +117,16 @@ TEST_F(ConceptGraphTest, TheStrongestShareOfTheShownWeightsAreEdgesTiesIncluded)
         {"cat-meow", 1.0}, {"bark-dog", 0.9},  {"fish-fur", -0.8}, {"fish-scale", 0.7},
         {"dog-fur", -0.6}, {"dog-meow", -0.5}, {"bark-cat", -0.4}, {"cat-fur", 0.4},
     };
-    const auto first = [&all](size_t n) { return std::vector<std::pair<std::string, double>>(all.begin(), all.begin() + n); };
+    const auto first = [&all](size_t n) {
+        return std::vector<std::pair<std::string, double>>(all.begin(), all.begin() + n);
+    };
     const Case cases[] = {
-        {1, 1.0, first(1)},    // 1 % of 8 rounds up to one edge
-        {10, 1.0, first(1)},   // the default
-        {25, 0.9, first(2)},   {50, 0.7, first(4)},
-        {75, 0.5, first(6)},
-        {80, 0.4, first(8)},   // the 7th strongest is 0.4, and so is the 8th
-        {100, 0.4, first(8)},
-        {0, 1.0, first(1)},    // below 1 % is taken as 1 %
-        {250, 0.4, first(8)},  // above 100 % as 100 %
+        {1, 1.0, first(1)},   // 1 % of 8 rounds up to one edge
+        {10, 1.0, first(1)},  // the default
+        {25, 0.9, first(2)},  {50, 0.7, first(4)},
+        {75, 0.5, first(6)},  {80, 0.4, first(8)},  // the 7th strongest is 0.4, and so is the 8th
+        {100, 0.4, first(8)}, {0, 1.0, first(1)},   // below 1 % is taken as 1 %
+        {250, 0.4, first(8)},                       // above 100 % as 100 %
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
@@ -143,7 +144,9 @@ TEST_F(ConceptGraphTest, TheMostActiveLabelsAreShownFilledUpByTheirEdgeCounts) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"the most active by |activity|", {{"cat", 0.2}, {"fish", -0.9}, {"meow", 0.5}, {"bark", 0.1}}, 3,
+        {"the most active by |activity|",
+         {{"cat", 0.2}, {"fish", -0.9}, {"meow", 0.5}, {"bark", 0.1}},
+         3,
          {"fish", "meow", "cat"}},
         {"equal |activity| in first-place order", {{"fish", -0.5}, {"meow", 0.5}, {"dog", 0.5}}, 2, {"dog", "meow"}},
         {"nothing active: the most edges, then first place", {}, 3, {"dog", "fur", "cat"}},
@@ -155,10 +158,12 @@ TEST_F(ConceptGraphTest, TheMostActiveLabelsAreShownFilledUpByTheirEdgeCounts) {
         for (int slot = 0; slot < 2; ++slot) {
             AssociativeMemoryClass& memory = Memory(slot);
             for (int r = 0; r <= memory.GetMatrixSizeRow(); ++r) {
-                if (memory.GetMatrixLabelRow(static_cast<int16_t>(r)) == label) memory.SetMatrixOutputRow(static_cast<int16_t>(r), value);
+                if (memory.GetMatrixLabelRow(static_cast<int16_t>(r)) == label)
+                    memory.SetMatrixOutputRow(static_cast<int16_t>(r), value);
             }
             for (int c = 0; c <= memory.GetMatrixSizeCol(); ++c) {
-                if (memory.GetMatrixLabelCol(static_cast<int16_t>(c)) == label) memory.SetMatrixOutputCol(static_cast<int16_t>(c), value);
+                if (memory.GetMatrixLabelCol(static_cast<int16_t>(c)) == label)
+                    memory.SetMatrixOutputCol(static_cast<int16_t>(c), value);
             }
         }
     };

@@ -55,9 +55,13 @@ TEST_F(NetworkProtocol, EveryRequestStartsFromAClearedStateAndRunsOneStep) {
 
 TEST_F(NetworkProtocol, ValueTexts) {
     set.Load({"v"}, {"w"}, {0.0});
-    struct Case { const char* text; double value; const char* echo; };
+    struct Case {
+        const char* text;
+        double value;
+        const char* echo;
+    };
     const Case cases[] = {
-        {"abc", 0.0, "0"}, {"1,5", 1.0, "1"},    {"2.5e-1", 0.25, "0.25"}, {".5", 0.5, "0.5"},
+        {"abc", 0.0, "0"},    {"1,5", 1.0, "1"},    {"2.5e-1", 0.25, "0.25"}, {".5", 0.5, "0.5"},
         {"0.50", 0.5, "0.5"}, {"&H10", 16.0, "16"}, {"", 0.0, "0"},
     };
     for (const Case& c : cases) {
@@ -73,7 +77,11 @@ TEST_F(NetworkProtocol, ValueTexts) {
 // Requests on a memory whose weights are all 0, so that only the echo group can answer.
 TEST_F(NetworkProtocol, PiecesAndPairs) {
     set.Load({"dog"}, {"bark"}, {0.0});
-    struct Case { const char* name; const char* request; const char* reply; };
+    struct Case {
+        const char* name;
+        const char* request;
+        const char* reply;
+    };
     const Case cases[] = {
         {"two = are not a pair", "a=b=c\r\nx=1\r\n", "=0\r\nx=1\r\n"},
         {"one =0 for every non-pair", "no pair\r\n\r\na=1=2\r\n", "=0\r\n"},
@@ -110,8 +118,7 @@ TEST_F(NetworkProtocol, BlanksAroundTheEqualsSignMatchNoLabel) {
 TEST_F(NetworkProtocol, LastLineWithoutLineEndIsAppliedButNotEchoed) {
     set.LoadWorkedExample();
     // dog is not echoed, but its activity 0.3077 stands out in the activity group.
-    EXPECT_EQ(set.Ask("meow=0.5\r\ndog=1"),
-              "meow=0.5\r\ndog=0.3077\r\nbark=0.46\r\n");
+    EXPECT_EQ(set.Ask("meow=0.5\r\ndog=1"), "meow=0.5\r\ndog=0.3077\r\nbark=0.46\r\n");
     EXPECT_EQ(memory(0).GetMatrixInitialInputRow(0), 1.0);
 }
 
@@ -137,8 +144,7 @@ TEST_F(NetworkProtocol, LabelInSeveralMemoriesIsSetEverywhereAndListedOnceFromIt
 TEST_F(NetworkProtocol, ActivityEqualToTheThresholdIsNotReported) {
     const double above = std::nextafter(0.1, 1.0);
     set.Load({"dog"}, {"edge", "above", "below"}, {0.1, above, -above});
-    EXPECT_EQ(set.Ask("dog=1"),
-              "above=" + FormatGeneral15(above) + "\r\nbelow=" + FormatGeneral15(-above) + "\r\n");
+    EXPECT_EQ(set.Ask("dog=1"), "above=" + FormatGeneral15(above) + "\r\nbelow=" + FormatGeneral15(-above) + "\r\n");
     EXPECT_EQ(set.session.SendThreshold(), 0.1);
     EXPECT_EQ(memory(0).GetMatrixOutputCol(0), 0.1);
 }
@@ -177,7 +183,8 @@ TEST_F(NetworkProtocol, EveryMalformedRegistryShapeIsSkippedWithItsMessage) {
     set.LoadWorkedExample();
     memory(0).SetMatrixInitialInputCol(1, 0.25);  // changed by nothing below but the clear
     const LabelOccurrence shapes[] = {{0, -1, -1}, {0, 0, 0}, {0, -2, -1}, {0, 1, -5}};
-    for (const LabelOccurrence& p : shapes) testing::RegistryTampering::AddPlace(set.module, "dog", p.slot, p.row, p.col);
+    for (const LabelOccurrence& p : shapes)
+        testing::RegistryTampering::AddPlace(set.module, "dog", p.slot, p.row, p.col);
     testing::RegistryTampering::AddPlace(set.module, "cat", 0, -1, -1);  // after cat's own row 1
     SetLabelInitialInput(set.module, "dog", 0.7);
     // Three malformed shapes, three messages. The value reaches dog's own row 0, and row 1
@@ -235,10 +242,12 @@ TEST_F(NetworkProtocol, RepliesGoBackInTheEncodingTheRuleAndTheSettingChoose) {
         std::string reply;  // the reply's bytes
     };
     const Case cases[] = {
-        {"Shift_JIS, auto", ReplyEncoding::Auto, "\x8C\xA2=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n" + cp932Bark + "=0.5\r\n"},
+        {"Shift_JIS, auto", ReplyEncoding::Auto, "\x8C\xA2=1\r\n", "犬=1\r\n",
+         "\x8C\xA2=1\r\n" + cp932Bark + "=0.5\r\n"},
         {"UTF-8, auto", ReplyEncoding::Auto, "犬=1\r\n", "犬=1\r\n", "犬=1\r\n吠える=0.5\r\n"},
         {"ASCII, auto", ReplyEncoding::Auto, "wan=1\r\n", "wan=1\r\n", "wan=1\r\n" + cp932Bark + "=0.5\r\n"},
-        {"UTF-8, forced Shift_JIS", ReplyEncoding::Cp932, "犬=1\r\n", "犬=1\r\n", "\x8C\xA2=1\r\n" + cp932Bark + "=0.5\r\n"},
+        {"UTF-8, forced Shift_JIS", ReplyEncoding::Cp932, "犬=1\r\n", "犬=1\r\n",
+         "\x8C\xA2=1\r\n" + cp932Bark + "=0.5\r\n"},
         {"Shift_JIS, forced UTF-8", ReplyEncoding::Utf8, "\x8C\xA2=1\r\n", "犬=1\r\n", "犬=1\r\n吠える=0.5\r\n"},
         {"ASCII, forced UTF-8", ReplyEncoding::Utf8, "wan=1\r\n", "wan=1\r\n", "wan=1\r\n吠える=0.5\r\n"},
     };

@@ -87,7 +87,7 @@ TEST_F(RecallCsvTest, PlacesAreNamedFromTheLoadedMemories) {
         {{0, Side::Column, 0}, "small.csv", "q\""},
         {{0, Side::Column, 2}, "small.csv", ""},  // past the last column
         {{0, Side::Row, -1}, "small.csv", ""},
-        {{1, Side::Row, 0}, "", ""},            // an empty slot
+        {{1, Side::Row, 0}, "", ""},  // an empty slot
         {{-1, Side::Row, 0}, "", ""},
         {{kSlotCount, Side::Column, 0}, "", ""},
     };

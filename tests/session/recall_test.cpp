@@ -66,7 +66,8 @@ protected:
     }
     std::vector<double> Cols() const {
         std::vector<double> cols;
-        for (int16_t j = 0; j <= session.Current().GetMatrixSizeCol(); ++j) cols.push_back(session.Current().GetMatrixOutputCol(j));
+        for (int16_t j = 0; j <= session.Current().GetMatrixSizeCol(); ++j)
+            cols.push_back(session.Current().GetMatrixOutputCol(j));
         return cols;
     }
 
@@ -109,7 +110,6 @@ TEST_F(RecallTest, AHopfieldOscillationIsACycleOfTwoNotStable) {
     EXPECT_EQ(run.cycle, 2);
     EXPECT_EQ(run.steps, 2);
     EXPECT_EQ(session.StatusText().rfind("周期 2 で振動しています: 2 回", 0), 0u) << session.StatusText();
-
 }
 
 const std::string kBamNotSquare =
@@ -178,7 +178,8 @@ TEST_F(RecallTest, AHopfieldRunMeasuresTheHopfieldEnergy) {
     const QueryOutcome outcome = RunQuery(session, {"a=1", "b=1"});
     const std::string json = FormatJsonReply(outcome);
     EXPECT_NE(json.find("\"energy_kind\": \"hopfield\", \"energy\": -1, \"energies\": [[\"swap.csv\", -1]]}"),
-              std::string::npos) << json;
+              std::string::npos)
+        << json;
     session.SetRecall({.pass = RecallPass::Bidirectional});
     EXPECT_NE(FormatJsonReply(RunQuery(session, {"a=1"})).find("\"energy_kind\": \"bidirectional\""),
               std::string::npos);
@@ -224,8 +225,10 @@ TEST_F(RecallTest, LinkedMemoriesSettleAlikeWhicheverWasLoadedFirst) {
         const MainModule& module = other.Memories();
         for (int slot = 0; slot < 2; ++slot) {
             const AssociativeMemoryClass& m = module.Memory(slot);
-            for (int16_t r = 0; r <= m.GetMatrixSizeRow(); ++r) byName[m.GetMatrixLabelRow(r)] = m.GetMatrixOutputRow(r);
-            for (int16_t c = 0; c <= m.GetMatrixSizeCol(); ++c) byName[m.GetMatrixLabelCol(c)] = m.GetMatrixOutputCol(c);
+            for (int16_t r = 0; r <= m.GetMatrixSizeRow(); ++r)
+                byName[m.GetMatrixLabelRow(r)] = m.GetMatrixOutputRow(r);
+            for (int16_t c = 0; c <= m.GetMatrixSizeCol(); ++c)
+                byName[m.GetMatrixLabelCol(c)] = m.GetMatrixOutputCol(c);
         }
         return byName;
     };

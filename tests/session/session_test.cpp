@@ -201,9 +201,15 @@ TEST_F(SessionTest, AFolderLoadThatFailsOrIsCancelledSaysSoAndChangesNothing) {
         std::vector<std::string> shown;
     } cases[] = {
         {"a cancelled choice", std::nullopt, {}, true, {session_messages::kDirectoryLoadFailed}},
-        {"No to the size question", FolderChoice{folder.path() + "/large", "large"}, {true, false}, true,
+        {"No to the size question",
+         FolderChoice{folder.path() + "/large", "large"},
+         {true, false},
+         true,
          {files_messages::kSquareQuestion, files_messages::kTooLarge, session_messages::kDirectoryLoadFailed}},
-        {"no word file", FolderChoice{folder.path() + "/empty", "empty"}, {}, false,
+        {"no word file",
+         FolderChoice{folder.path() + "/empty", "empty"},
+         {},
+         false,
          {files_messages::kNoWordFiles, session_messages::kDirectoryLoadFailed}},
     };
     for (const auto& c : cases) {
@@ -264,8 +270,8 @@ TEST_F(SessionTest, ClickingALabelTogglesItsInitialInput) {
         bool asks;
     };
     const Case cases[] = {
-        {0.0, false, 1.0, false}, {1.0, false, 0.0, false}, {0.3, false, 0.3, true}, {0.3, true, 0.0, true},
-        {-1.0, true, 0.0, true},
+        {0.0, false, 1.0, false}, {1.0, false, 0.0, false}, {0.3, false, 0.3, true},
+        {0.3, true, 0.0, true},   {-1.0, true, 0.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
@@ -298,7 +304,7 @@ TEST_F(SessionTest, TogglingALabelOfAnyMemoryFollowsTheClickRuleOnThatMemoryOnly
         bool asks;
     };
     const Case cases[] = {
-        {Side::Row, 0.0, false, 1.0, false}, {Side::Row, 1.0, false, 0.0, false},
+        {Side::Row, 0.0, false, 1.0, false},    {Side::Row, 1.0, false, 0.0, false},
         {Side::Column, 0.3, false, 0.3, true},  {Side::Column, 0.3, true, 0.0, true},
         {Side::Column, 0.0, false, 1.0, false},
     };
@@ -314,7 +320,8 @@ TEST_F(SessionTest, TogglingALabelOfAnyMemoryFollowsTheClickRuleOnThatMemoryOnly
         if (c.asks) c.answer ? dialogs.answerYes() : dialogs.answerNo();
         const int index = c.side == Side::Row ? 1 : 2;
         session.ToggleInitialInputOf(other, c.side, index);
-        const double input = c.side == Side::Row ? target.GetMatrixInitialInputRow(1) : target.GetMatrixInitialInputCol(2);
+        const double input =
+            c.side == Side::Row ? target.GetMatrixInitialInputRow(1) : target.GetMatrixInitialInputCol(2);
         const double activity = c.side == Side::Row ? target.GetMatrixOutputRow(1) : target.GetMatrixOutputCol(2);
         EXPECT_EQ(input, c.after);
         EXPECT_EQ(activity, c.after);
@@ -332,7 +339,7 @@ TEST_F(SessionTest, TogglingALabelOfAnyMemoryFollowsTheClickRuleOnThatMemoryOnly
         Side side;
         int index;
     };
-    const Nothing nothing[] = {{empty, Side::Row, 0}, {-1, Side::Row, 0}, {256, Side::Column, 0},
+    const Nothing nothing[] = {{empty, Side::Row, 0}, {-1, Side::Row, 0},       {256, Side::Column, 0},
                                {other, Side::Row, 2}, {other, Side::Column, 3}, {other, Side::Column, -1}};
     for (const Nothing& n : nothing) {
         SCOPED_TRACE(::testing::Message() << n.slot << " " << n.index);
@@ -353,8 +360,8 @@ TEST_F(SessionTest, TypingAnInitialInputReadsItLeniently) {
         const char* shown;
         double value;
     };
-    const Case cases[] = {{"0.25", "0.1234568", 0.25}, {"abc", "0.2500000", 0.0},
-                          {"0.5abc", "0.0000000", 0.5}, {"", "0.5000000", 0.5}};
+    const Case cases[] = {
+        {"0.25", "0.1234568", 0.25}, {"abc", "0.2500000", 0.0}, {"0.5abc", "0.0000000", 0.5}, {"", "0.5000000", 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         dialogs.clear();
@@ -467,7 +474,8 @@ TEST_F(SessionFilesTest, APairFileBecomesAMemoryAndLearningAddsTheOuterProduct) 
     for (int16_t j = 0; j < 4; ++j) session.Memories().Current().SetMatrixInitialInputCol(j, cols[j]);
     observer.changes.clear();
     session.LearnCurrentPair();
-    EXPECT_EQ(session.StatusText(), "1 個の連想メモリで学習し、24 個の重みを変更しました。0 個の連想メモリは変更していません。");
+    EXPECT_EQ(session.StatusText(),
+              "1 個の連想メモリで学習し、24 個の重みを変更しました。0 個の連想メモリは変更していません。");
     ASSERT_EQ(observer.changes.size(), 1u);
     EXPECT_TRUE(observer.changes[0].weights);
     const double expected[6][4] = {{2, 0, 0, -2}, {0, -2, 2, 0}, {2, 0, 0, -2},
@@ -565,13 +573,16 @@ TEST_F(SessionFilesTest, TheSaveCommandsShowTheirFailuresAndNothingForACancel) {
         std::optional<SaveFileChoice> choice;
         std::vector<std::string> shown;
     } cases[] = {
-        {"a memory Shift_JIS cannot hold", [](Session& s) { return s.SaveCurrentMemory(); },
+        {"a memory Shift_JIS cannot hold",
+         [](Session& s) { return s.SaveCurrentMemory(); },
          SaveFileChoice{folder.path() + "/sjis.csv", "sjis.csv", TextEncoding::Cp932},
          {files_messages::NotInCp932("😀")}},
-        {"a memory to a missing folder", [](Session& s) { return s.SaveCurrentMemory(); },
+        {"a memory to a missing folder",
+         [](Session& s) { return s.SaveCurrentMemory(); },
          SaveFileChoice{missing, "out.csv", TextEncoding::Utf8},
          {files_messages::SaveFailed(missing, SystemErrorText(ENOENT))}},
-        {"activities to a missing folder", [](Session& s) { return s.SaveActivities(); },
+        {"activities to a missing folder",
+         [](Session& s) { return s.SaveActivities(); },
          SaveFileChoice{missing, "out.csv", TextEncoding::Utf8},
          {files_messages::SaveFailed(missing, SystemErrorText(ENOENT))}},
         {"a cancelled memory save", [](Session& s) { return s.SaveCurrentMemory(); }, std::nullopt, {}},

@@ -88,9 +88,9 @@ TEST(WeightBufferCopy, TheSessionAddsTheBuffersWeightsOrNamesTheFirstThatIsNotFi
     bad[4] = std::numeric_limits<double>::infinity();
     bad[5] = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(session.AddMemory({"a", "b"}, {"x", "y", "z"}, bad.data(), "bad"), -1);
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{std::string(session_messages::kNotFiniteBefore) + "b" +
-                                                        session_messages::kNotFiniteMiddle + "y" +
-                                                        session_messages::kNotFiniteAfter});
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{std::string(session_messages::kNotFiniteBefore) + "b" +
+                                       session_messages::kNotFiniteMiddle + "y" + session_messages::kNotFiniteAfter});
     EXPECT_EQ(session.LoadedMemoryCount(), 1);
     EXPECT_FALSE(session.Memories().Memory(1).IsMatrixLoaded());
 }

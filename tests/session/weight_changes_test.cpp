@@ -51,7 +51,8 @@ protected:
     std::vector<std::vector<uint64_t>> AllBits() {
         std::vector<std::vector<uint64_t>> all;
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (session.Memories().Memory(slot).IsMatrixLoaded()) all.push_back(WeightBits(session.Memories().Memory(slot)));
+            if (session.Memories().Memory(slot).IsMatrixLoaded())
+                all.push_back(WeightBits(session.Memories().Memory(slot)));
         }
         return all;
     }
@@ -75,10 +76,11 @@ TEST_F(WeightChangesTest, LearningLeavesAMemoryWithoutAPairAsItIsAndSaysSo) {
     EXPECT_NE(after[0], before[0]);
     EXPECT_EQ(after[1], before[1]);
     EXPECT_EQ(after[2], before[2]);
-    EXPECT_EQ(both.GetMatrixAssociativeMemory(1, 0), 1.0);    // (+1)(+1)
-    EXPECT_EQ(both.GetMatrixAssociativeMemory(0, 1), 1.0);    // (-1)(-1): 0 counts as -1
+    EXPECT_EQ(both.GetMatrixAssociativeMemory(1, 0), 1.0);  // (+1)(+1)
+    EXPECT_EQ(both.GetMatrixAssociativeMemory(0, 1), 1.0);  // (-1)(-1): 0 counts as -1
     EXPECT_EQ(none.GetMatrixAssociativeMemory(0, 0), 0.5);
-    EXPECT_EQ(session.StatusText(), "1 個の連想メモリで学習し、6 個の重みを変更しました。2 個の連想メモリは変更していません。");
+    EXPECT_EQ(session.StatusText(),
+              "1 個の連想メモリで学習し、6 個の重みを変更しました。2 個の連想メモリは変更していません。");
     EXPECT_TRUE(dialogs.log.empty());
 }
 
@@ -102,8 +104,8 @@ TEST_F(WeightChangesTest, UndoPutsBackEachChangeExactlyTheLastFirst) {
         session.Undo();
         EXPECT_EQ(AllBits(), states[k - 1]) << "undo " << changes.size() - k + 1;
         // Noise and normalisation changed both memories; the learning only the one with a pair.
-        EXPECT_EQ(session.StatusText(), k == 1 ? "1 個の連想メモリの重みを元に戻しました。"
-                                               : "2 個の連想メモリの重みを元に戻しました。");
+        EXPECT_EQ(session.StatusText(),
+                  k == 1 ? "1 個の連想メモリの重みを元に戻しました。" : "2 個の連想メモリの重みを元に戻しました。");
     }
     session.Undo();
     EXPECT_EQ(session.StatusText(), session_messages::kNothingToUndo);

@@ -30,8 +30,7 @@ inline std::set<std::string> ListeningAddresses(uint16_t port) {
 
 // Loopback only: 127.0.0.1, with [::1] where the machine has it, and nothing else.
 inline bool OnLoopbackOnly(const std::set<std::string>& addresses) {
-    return addresses == std::set<std::string>{"127.0.0.1", "[::1]"} ||
-           addresses == std::set<std::string>{"127.0.0.1"};
+    return addresses == std::set<std::string>{"127.0.0.1", "[::1]"} || addresses == std::set<std::string>{"127.0.0.1"};
 }
 
 // Some socket listens on every interface.

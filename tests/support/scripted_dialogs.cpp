@@ -8,7 +8,10 @@ void ScriptedDialogs::ShowError(const std::string& text) {
 
 bool ScriptedDialogs::AskYesNo(const std::string& text, MessageIcon icon) {
     log.push_back({RecordedDialog::Kind::Question, text, icon, {}, {}});
-    if (yesNo_.empty()) { ++unanswered; return false; }
+    if (yesNo_.empty()) {
+        ++unanswered;
+        return false;
+    }
     const bool answer = yesNo_.front();
     yesNo_.pop_front();
     return answer;
@@ -23,7 +26,10 @@ bool ScriptedDialogs::AskYesNoDefaultNo(const std::string& text, MessageIcon ico
 std::string ScriptedDialogs::AskText(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) {
     log.push_back({RecordedDialog::Kind::Input, prompt, MessageIcon::Question, title, defaultText});
-    if (texts_.empty()) { ++unanswered; return {}; }
+    if (texts_.empty()) {
+        ++unanswered;
+        return {};
+    }
     std::string answer = texts_.front();
     texts_.pop_front();
     return answer;
@@ -31,7 +37,10 @@ std::string ScriptedDialogs::AskText(const std::string& prompt, const std::strin
 
 std::optional<FileChoice> ScriptedDialogs::ChooseFile(const std::string& filter) {
     log.push_back({RecordedDialog::Kind::FileChooser, filter, MessageIcon::Information, {}, {}});
-    if (files_.empty()) { ++unanswered; return std::nullopt; }
+    if (files_.empty()) {
+        ++unanswered;
+        return std::nullopt;
+    }
     auto answer = files_.front();
     files_.pop_front();
     return answer;
@@ -39,7 +48,10 @@ std::optional<FileChoice> ScriptedDialogs::ChooseFile(const std::string& filter)
 
 std::optional<FolderChoice> ScriptedDialogs::ChooseFolder(const std::string& prompt) {
     log.push_back({RecordedDialog::Kind::FolderChooser, prompt, MessageIcon::Information, {}, {}});
-    if (folders_.empty()) { ++unanswered; return std::nullopt; }
+    if (folders_.empty()) {
+        ++unanswered;
+        return std::nullopt;
+    }
     auto answer = folders_.front();
     folders_.pop_front();
     return answer;
@@ -48,7 +60,10 @@ std::optional<FolderChoice> ScriptedDialogs::ChooseFolder(const std::string& pro
 std::optional<SaveFileChoice> ScriptedDialogs::ChooseSaveFile(const std::string& filter,
                                                               const std::string& defaultName) {
     log.push_back({RecordedDialog::Kind::SaveFileChooser, filter, MessageIcon::Information, {}, defaultName});
-    if (saveFiles_.empty()) { ++unanswered; return std::nullopt; }
+    if (saveFiles_.empty()) {
+        ++unanswered;
+        return std::nullopt;
+    }
     auto answer = saveFiles_.front();
     saveFiles_.pop_front();
     return answer;
@@ -56,7 +71,10 @@ std::optional<SaveFileChoice> ScriptedDialogs::ChooseSaveFile(const std::string&
 
 std::optional<FileChoice> ScriptedDialogs::ChooseSavePicture(const std::string& defaultName) {
     log.push_back({RecordedDialog::Kind::SaveFileChooser, "picture", MessageIcon::Information, {}, defaultName});
-    if (saveFiles_.empty()) { ++unanswered; return std::nullopt; }
+    if (saveFiles_.empty()) {
+        ++unanswered;
+        return std::nullopt;
+    }
     const std::optional<SaveFileChoice> answer = saveFiles_.front();
     saveFiles_.pop_front();
     if (!answer) return std::nullopt;

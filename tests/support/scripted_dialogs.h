@@ -25,12 +25,30 @@ struct RecordedDialog {
 class ScriptedDialogs : public Dialogs {
 public:
     // Queue answers, consumed in order.
-    ScriptedDialogs& answerYes() { yesNo_.push_back(true); return *this; }
-    ScriptedDialogs& answerNo() { yesNo_.push_back(false); return *this; }
-    ScriptedDialogs& answerText(std::string text) { texts_.push_back(std::move(text)); return *this; }
-    ScriptedDialogs& chooseFileAnswer(std::optional<FileChoice> c) { files_.push_back(std::move(c)); return *this; }
-    ScriptedDialogs& chooseFolderAnswer(std::optional<FolderChoice> c) { folders_.push_back(std::move(c)); return *this; }
-    ScriptedDialogs& chooseSaveFileAnswer(std::optional<SaveFileChoice> c) { saveFiles_.push_back(std::move(c)); return *this; }
+    ScriptedDialogs& answerYes() {
+        yesNo_.push_back(true);
+        return *this;
+    }
+    ScriptedDialogs& answerNo() {
+        yesNo_.push_back(false);
+        return *this;
+    }
+    ScriptedDialogs& answerText(std::string text) {
+        texts_.push_back(std::move(text));
+        return *this;
+    }
+    ScriptedDialogs& chooseFileAnswer(std::optional<FileChoice> c) {
+        files_.push_back(std::move(c));
+        return *this;
+    }
+    ScriptedDialogs& chooseFolderAnswer(std::optional<FolderChoice> c) {
+        folders_.push_back(std::move(c));
+        return *this;
+    }
+    ScriptedDialogs& chooseSaveFileAnswer(std::optional<SaveFileChoice> c) {
+        saveFiles_.push_back(std::move(c));
+        return *this;
+    }
     // The progress report answers "cancel" from its n-th call on (counted from 1); 0 never.
     void cancelProgressAtCall(int n) { cancelAt_ = n; }
     // The progress report throws ProgressFailure at its n-th call (counted from 1); 0 never:
@@ -41,14 +59,12 @@ public:
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, MessageIcon icon) override;
     bool AskYesNoDefaultNo(const std::string& text, MessageIcon icon) override;
-    std::string AskText(const std::string& prompt, const std::string& title,
-                        const std::string& defaultText) override;
+    std::string AskText(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
     std::optional<FileChoice> ChooseFile(const std::string& filter) override;
     std::optional<FolderChoice> ChooseFolder(const std::string& prompt) override;
     // Answered from the save-file queue too (the path and name of the queued choice).
     std::optional<FileChoice> ChooseSavePicture(const std::string& defaultName) override;
-    std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter,
-                                                 const std::string& defaultName) override;
+    std::optional<SaveFileChoice> ChooseSaveFile(const std::string& filter, const std::string& defaultName) override;
     bool ProgressCancelled(double fractionDone) override;
     void ProgressDone() override { ++progressDoneCalls; }
     void DescribeProgress(const std::string& text) override { progressTexts.push_back(text); }
@@ -65,10 +81,12 @@ public:
     std::vector<std::string> progressTexts;  // every DescribeProgress, in order
 
     bool allAnswersUsed() const {
-        return yesNo_.empty() && texts_.empty() && files_.empty() && folders_.empty() &&
-               saveFiles_.empty();
+        return yesNo_.empty() && texts_.empty() && files_.empty() && folders_.empty() && saveFiles_.empty();
     }
-    void clear() { log.clear(); unanswered = 0; }
+    void clear() {
+        log.clear();
+        unanswered = 0;
+    }
 
 private:
     std::deque<bool> yesNo_;

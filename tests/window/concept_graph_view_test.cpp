@@ -46,7 +46,8 @@ protected:
     void Load(std::vector<std::string> rows, std::vector<std::string> cols, std::vector<double> weights) {
         MainModule& module = session.Memories();
         const int16_t slot = module.FindFreeMemorySlot();
-        ASSERT_TRUE(module.Memory(slot).TakeMatrix({std::move(rows), std::move(cols), std::move(weights), "m", "/m.csv"}));
+        ASSERT_TRUE(
+            module.Memory(slot).TakeMatrix({std::move(rows), std::move(cols), std::move(weights), "m", "/m.csv"}));
         module.AddLoadedMemory(slot);
     }
     AssociativeMemoryClass& Memory(int slot) { return session.Memories().Memory(slot); }
@@ -269,7 +270,8 @@ TEST_F(ConceptGraphViewTest, SavingWritesSvgOrPngAndSaysWhyWhenItCannot) {
     QImage png(dir.filePath("graph.png"));
     ASSERT_FALSE(png.isNull());
     const QRectF picture = view.Scene()->sceneRect();
-    EXPECT_EQ(png.size(), QSize(static_cast<int>(std::ceil(picture.width())), static_cast<int>(std::ceil(picture.height()))));
+    EXPECT_EQ(png.size(),
+              QSize(static_cast<int>(std::ceil(picture.width())), static_cast<int>(std::ceil(picture.height()))));
     // The node of dog is drawn in its colour.
     const QPointF dog = *view.Scene()->CentreOf("dog") - view.Scene()->sceneRect().topLeft();
     EXPECT_EQ(png.pixelColor(dog.toPoint() + QPoint(0, 8)), ToQColor(ValueColor(0.8)));
@@ -330,7 +332,8 @@ protected:
         std::vector<std::pair<std::string, QRect>> shown;
         for (const ConceptNode& node : view.Shown().nodes) {
             if (!view.Scene()->LabelShown(node.label)) continue;
-            shown.emplace_back(node.label, view.GetCanvas()->mapFromScene(view.Scene()->LabelBox(node.label)).boundingRect());
+            shown.emplace_back(node.label,
+                               view.GetCanvas()->mapFromScene(view.Scene()->LabelBox(node.label)).boundingRect());
         }
         return shown;
     }
@@ -362,16 +365,16 @@ TEST_F(CrowdedConceptGraphTest, TheFitButtonBringsTheWholePictureBackAfterAZoom)
     QGraphicsView* canvas = view.GetCanvas();
     const QTransform fitted = canvas->transform();
     const QPointF at(canvas->viewport()->width() / 2.0, canvas->viewport()->height() / 2.0);
-    QWheelEvent wheel(at, canvas->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, canvas->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(canvas->viewport(), &wheel);
     ASSERT_GT(canvas->transform().m11(), fitted.m11() * 1.5);
     QTest::mouseClick(view.FitButton(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(canvas->transform().m11(), fitted.m11());
-    EXPECT_TRUE(canvas->mapToScene(canvas->viewport()->rect()).boundingRect().contains(
-        canvas->sceneRect().adjusted(1, 1, -1, -1)));
+    EXPECT_TRUE(canvas->mapToScene(canvas->viewport()->rect())
+                    .boundingRect()
+                    .contains(canvas->sceneRect().adjusted(1, 1, -1, -1)));
 }
-
 
 // The saved SVG holds each label as one <text> element with the whole name (XML's special
 // characters escaped), and the fills, outlines and edges that the scene shows.
@@ -389,12 +392,14 @@ TEST(ConceptGraphSceneSvgTest, EveryLabelIsOneTextWithTheShownColours) {
     QXmlStreamReader svg(&file);
     std::vector<std::string> texts;
     std::vector<std::pair<QString, QString>> circles;  // fill and outline width
-    std::vector<std::pair<QString, double>> lines;      // colour and width
+    std::vector<std::pair<QString, double>> lines;     // colour and width
     while (!svg.atEnd()) {
         if (svg.readNext() != QXmlStreamReader::StartElement) continue;
         const auto at = svg.attributes();
-        if (svg.name() == QLatin1String("circle")) circles.emplace_back(at.value("fill").toString(), at.value("stroke-width").toString());
-        if (svg.name() == QLatin1String("line")) lines.emplace_back(at.value("stroke").toString(), at.value("stroke-width").toDouble());
+        if (svg.name() == QLatin1String("circle"))
+            circles.emplace_back(at.value("fill").toString(), at.value("stroke-width").toString());
+        if (svg.name() == QLatin1String("line"))
+            lines.emplace_back(at.value("stroke").toString(), at.value("stroke-width").toDouble());
         if (svg.name() == QLatin1String("text")) texts.push_back(svg.readElementText().toStdString());
     }
     ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();

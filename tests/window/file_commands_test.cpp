@@ -132,9 +132,8 @@ TEST_F(FileCommandsTest, With256MemoriesTheNextOpenOnlyShowsTheNoRoomMessage) {
 
     Trigger("MenuOpenFile");
     Trigger("MenuOpenDirectory");
-    EXPECT_EQ(dialogs.texts(),
-              (std::vector<std::string>{"連想マトリクスを格納するためのリソースが空いていません。",
-                                        "連想マトリクスを格納するためのリソースが空いていません。"}));
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"連想マトリクスを格納するためのリソースが空いていません。",
+                                                         "連想マトリクスを格納するためのリソースが空いていません。"}));
     EXPECT_EQ(dialogs.log.size(), 2u);  // no chooser was shown
     EXPECT_EQ(module->LoadedMemoryCount(), 256);
     EXPECT_EQ(module->LoadedLabelCount(), 512);
@@ -163,9 +162,8 @@ TEST_F(FileCommandsTest, AFailedOrCancelledFolderShowsTheFailureMessage) {
     dialogs.clear();
     dialogs.chooseFolderAnswer(FolderChoice{dir_.path().toStdString(), "empty"});
     Trigger("MenuOpenDirectory");
-    EXPECT_EQ(dialogs.texts(),
-              (std::vector<std::string>{"このフォルダには連想メモリファイルがありません。",
-                                        "連想メモリディレクトリの読み込みに失敗しました。"}));
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"このフォルダには連想メモリファイルがありません。",
+                                                         "連想メモリディレクトリの読み込みに失敗しました。"}));
     EXPECT_EQ(module->LoadedMemoryCount(), 0);
 }
 
@@ -190,10 +188,8 @@ TEST_F(FileCommandsTest, OpenAndCloseRedrawTheViewOfTheTabShowing) {
         EXPECT_EQ(newLabelRows, c.labelsRedrawn ? 7 : labelRows);
 
         Trigger("MenuCloseMatrix");
-        EXPECT_EQ(window->GetMatrixView()->Grid()->model()->rowCount(),
-                  c.matrixRedrawn ? 0 : newMatrixRows);
-        EXPECT_EQ(window->GetInputOutputView()->RowGrid()->model()->rowCount(),
-                  c.labelsRedrawn ? 1 : newLabelRows);
+        EXPECT_EQ(window->GetMatrixView()->Grid()->model()->rowCount(), c.matrixRedrawn ? 0 : newMatrixRows);
+        EXPECT_EQ(window->GetInputOutputView()->RowGrid()->model()->rowCount(), c.labelsRedrawn ? 1 : newLabelRows);
     }
 }
 

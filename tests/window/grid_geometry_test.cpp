@@ -41,8 +41,7 @@ public:
                      const QWidget* widget) const override {
         if (element == CE_HeaderLabel) {
             if (const auto* heading = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
-                drawn[heading->section] = {heading->text,
-                                           heading->fontMetrics.horizontalAdvance(heading->text),
+                drawn[heading->section] = {heading->text, heading->fontMetrics.horizontalAdvance(heading->text),
                                            heading->rect.width()};
             }
         }
@@ -63,8 +62,8 @@ std::map<int, HeadingRecorder::Drawn> DrawnHeadings(QHeaderView* header) {
 
 // The heading of `section` drew `full` whole, or a beginning of it ended by an ellipsis,
 // and either way within its room.
-::testing::AssertionResult DrawsWholeOrElided(const std::map<int, HeadingRecorder::Drawn>& drawn,
-                                              int section, const QString& full) {
+::testing::AssertionResult DrawsWholeOrElided(const std::map<int, HeadingRecorder::Drawn>& drawn, int section,
+                                              const QString& full) {
     const auto found = drawn.find(section);
     if (found == drawn.end()) return ::testing::AssertionFailure() << "section " << section << " not drawn";
     const HeadingRecorder::Drawn& d = found->second;
@@ -74,8 +73,8 @@ std::map<int, HeadingRecorder::Drawn> DrawnHeadings(QHeaderView* header) {
         return ::testing::AssertionFailure() << "section " << section << " drew '" << d.text.toStdString() << "'";
     }
     if (d.textWidth > d.room) {
-        return ::testing::AssertionFailure() << "section " << section << " drew '" << d.text.toStdString()
-                                             << "', " << d.textWidth << " px wide, in " << d.room << " px";
+        return ::testing::AssertionFailure() << "section " << section << " drew '" << d.text.toStdString() << "', "
+                                             << d.textWidth << " px wide, in " << d.room << " px";
     }
     return ::testing::AssertionSuccess();
 }
@@ -131,16 +130,16 @@ protected:
         const int left = header->sectionViewportPosition(col);
         const int right = left + header->sectionSize(col);
         if (left < 0 || right > visible) {
-            return ::testing::AssertionFailure() << "column " << col << " spans " << left << " to " << right
-                                                 << ", the grid shows 0 to " << visible;
+            return ::testing::AssertionFailure()
+                   << "column " << col << " spans " << left << " to " << right << ", the grid shows 0 to " << visible;
         }
     }
     if (grid->verticalHeader()->geometry().right() >= grid->viewport()->geometry().left()) {
         return ::testing::AssertionFailure() << "the number column runs under the cells";
     }
     if (grid->horizontalScrollBar()->maximum() != 0) {
-        return ::testing::AssertionFailure() << "the grid can scroll sideways by "
-                                             << grid->horizontalScrollBar()->maximum();
+        return ::testing::AssertionFailure()
+               << "the grid can scroll sideways by " << grid->horizontalScrollBar()->maximum();
     }
     return ::testing::AssertionSuccess();
 }
@@ -186,8 +185,8 @@ TEST_F(GridGeometryTest, LabelGridsNeverScrollSideways) {
     EXPECT_EQ(nameColumnLeft(), 0);
     // A sideways wheel.
     const QPointF at(grid->viewport()->width() / 2.0, grid->viewport()->height() / 2.0);
-    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(-240, 0), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(-240, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid->viewport(), &wheel);
     EXPECT_EQ(nameColumnLeft(), 0);
     EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
@@ -207,8 +206,7 @@ TEST_F(GridGeometryTest, TheListSizeColumnHoldsTheLargestSize) {
     cell.rect = grid->visualRect(grid->model()->index(1, MemoryListModel::kSizeColumn));
     const QRect room = grid->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, grid);
     EXPECT_LE(cell.fontMetrics.horizontalAdvance(cell.text), room.width());
-    EXPECT_TRUE(DrawsWholeOrElided(DrawnHeadings(grid->horizontalHeader()), MemoryListModel::kSizeColumn,
-                                   "サイズ"));
+    EXPECT_TRUE(DrawsWholeOrElided(DrawnHeadings(grid->horizontalHeader()), MemoryListModel::kSizeColumn, "サイズ"));
 }
 
 TEST_F(GridGeometryTest, MatrixHeadingsShowTheirWholeLabelOrAnElidedOne) {
@@ -289,8 +287,9 @@ TEST_F(GridGeometryTest, DraggingAHeadingDividerNeverPushesTheValueColumnsOutOfT
     const QPoint from(divider, header->height() / 2);
     QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
     for (int step = 1; step <= 10; ++step) {
-        QMouseEvent move(QEvent::MouseMove, from + QPoint(30 * step, 0), header->viewport()->mapToGlobal(from + QPoint(30 * step, 0)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(30 * step, 0),
+                         header->viewport()->mapToGlobal(from + QPoint(30 * step, 0)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(header->viewport(), &move);
     }
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, from + QPoint(300, 0));

@@ -133,7 +133,10 @@ TEST_F(InputOutputViewTest, ListsNumberLabelInitialInputAndActivityOfEachSide) {
 }
 
 TEST_F(InputOutputViewTest, OnlyTheRowLabelCountDecidesTheNotices) {
-    struct Case { int rows, cols; bool listed; };
+    struct Case {
+        int rows, cols;
+        bool listed;
+    };
     const Case cases[] = {{501, 1, true}, {502, 1, false}, {3, 1000, true}, {1, 32767, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols);
@@ -154,9 +157,16 @@ TEST_F(InputOutputViewTest, OnlyTheRowLabelCountDecidesTheNotices) {
 }
 
 TEST_F(InputOutputViewTest, TheLargeMemorySettingListsAnySizeAndOffBringsTheNoticesBack) {
-    struct Case { bool anySize; int rows, cols; bool listed; };
-    const Case cases[] = {{true, 502, 1, true},       {true, 32767, 2, true}, {false, 32767, 2, false},
-                          {false, 502, 1, false},     {true, 501, 3, true}};
+    struct Case {
+        bool anySize;
+        int rows, cols;
+        bool listed;
+    };
+    const Case cases[] = {{true, 502, 1, true},
+                          {true, 32767, 2, true},
+                          {false, 32767, 2, false},
+                          {false, 502, 1, false},
+                          {true, 501, 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.anySize << ": " << c.rows << " x " << c.cols);
         session.SetShowLargeMemories(c.anySize);
@@ -196,16 +206,23 @@ TEST_F(InputOutputViewTest, ClosedMemoryLeavesHeadingRowsOnly) {
 
 // Clicking any cell but the initial input toggles 0 <-> InitialInputValue, on either grid.
 TEST_F(InputOutputViewTest, ClickTogglesBetweenZeroAndTheDefaultInitialInput) {
-    struct Case { bool rowGrid; int column; };
+    struct Case {
+        bool rowGrid;
+        int column;
+    };
     const Case cases[] = {{true, 1}, {true, 3}, {true, 0}, {true, 4}, {false, 1}, {false, 3}};
     LoadTestMemory(module, 2, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.rowGrid ? "row" : "col") << " grid, column " << c.column);
         auto click = [&] {
-            if (c.rowGrid) view.MatrixOutputRowFlexGrid_Click(2, c.column);
-            else view.MatrixOutputColFlexGrid_Click(2, c.column);
+            if (c.rowGrid)
+                view.MatrixOutputRowFlexGrid_Click(2, c.column);
+            else
+                view.MatrixOutputColFlexGrid_Click(2, c.column);
         };
-        auto initial = [&] { return c.rowGrid ? Memory().GetMatrixInitialInputRow(1) : Memory().GetMatrixInitialInputCol(1); };
+        auto initial = [&] {
+            return c.rowGrid ? Memory().GetMatrixInitialInputRow(1) : Memory().GetMatrixInitialInputCol(1);
+        };
         auto activity = [&] { return c.rowGrid ? Memory().GetMatrixOutputRow(1) : Memory().GetMatrixOutputCol(1); };
         const QTableView* grid = c.rowGrid ? view.RowGrid() : view.ColGrid();
         click();
@@ -234,7 +251,10 @@ TEST_F(InputOutputViewTest, ClickTogglesToAChangedDefaultInitialInput) {
 }
 
 TEST_F(InputOutputViewTest, ClickOnAnotherValueAsksWhetherToReset) {
-    struct Case { bool yes; double after; };
+    struct Case {
+        bool yes;
+        double after;
+    };
     for (const Case c : {Case{false, 0.3}, Case{true, 0.0}}) {
         SCOPED_TRACE(c.yes ? "Yes" : "No");
         LoadTestMemory(module, 1, 2);
@@ -253,7 +273,10 @@ TEST_F(InputOutputViewTest, ClickOnAnotherValueAsksWhetherToReset) {
 }
 
 TEST_F(InputOutputViewTest, InputBoxSetsTheLenientlyReadValue) {
-    struct Case { const char* typed; double after; };
+    struct Case {
+        const char* typed;
+        double after;
+    };
     const Case cases[] = {
         {"0.25", 0.25}, {"abc", 0.0}, {"0.5abc", 0.5}, {"", 0.75}, {"-2", -2.0}, {"1e999", DBL_MAX},
     };
@@ -318,8 +341,9 @@ protected:
     }
     static void ClickVerticalHeader(QTableView* grid, int row) {
         QHeaderView* header = grid->verticalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2));
     }
 };
 

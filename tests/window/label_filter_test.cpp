@@ -17,7 +17,7 @@ TEST(LabelFilterTest, FoldingMakesLatinCapitalsSmallAndKeepsEveryOtherByte) {
         {"×÷ß", "×÷ß"},            // the multiplication sign and the small letters stay
         {"ＡＢＺａ", "ａｂｚａ"},  // full-width
         {"犬ＡＩ猫", "犬ａｉ猫"},
-        {"［］", "［］"},          // full-width signs beside the letters stay
+        {"［］", "［］"},  // full-width signs beside the letters stay
         {"", ""},
         {"\xC3", "\xC3"},  // a cut sequence at the end is kept as it is
     };
@@ -35,10 +35,9 @@ TEST(LabelFilterTest, ALabelPassesWhenTheTypedTextIsAnyPartOfIt) {
         const char* label;
         bool passes;
     } cases[] = {
-        {"", "anything", true},      {"dog", "Hotdogs", true},   {"DOG", "hotdogs", true},
-        {"dOg", "HOTDOG", true},     {"cat", "Hotdogs", false},  {"ｄｏｇ", "ＤＯＧ", true},
-        {"é", "CAFÉ", true},         {"犬", "大きな犬", true},   {"犬犬", "犬", false},
-        {"dog", "ｄｏｇ", false},    // full-width and ASCII letters are different letters
+        {"", "anything", true},    {"dog", "Hotdogs", true},   {"DOG", "hotdogs", true}, {"dOg", "HOTDOG", true},
+        {"cat", "Hotdogs", false}, {"ｄｏｇ", "ＤＯＧ", true}, {"é", "CAFÉ", true},      {"犬", "大きな犬", true},
+        {"犬犬", "犬", false},     {"dog", "ｄｏｇ", false},  // full-width and ASCII letters are different letters
         {"gs!", "Hotdogs", false},
     };
     for (const auto& c : cases) {

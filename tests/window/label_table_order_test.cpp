@@ -22,8 +22,7 @@ namespace bam {
 namespace {
 
 // The order the list promises, by comparison: a column's key, equal keys in place order.
-std::vector<LabelTablePlace> ExpectedOrder(const MainModule& module,
-                                           std::vector<LabelTablePlace> places, int column,
+std::vector<LabelTablePlace> ExpectedOrder(const MainModule& module, std::vector<LabelTablePlace> places, int column,
                                            bool descending) {
     const auto text = [&](const LabelTablePlace& p) -> const std::string& {
         const AssociativeMemoryClass& m = module.Memory(p.slot);
@@ -41,16 +40,15 @@ std::vector<LabelTablePlace> ExpectedOrder(const MainModule& module,
     };
     const auto less = [&](const LabelTablePlace& a, const LabelTablePlace& b) {
         switch (column) {
-        case LabelTableModel::kMemoryColumn:
-            return module.Memory(a.slot).GetMatrixName() < module.Memory(b.slot).GetMatrixName();
-        case LabelTableModel::kSideColumn: return a.side == Side::Row && b.side == Side::Column;
-        case LabelTableModel::kLabelColumn: return text(a) < text(b);
-        default: return number(a) < number(b);
+            case LabelTableModel::kMemoryColumn:
+                return module.Memory(a.slot).GetMatrixName() < module.Memory(b.slot).GetMatrixName();
+            case LabelTableModel::kSideColumn: return a.side == Side::Row && b.side == Side::Column;
+            case LabelTableModel::kLabelColumn: return text(a) < text(b);
+            default: return number(a) < number(b);
         }
     };
-    std::stable_sort(places.begin(), places.end(), [&](const auto& a, const auto& b) {
-        return descending ? less(b, a) : less(a, b);
-    });
+    std::stable_sort(places.begin(), places.end(),
+                     [&](const auto& a, const auto& b) { return descending ? less(b, a) : less(a, b); });
     return places;
 }
 
@@ -59,9 +57,7 @@ TEST(LabelTableOrder, EveryColumnAndDirectionIsTheComparisonSortsOrder) {
     Session session(dialogs);
     MainModule& module = session.Memories();
     RandomGenerator random(11);
-    const auto pick = [&](size_t n) {
-        return static_cast<size_t>(random.NextFloat() * static_cast<float>(n)) % n;
-    };
+    const auto pick = [&](size_t n) { return static_cast<size_t>(random.NextFloat() * static_cast<float>(n)) % n; };
     const std::vector<std::string> words = {"",
                                             "a",
                                             "a\x01",
@@ -88,8 +84,7 @@ TEST(LabelTableOrder, EveryColumnAndDirectionIsTheComparisonSortsOrder) {
                                         -std::numeric_limits<double>::infinity(),
                                         std::numeric_limits<double>::quiet_NaN()};
     // Memory names that tie and that differ after eight bytes.
-    const std::vector<std::string> names = {"memory-b", "memory-a", "memory-b", "memory-ab1",
-                                            "memory-ab0"};
+    const std::vector<std::string> names = {"memory-b", "memory-a", "memory-b", "memory-ab1", "memory-ab0"};
     std::vector<LabelTablePlace> places;
     for (const std::string& name : names) {
         MatrixContents contents;
@@ -119,15 +114,13 @@ TEST(LabelTableOrder, EveryColumnAndDirectionIsTheComparisonSortsOrder) {
         std::vector<LabelTablePlace> listed;
         for (int row = 0; row < model.rowCount(); ++row) listed.push_back(*model.PlaceOfRow(row));
         ASSERT_EQ(listed.size() < places.size(), *filter != '\0');
-        for (int column = LabelTableModel::kMemoryColumn;
-             column <= LabelTableModel::kActivityColumn; ++column) {
+        for (int column = LabelTableModel::kMemoryColumn; column <= LabelTableModel::kActivityColumn; ++column) {
             for (bool descending : {false, true}) {
                 SCOPED_TRACE(::testing::Message() << "filter '" << filter << "' column " << column
                                                   << (descending ? " descending" : " ascending"));
                 model.sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
                 std::vector<LabelTablePlace> sorted;
-                for (int row = 0; row < model.rowCount(); ++row)
-                    sorted.push_back(*model.PlaceOfRow(row));
+                for (int row = 0; row < model.rowCount(); ++row) sorted.push_back(*model.PlaceOfRow(row));
                 EXPECT_EQ(sorted, ExpectedOrder(module, listed, column, descending));
             }
         }

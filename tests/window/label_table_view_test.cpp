@@ -94,7 +94,8 @@ TEST_F(LabelTableViewTest, ListsEveryPlaceOfEveryMemoryInSlotOrderRowsBeforeColu
     EXPECT_EQ(view.FilterBox()->objectName(), "LabelFilterTextBox");
     const char* headings[] = {"マトリクスの名前", "行/列", "ラベルの名前", "初期入力値", "現在の活性値"};
     ASSERT_EQ(Model()->columnCount(), 5);
-    for (int col = 0; col < 5; ++col) EXPECT_EQ(Model()->headerData(col, Qt::Horizontal).toString().toStdString(), headings[col]);
+    for (int col = 0; col < 5; ++col)
+        EXPECT_EQ(Model()->headerData(col, Qt::Horizontal).toString().toStdString(), headings[col]);
 
     EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "a", "a", "b", "b", "b"}));
     EXPECT_EQ(Column(1), (std::vector<std::string>{"行", "行", "列", "行", "列", "列"}));
@@ -127,9 +128,9 @@ TEST_F(LabelTableViewTest, AClickOnAHeadingSortsThatColumnAndTheActivityStartsLa
         int col;
         std::vector<std::string> labels;
     } clicks[] = {
-        {LabelTableModel::kActivityColumn, {"z", "A", "x", "x", "m", "y"}},     // |a| largest first
-        {LabelTableModel::kActivityColumn, {"y", "m", "x", "x", "A", "z"}},     // then smallest first
-        {LabelTableModel::kLabelColumn, {"A", "m", "x", "x", "y", "z"}},        // byte order
+        {LabelTableModel::kActivityColumn, {"z", "A", "x", "x", "m", "y"}},  // |a| largest first
+        {LabelTableModel::kActivityColumn, {"y", "m", "x", "x", "A", "z"}},  // then smallest first
+        {LabelTableModel::kLabelColumn, {"A", "m", "x", "x", "y", "z"}},     // byte order
         {LabelTableModel::kLabelColumn, {"z", "y", "x", "x", "m", "A"}},
         {LabelTableModel::kInitialInputColumn, {"z", "x", "A", "m", "y", "x"}},  // by value
         {LabelTableModel::kMemoryColumn, {"z", "y", "x", "x", "A", "m"}},        // a-mem, then b-mem

@@ -22,9 +22,7 @@ using testing::LoadTestMemory;
 
 class MatrixViewTest : public ::testing::Test {
 protected:
-    QString Text(int row, int col) const {
-        return view.Model()->data(view.Model()->index(row, col)).toString();
-    }
+    QString Text(int row, int col) const { return view.Model()->data(view.Model()->index(row, col)).toString(); }
     QColor Background(int row, int col) const {
         return view.Model()->data(view.Model()->index(row, col), Qt::BackgroundRole).value<QBrush>().color();
     }
@@ -58,14 +56,15 @@ TEST_F(MatrixViewTest, TwoByThreeMemoryGivesThreeRowsFourColumnsAndEmptyCorner) 
 }
 
 TEST_F(MatrixViewTest, WeightsShowSevenDecimalsOnTheirValueColour) {
-    struct Case { double weight; const char* text; QColor colour; };
+    struct Case {
+        double weight;
+        const char* text;
+        QColor colour;
+    };
     const Case cases[] = {
-        {-0.5, "-0.5000000", QColor(0xCC, 0xCC, 0xFF)},
-        {1.0, "1.0000000", QColor(0xFF, 0x99, 0x99)},
-        {0.123456789, "0.1234568", QColor(0xFF, 0xEE, 0xEE)},
-        {0.0, "0.0000000", QColor(0xFF, 0xFF, 0xFF)},
-        {-7.25, "-7.2500000", QColor(0xAA, 0xAA, 0xFF)},
-        {150.5, "150.5000000", QColor(0xFF, 0x99, 0x99)},
+        {-0.5, "-0.5000000", QColor(0xCC, 0xCC, 0xFF)},       {1.0, "1.0000000", QColor(0xFF, 0x99, 0x99)},
+        {0.123456789, "0.1234568", QColor(0xFF, 0xEE, 0xEE)}, {0.0, "0.0000000", QColor(0xFF, 0xFF, 0xFF)},
+        {-7.25, "-7.2500000", QColor(0xAA, 0xAA, 0xFF)},      {150.5, "150.5000000", QColor(0xFF, 0x99, 0x99)},
     };
     const int n = static_cast<int>(std::size(cases));
     LoadTestMemory(module, 1, n, [&](int, int c) { return cases[c].weight; });
@@ -93,7 +92,10 @@ TEST_F(MatrixViewTest, PaintedCellCarriesTheValueColour) {
 }
 
 TEST_F(MatrixViewTest, MoreThan501LabelsOnEitherSideShowTheNotice) {
-    struct Case { int rows, cols; bool shown; };
+    struct Case {
+        int rows, cols;
+        bool shown;
+    };
     const Case cases[] = {{501, 501, true}, {502, 1, false}, {1, 502, false}, {501, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols);
@@ -117,9 +119,16 @@ TEST(MatrixViewSettingTest, TheLargeMemorySettingOfItsSessionShowsAnySize) {
     Session session(dialogs);
     MatrixView view(session);
     MatrixView plain(session.Memories());  // built on the memory set alone: always limited
-    struct Case { bool anySize; int rows, cols; bool shown; };
-    const Case cases[] = {{false, 502, 1, false}, {true, 502, 1, true}, {true, 3, 4096, true},
-                          {false, 3, 4096, false}, {true, 700, 600, true}};
+    struct Case {
+        bool anySize;
+        int rows, cols;
+        bool shown;
+    };
+    const Case cases[] = {{false, 502, 1, false},
+                          {true, 502, 1, true},
+                          {true, 3, 4096, true},
+                          {false, 3, 4096, false},
+                          {true, 700, 600, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.anySize << ": " << c.rows << " x " << c.cols);
         session.SetShowLargeMemories(c.anySize);

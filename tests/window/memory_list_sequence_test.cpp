@@ -85,8 +85,7 @@ protected:
     }
 
     std::vector<int16_t> ListedSlots() const {
-        return {module->LoadedMemoryList().begin(),
-                module->LoadedMemoryList().begin() + module->LoadedMemoryCount()};
+        return {module->LoadedMemoryList().begin(), module->LoadedMemoryList().begin() + module->LoadedMemoryCount()};
     }
 
     std::set<int16_t> PlacesOf(const char* label) const {
@@ -115,8 +114,8 @@ protected:
             if (module->Memory(slot).IsMatrixLoaded()) loaded.insert(slot);
         }
         if (why.str().empty() && (loaded != listedSet || listedSet.size() != listed.size())) {
-            why << loaded.size() << " memories loaded, " << listed.size() << " listed in "
-                << listedSet.size() << " slots";
+            why << loaded.size() << " memories loaded, " << listed.size() << " listed in " << listedSet.size()
+                << " slots";
         }
         if (why.str().empty() && (PlacesOf("r1") != listedSet || PlacesOf("c1") != listedSet)) {
             why << "the registry holds labels of other slots than the listed ones";
@@ -199,40 +198,40 @@ TEST_F(MemoryListSequenceTest, AnyOrderOfClicksLoadsAndClosesKeepsTheListTrue) {
             const int row = 1 + below(reach);
             const int col = below(MemoryListModel::kColumnCount);
             switch (below(10)) {
-            case 0:
-            case 1:
-            case 2:
-                ClickListCell(row, col);
-                oracle.Click(row);
-                steps << " click(" << row << "," << col << ")";
-                break;
-            case 3:
-            case 4:
-                ClickListHeading(col);
-                steps << " heading(" << col << ")";
-                break;
-            case 5: {
-                const int other = 1 + below(oracle.Count() + 2);
-                if (other == row) break;
-                PressAndReleaseElsewhere(row, other, col);
-                steps << " press(" << row << ")release(" << other << ")";
-                break;
-            }
-            case 6:
-            case 7:
-                if (oracle.Count() >= kMaxListed) break;
-                Load(oracle, 1 + below(3), 1 + below(4));
-                steps << " load(" << oracle.listed.back().name << ")";
-                break;
-            default:
-                if (below(2) == 0) {
-                    Trigger("MenuCloseMatrix");
-                } else {
-                    window->ToolBar_ButtonClick(3);
+                case 0:
+                case 1:
+                case 2:
+                    ClickListCell(row, col);
+                    oracle.Click(row);
+                    steps << " click(" << row << "," << col << ")";
+                    break;
+                case 3:
+                case 4:
+                    ClickListHeading(col);
+                    steps << " heading(" << col << ")";
+                    break;
+                case 5: {
+                    const int other = 1 + below(oracle.Count() + 2);
+                    if (other == row) break;
+                    PressAndReleaseElsewhere(row, other, col);
+                    steps << " press(" << row << ")release(" << other << ")";
+                    break;
                 }
-                oracle.Close();
-                steps << " close";
-                break;
+                case 6:
+                case 7:
+                    if (oracle.Count() >= kMaxListed) break;
+                    Load(oracle, 1 + below(3), 1 + below(4));
+                    steps << " load(" << oracle.listed.back().name << ")";
+                    break;
+                default:
+                    if (below(2) == 0) {
+                        Trigger("MenuCloseMatrix");
+                    } else {
+                        window->ToolBar_ButtonClick(3);
+                    }
+                    oracle.Close();
+                    steps << " close";
+                    break;
             }
             ASSERT_TRUE(Agrees(oracle)) << "seed " << seed << ", step " << step << ":" << steps.str();
         }

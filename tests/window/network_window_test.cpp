@@ -117,9 +117,7 @@ protected:
         return reply;
     }
 
-    QString BoxText(const char* name) const {
-        return window->findChild<QPlainTextEdit*>(name)->toPlainText();
-    }
+    QString BoxText(const char* name) const { return window->findChild<QPlainTextEdit*>(name)->toPlainText(); }
 
     LoadingDialogs loading;
     std::string port_;
@@ -136,8 +134,7 @@ struct LoadCase {
 
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
-class RequestDuringLoadTest : public NetworkWindowTest,
-                              public ::testing::WithParamInterface<LoadCase> {};
+class RequestDuringLoadTest : public NetworkWindowTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(RequestDuringLoadTest, IsAnsweredWhenTheLoadHasReturnedWithTheFullReply) {
     const LoadCase& c = GetParam();
@@ -194,13 +191,12 @@ TEST_P(RequestDuringLoadTest, IsAnsweredWhenTheLoadHasReturnedWithTheFullReply) 
     EXPECT_EQ(module->InferenceRunCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loads, RequestDuringLoadTest,
-    ::testing::Values(LoadCase{"StartupCsv", true, false, "犬=1\r\n"},
-                      LoadCase{"StartupWordFiles", true, true, "apple=1\r\n"},
-                      LoadCase{"OpenFile", false, false, "犬=1\r\n"},
-                      LoadCase{"OpenDirectory", false, true, "apple=1\r\n"}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Loads, RequestDuringLoadTest,
+                         ::testing::Values(LoadCase{"StartupCsv", true, false, "犬=1\r\n"},
+                                           LoadCase{"StartupWordFiles", true, true, "apple=1\r\n"},
+                                           LoadCase{"OpenFile", false, false, "犬=1\r\n"},
+                                           LoadCase{"OpenDirectory", false, true, "apple=1\r\n"}),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // --- the reply's encoding ----------------------------------------------------------------------
 
@@ -367,10 +363,11 @@ TEST_F(NetworkWindowTest, ALongRequestWithoutLineEndNeitherFreezesNorSwells) {
     if (!kSanitizedBuild) {
         EXPECT_LT(PeakMemoryMiB(), 300.0);
     }
-    std::printf("long request: taken in %lld ms after it was handed over (%lld ms after its first byte), "
-                "next reply after %lld ms, peak %.1f MiB\n",
-                static_cast<long long>(takenInMs), static_cast<long long>(sinceFirstByte.elapsed() - answeredMs + takenInMs),
-                static_cast<long long>(answeredMs), PeakMemoryMiB());
+    std::printf(
+        "long request: taken in %lld ms after it was handed over (%lld ms after its first byte), "
+        "next reply after %lld ms, peak %.1f MiB\n",
+        static_cast<long long>(takenInMs), static_cast<long long>(sinceFirstByte.elapsed() - answeredMs + takenInMs),
+        static_cast<long long>(answeredMs), PeakMemoryMiB());
 }
 
 // --- a peer that sends and never reads --------------------------------------------------------------
@@ -408,8 +405,7 @@ TEST_F(NetworkWindowTest, APeerThatNeverReadsDoesNotKeepTheNextPeerWaiting) {
         ThreadedAsk next(Port(), "犬=1\r\n");
         EXPECT_TRUE(RunEventsUntil([&] { return next.done(); }, 70000));
         stop();
-        EXPECT_EQ(next.reply().substr(0, std::string("犬=1\r\n").size()), "犬=1\r\n")
-            << next.reply().substr(0, 100);
+        EXPECT_EQ(next.reply().substr(0, std::string("犬=1\r\n").size()), "犬=1\r\n") << next.reply().substr(0, 100);
         std::printf("new peer %s: answered in %lld ms\n", closeFirst ? "after a close" : "beside a pushing peer",
                     next.milliseconds());
     }

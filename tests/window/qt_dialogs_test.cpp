@@ -34,13 +34,12 @@ TEST_P(QtFileDialogFilterTest, TurnsDescriptionAndPatternIntoQtsForm) {
 }
 
 // A description that already ends with its pattern in parentheses is shown as it is.
-INSTANTIATE_TEST_SUITE_P(
-    Filters, QtFileDialogFilterTest,
-    ::testing::Values(FilterCase{"連想メモリファイル(*.csv)|*.csv", "連想メモリファイル(*.csv)"},
-                      FilterCase{"CSV (*.csv)|*.csv", "CSV (*.csv)"},
-                      FilterCase{"Text|*.txt *.csv", "Text (*.txt *.csv)"},
-                      FilterCase{"Words(*.txt)|*.csv", "Words(*.txt) (*.csv)"},
-                      FilterCase{"*.csv", "*.csv"}));
+INSTANTIATE_TEST_SUITE_P(Filters, QtFileDialogFilterTest,
+                         ::testing::Values(FilterCase{"連想メモリファイル(*.csv)|*.csv", "連想メモリファイル(*.csv)"},
+                                           FilterCase{"CSV (*.csv)|*.csv", "CSV (*.csv)"},
+                                           FilterCase{"Text|*.txt *.csv", "Text (*.txt *.csv)"},
+                                           FilterCase{"Words(*.txt)|*.csv", "Words(*.txt) (*.csv)"},
+                                           FilterCase{"*.csv", "*.csv"}));
 
 TEST(QtFileDialogFilterInDialog, ShowsThePatternOnceAndFiltersByIt) {
     QFileDialog dialog;

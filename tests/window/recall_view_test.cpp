@@ -201,8 +201,8 @@ TEST_F(RecallViewTest, TheTenMostActiveLabelsAreDrawnOneLineEach) {
     // names drawn twice told apart by memory and side.
     run(false, -1.0);
     EXPECT_EQ(Names(view.ActivitySeries()),
-              (std::vector<QString>{Q("r0 (link.csv 行)"), Q("c0 (link.csv 列)"), Q("r0 (bam.csv 行)"), "r1",
-                                    "r2", "r3", "r4", "r5", Q("c0 (bam.csv 列)"), "c1"}));
+              (std::vector<QString>{Q("r0 (link.csv 行)"), Q("c0 (link.csv 列)"), Q("r0 (bam.csv 行)"), "r1", "r2",
+                                    "r3", "r4", "r5", Q("c0 (bam.csv 列)"), "c1"}));
     ExpectShownLines(11);
 
     // Linked, both starting from r0 = 1: r0 and c0 move together in both memories and take one
@@ -313,8 +313,9 @@ namespace {
 TEST(RecallViewTicks, EveryTickReadsDifferently) {
     const struct {
         double lo, hi, step;
-    } axes[] = {{-80645.9, -80645.7, 0.05}, {-80645.82, -80645.80, 0.005}, {0.0, 1.0, 0.25},
-                {-24.0, 0.0, 5.0}, {1e-7, 5e-7, 1e-7}, {-1e6, 1e6, 5e5}};
+    } axes[] = {{-80645.9, -80645.7, 0.05}, {-80645.82, -80645.80, 0.005},
+                {0.0, 1.0, 0.25},           {-24.0, 0.0, 5.0},
+                {1e-7, 5e-7, 1e-7},         {-1e6, 1e6, 5e5}};
     for (const auto& axis : axes) {
         const QString format = TickLabelFormat(axis.lo, axis.hi, axis.step);
         std::set<std::string> labels;

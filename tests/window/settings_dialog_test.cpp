@@ -18,9 +18,9 @@ namespace {
 using SettingsDialogTest = WindowTest;
 
 // The dialog's controls, none of which stands on a tab.
-constexpr const char* kControls[] = {"RecallPassComboBox", "RecallEpsilonTextBox", "RecallMaxStepsSpinBox",
-                                     "ShowLargeMemoriesCheckBox", "ReplyEncodingComboBox",
-                                     "NetworkUntilStableCheckBox"};
+constexpr const char* kControls[] = {"RecallPassComboBox",    "RecallEpsilonTextBox",
+                                     "RecallMaxStepsSpinBox", "ShowLargeMemoriesCheckBox",
+                                     "ReplyEncodingComboBox", "NetworkUntilStableCheckBox"};
 
 TEST_F(SettingsDialogTest, ToolsSettingsShowsTheSessionsSettingsInADialogOfTheirOwn) {
     Start();
@@ -64,8 +64,11 @@ TEST_F(SettingsDialogTest, AnEpsilonThatIsNoNumberOfZeroOrMoreIsRefusedBesideIts
     }
     // A number of 0 or more is taken, in any form the command line's reader takes, and the
     // reason goes.
-    for (const auto& [text, value] : {std::pair<const char*, double>{" 1E-3 ", 1e-3}, {"0", 0.0}, {".5", 0.5},
-                                      {"1e999", HUGE_VAL}, {"inf", HUGE_VAL}}) {
+    for (const auto& [text, value] : {std::pair<const char*, double>{" 1E-3 ", 1e-3},
+                                      {"0", 0.0},
+                                      {".5", 0.5},
+                                      {"1e999", HUGE_VAL},
+                                      {"inf", HUGE_VAL}}) {
         box->setText(text);
         emit box->editingFinished();
         EXPECT_EQ(session->Recall().epsilon, value) << text;

@@ -82,8 +82,7 @@ TEST_F(StartupTest, ABadCsvShowsItsMessagesAndTheNextFileStillLoads) {
     Start();
     EXPECT_EQ(dialogs.texts(),
               (std::vector<std::string>{"列ラベルに重複している要素があります。",
-                                        "ファイルの読み込みに失敗しました。\r\n" + StartupFolder() +
-                                            "/a.csv"}));
+                                        "ファイルの読み込みに失敗しました。\r\n" + StartupFolder() + "/a.csv"}));
     ASSERT_EQ(module->LoadedMemoryCount(), 1);
     EXPECT_EQ(ListCell(1, 1), "b.csv");
     EXPECT_EQ(module->LoadedMemoryList()[0], 0);  // the failed file's slot was offered again
@@ -121,8 +120,7 @@ TEST_F(StartupTest, APortInUseShowsTheMessageAndStartsWithTheServerOff) {
     ASSERT_TRUE(blocker.listen(QHostAddress::Any, 0));
     WriteStartupFile("a.csv", CsvMemory(1, 1));
     Start(std::to_string(blocker.serverPort()));
-    EXPECT_EQ(dialogs.texts(),
-              std::vector<std::string>{"サーバーソケットで利用するポートは既に利用されています。"});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"サーバーソケットで利用するポートは既に利用されています。"});
     EXPECT_FALSE(window->findChild<QCheckBox*>("EnableNetworkServer")->isChecked());
     EXPECT_TRUE(window->findChild<QLineEdit*>("ServerPort")->isEnabled());
     EXPECT_FALSE(window->Server().IsListening());

@@ -46,13 +46,12 @@ protected:
 
 TEST_F(WindowCommandsTest, TabChangesShowTheirMessagesWithNothingLoaded) {
     Start();
-    const char* texts[6] = {
-        "連想メモリを開くには、「ファイル」から「連想メモリファイルを開く」を選択してください。",
-        "連想メモリをロードしてください。",
-        "連想メモリをロードしてください。",
-        "推論特性を設定してください。",
-        "ネットワークサーバーは起動しています。",
-        "現在ロードしているラベルの個数は、0個です。"};
+    const char* texts[6] = {"連想メモリを開くには、「ファイル」から「連想メモリファイルを開く」を選択してください。",
+                            "連想メモリをロードしてください。",
+                            "連想メモリをロードしてください。",
+                            "推論特性を設定してください。",
+                            "ネットワークサーバーは起動しています。",
+                            "現在ロードしているラベルの個数は、0個です。"};
     for (int tab : {1, 2, 3, 4, 5, 0}) {
         SelectTab(tab);
         EXPECT_EQ(Status().toStdString(), texts[tab]) << tab;
@@ -62,12 +61,10 @@ TEST_F(WindowCommandsTest, TabChangesShowTheirMessagesWithNothingLoaded) {
 TEST_F(WindowCommandsTest, TabChangesShowTheirMessagesWithMemoriesLoaded) {
     StartWithTwoMemories();
     Select(1);
-    const char* texts[6] = {"連想メモリを選択してください。",
-                            "ラベルの名前をクリックして初期活性値を与えてください。",
-                            "連想マトリクスのサイズは 3× 4です。",
-                            "推論特性を設定してください。",
-                            "ネットワークサーバーは起動しています。",
-                            "現在ロードしているラベルの個数は、11個です。"};
+    const char* texts[6] = {
+        "連想メモリを選択してください。",         "ラベルの名前をクリックして初期活性値を与えてください。",
+        "連想マトリクスのサイズは 3× 4です。",    "推論特性を設定してください。",
+        "ネットワークサーバーは起動しています。", "現在ロードしているラベルの個数は、11個です。"};
     for (int tab : {1, 2, 3, 4, 5, 0}) {
         SelectTab(tab);
         EXPECT_EQ(Status().toStdString(), texts[tab]) << tab;
@@ -122,8 +119,7 @@ TEST_F(WindowCommandsTest, ToolBarSeparatorsDoNothing) {
 
 TEST_F(WindowCommandsTest, InferenceButtonsAndItemsCountTheirRuns) {
     StartWithTwoMemories();
-    const char* items[] = {"MenuInferenceRowToCol", "MenuInferenceBidirection",
-                           "MenuInferenceColToRow"};
+    const char* items[] = {"MenuInferenceRowToCol", "MenuInferenceBidirection", "MenuInferenceColToRow"};
     int runs = 0;
     for (const char* item : items) {
         Trigger(item);

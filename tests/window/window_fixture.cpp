@@ -80,9 +80,7 @@ void WindowTest::Restart() {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
 
-QString WindowTest::ListCell(int row, int col) const {
-    return window->ListModel()->CellText(row, col);
-}
+QString WindowTest::ListCell(int row, int col) const { return window->ListModel()->CellText(row, col); }
 
 std::string WindowTest::ListCellColor(int row, int col) const {
     const auto color = window->ListModel()->CellColor(row, col);

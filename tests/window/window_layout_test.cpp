@@ -39,7 +39,8 @@ struct MenuCase {
 
 TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
     const std::vector<MenuCase> menus = {
-        {"MenuFile", "ファイル(&F)",
+        {"MenuFile",
+         "ファイル(&F)",
          {{"MenuOpenFile", "連想メモリファイルを開く(&F)"},
           {"MenuOpenDirectory", "連想メモリディレクトリを開く(&D)"},
           {"MenuOpenPairFile", "対のファイルから連想メモリを作成(&P)"},
@@ -53,7 +54,8 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
           {"MenuSeparator1", nullptr},
           {"MenuEndApp", "終了(&X)"}}},
         {"MenuEdit", "編集(&D)", {{"MenuUndo", "元に戻す(&U)"}}},
-        {"MenuInference", "推論動作(&I)",
+        {"MenuInference",
+         "推論動作(&I)",
          {{"MenuInferenceRowToCol", "行から列へ推論を行う(&R)"},
           {"MenuInferenceBidirection", "双方向に推論を行う(&B)"},
           {"MenuInferenceColToRow", "列から行へ推論を行う(&C)"},
@@ -61,13 +63,15 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
           {"MenuSeparator2", nullptr},
           {"MenuClearIOMatrix", "入出力行列をクリア(&C)"},
           {"MenuResetIOMatrix", "入出力行列をリセット(&I)"}}},
-        {"MenuLearn", "学習(&L)",
+        {"MenuLearn",
+         "学習(&L)",
          {{"MenuLearnCurrentPair", "現在の入力を対として記憶(&M)"},
           {"MenuLearnZeroAsMinusOne", "0 を −1 として学習(&Z)"}}},
-        {"MenuEditAssociativeMatrix", "マトリクス操作(&E)",
-         {{"MenuAddNoise", "ランダムノイズを追加(&R)"},
-          {"MenuNormalization", "連想マトリクスを正規化する(&N)"}}},
-        {"MenuView", "表示(&V)",
+        {"MenuEditAssociativeMatrix",
+         "マトリクス操作(&E)",
+         {{"MenuAddNoise", "ランダムノイズを追加(&R)"}, {"MenuNormalization", "連想マトリクスを正規化する(&N)"}}},
+        {"MenuView",
+         "表示(&V)",
          {{"MenuViewRecallDock", "推論の経過"},
           {"MenuViewLabelTableDock", "ラベル一覧"},
           {"MenuViewConceptGraphDock", "概念グラフ"}}},
@@ -98,11 +102,20 @@ TEST_F(WindowLayoutTest, MenusHoldEveryItemInOrderWithItsCaption) {
 TEST_F(WindowLayoutTest, ToolBarHasNineButtonsWithSeparatorsFourAndEight) {
     // The nine numbered buttons, with the save button beside open and close and the recall
     // button beside the three passes; after a separator, the three docks' buttons.
-    const char* tips[15] = {"連想マトリクスファイルを開く", "連想マトリクスディレクトリを開く",
-                            "選択中の連想マトリクスを閉じる", "選択中の連想マトリクスをファイルに保存",
-                            nullptr, "列から行に推論を行う", "双方向に推論を行う", "行から列に推論を行う",
-                            "安定するまで推論を行う", nullptr, "入出力行列をリセット", nullptr,
-                            "「推論の経過」を表示する／隠す", "「ラベル一覧」を表示する／隠す",
+    const char* tips[15] = {"連想マトリクスファイルを開く",
+                            "連想マトリクスディレクトリを開く",
+                            "選択中の連想マトリクスを閉じる",
+                            "選択中の連想マトリクスをファイルに保存",
+                            nullptr,
+                            "列から行に推論を行う",
+                            "双方向に推論を行う",
+                            "行から列に推論を行う",
+                            "安定するまで推論を行う",
+                            nullptr,
+                            "入出力行列をリセット",
+                            nullptr,
+                            "「推論の経過」を表示する／隠す",
+                            "「ラベル一覧」を表示する／隠す",
                             "「概念グラフ」を表示する／隠す"};
     const QList<QAction*> buttons = window->ToolBar()->actions();
     ASSERT_EQ(buttons.size(), 15);
@@ -123,7 +136,7 @@ TEST_F(WindowLayoutTest, ToolBarHasNineButtonsWithSeparatorsFourAndEight) {
 TEST_F(WindowLayoutTest, TabsComeInOrderWithTheirCaptions) {
     // The six tabs of the design alone: the program's own views are docks.
     const char* captions[6] = {"連想メモリの選択", "初期入力値と活性値の状態", "連想マトリクスの状態",
-                               "推論動作の設定", "ネットワーク設定", "バージョン情報"};
+                               "推論動作の設定",   "ネットワーク設定",         "バージョン情報"};
     ASSERT_EQ(window->Tabs()->count(), 6);
     EXPECT_EQ(window->Tabs()->objectName(), "SSTab");
     for (int i = 0; i < 6; ++i) EXPECT_EQ(window->Tabs()->tabText(i).toStdString(), captions[i]);
@@ -138,8 +151,7 @@ TEST_F(WindowLayoutTest, OptionCheckBoxesHaveTheirCaptionsDefaultsAndExplanation
         const char* explanationStart;
     } boxes[] = {
         {"UseSigmoidCheckBox", "シグモイド関数を使う", true, "Label5", "行列計算後に得られる値を"},
-        {"UseForceStabilityFilterCheckBox", "強制安定フィルタを使う", true, "Label6",
-         "入出力行列の数値変化に"},
+        {"UseForceStabilityFilterCheckBox", "強制安定フィルタを使う", true, "Label6", "入出力行列の数値変化に"},
         {"UseRandomTermCheckBox", "ランダム項を使う", true, "Label7", "行列計算時に、"},
         {"HoldInitialInputValue", "初期活性値を維持する", false, "Label11", "連想マトリクスの与え方"},
         {"DoubledLabelIdentify", "同じラベル名を同一視する", true, "Label8", "異なる連想メモリに"},
@@ -162,7 +174,8 @@ TEST_F(WindowLayoutTest, NetworkAndVersionTabsHoldTheirControls) {
         const char* text;
     } labels[] = {
         {"Label4", "サーバーソケットポート番号"},
-        {"Label10", "ネットワークからの双方向連想メモリの操作を有効にするには、このチェックボックスにチェックをつけてください。"},
+        {"Label10",
+         "ネットワークからの双方向連想メモリの操作を有効にするには、このチェックボックスにチェックをつけてください。"},
         {"Label1", "双方向連想メモリ BAM (Bidirectional Associative Memory) Version 1.0"},
     };
     for (const auto& l : labels) {
@@ -220,9 +233,15 @@ QPoint InFrame(int left, int top) { return QPoint(TwipsToPixels(left), TwipsToPi
 TEST_F(WindowLayoutTest, TheInferenceSettingsTabHoldsTheDesignsControlsAtTheirPlaces) {
     SelectTab(kInferenceSettingsTab);
     const QWidget* page = window->Tabs()->widget(kInferenceSettingsTab);
-    const std::vector<std::string> expected = {"DoubledLabelIdentify", "HoldInitialInputValue", "Label11",
-                                               "Label5", "Label6", "Label7", "Label8",
-                                               "UseForceStabilityFilterCheckBox", "UseRandomTermCheckBox",
+    const std::vector<std::string> expected = {"DoubledLabelIdentify",
+                                               "HoldInitialInputValue",
+                                               "Label11",
+                                               "Label5",
+                                               "Label6",
+                                               "Label7",
+                                               "Label8",
+                                               "UseForceStabilityFilterCheckBox",
+                                               "UseRandomTermCheckBox",
                                                "UseSigmoidCheckBox"};
     EXPECT_EQ(ChildNames(page), expected);
     const struct {
@@ -268,8 +287,11 @@ TEST_F(WindowLayoutTest, TheNetworkTabHoldsTheDesignsControlsAtTheirPlaces) {
         const char* name;
         int left;
         int top;
-    } inFrame[] = {{"Label4", 240, 360}, {"ServerPort", 2880, 360}, {"Label9", 4920, 360},
-                   {"EnableNetworkServer", 240, 960}, {"Label10", 4920, 960}};
+    } inFrame[] = {{"Label4", 240, 360},
+                   {"ServerPort", 2880, 360},
+                   {"Label9", 4920, 360},
+                   {"EnableNetworkServer", 240, 960},
+                   {"Label10", 4920, 960}};
     for (const auto& control : inFrame) {
         const auto* widget = frame->findChild<QWidget*>(control.name);
         ASSERT_NE(widget, nullptr) << control.name;

@@ -40,8 +40,7 @@ protected:
 
 }  // namespace
 
-NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, Session& session,
-                             QObject* parent)
+NetworkServer::NetworkServer(ServerControls& controls, Dialogs& dialogs, Session& session, QObject* parent)
     : QObject(parent),
       controls_(controls),
       dialogs_(dialogs),
@@ -74,8 +73,7 @@ namespace {
 std::optional<QHostAddress> ReadListenAddress(const std::string& text) {
     QHostAddress address;
     if (!address.setAddress(ToQString(text))) return std::nullopt;
-    if (address == QHostAddress(QHostAddress::AnyIPv4) ||
-        address == QHostAddress(QHostAddress::AnyIPv6)) {
+    if (address == QHostAddress(QHostAddress::AnyIPv4) || address == QHostAddress(QHostAddress::AnyIPv6)) {
         return QHostAddress(QHostAddress::Any);
     }
     return address;
@@ -83,16 +81,13 @@ std::optional<QHostAddress> ReadListenAddress(const std::string& text) {
 
 }  // namespace
 
-bool NetworkServer::IsListenAddress(const std::string& address) {
-    return ReadListenAddress(address).has_value();
-}
+bool NetworkServer::IsListenAddress(const std::string& address) { return ReadListenAddress(address).has_value(); }
 
 void NetworkServer::SetListenAddress(const std::string& address) { listenAddress_ = address; }
 
 std::vector<QHostAddress> NetworkServer::ListenAddresses() const {
     if (!listenAddress_.empty()) {
-        if (const std::optional<QHostAddress> address = ReadListenAddress(listenAddress_))
-            return {*address};
+        if (const std::optional<QHostAddress> address = ReadListenAddress(listenAddress_)) return {*address};
     }
     if (session_.AcceptOtherComputers()) return {QHostAddress(QHostAddress::Any)};
     return {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
@@ -116,8 +111,7 @@ void NetworkServer::OpenNetworkServer() {
             delete server;
             // A machine without ::1 listens on 127.0.0.1 alone; any other failure fails the open.
             const bool missingIpv6Loopback = address == QHostAddress(QHostAddress::LocalHostIPv6) &&
-                                             !servers_.empty() &&
-                                             error != QAbstractSocket::AddressInUseError;
+                                             !servers_.empty() && error != QAbstractSocket::AddressInUseError;
             if (!missingIpv6Loopback) {
                 listening = false;
                 break;
@@ -169,13 +163,9 @@ std::string NetworkServer::ListeningText() const {
 
 bool NetworkServer::IsListening() const { return !servers_.empty(); }
 
-uint16_t NetworkServer::ListeningPort() const {
-    return servers_.empty() ? 0 : servers_.front()->serverPort();
-}
+uint16_t NetworkServer::ListeningPort() const { return servers_.empty() ? 0 : servers_.front()->serverPort(); }
 
-bool NetworkServer::HasPeer() const {
-    return worker_ && worker_->state() == QAbstractSocket::ConnectedState;
-}
+bool NetworkServer::HasPeer() const { return worker_ && worker_->state() == QAbstractSocket::ConnectedState; }
 
 void NetworkServer::HoldRequests() { ++holds_; }
 
@@ -208,9 +198,7 @@ bool NetworkServer::RequestWaiting() const {
     return available > unfinishedLineBytes_ || (unfinishedLineDue_ && available > 0);
 }
 
-bool NetworkServer::WorkWaiting() const {
-    return closedStatusWaiting_ || ConnectionWaiting() || RequestWaiting();
-}
+bool NetworkServer::WorkWaiting() const { return closedStatusWaiting_ || ConnectionWaiting() || RequestWaiting(); }
 
 void NetworkServer::ForgetUnfinishedLine() {
     unfinishedLineBytes_ = 0;
@@ -262,8 +250,7 @@ void NetworkServer::TakePendingConnections() {
             socket->setReadBufferSize(kReadBufferBytes);
             worker_ = socket;
             connect(socket, &QTcpSocket::readyRead, this, &NetworkServer::OnReadyRead);
-            connect(socket, &QTcpSocket::disconnected, this,
-                    [this, socket] { OnPeerClosed(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] { OnPeerClosed(socket); });
             controls_.ShowStatus(messages::kConnectionAccepted);
             // A peer that closed while its connection request waited.
             if (socket->state() == QAbstractSocket::UnconnectedState) OnPeerClosed(socket);
@@ -291,9 +278,8 @@ void NetworkServer::ServeOneRequest() {
     // waits for the rest, and data that comes while the request runs is the next one.
     const qint64 available = socket->bytesAvailable();
     const QByteArray buffered = socket->peek(std::min(available, kReadBufferBytes));
-    const RequestCut cut =
-        CutRequest(std::string_view(buffered.constData(), static_cast<size_t>(buffered.size())),
-                   available >= kReadBufferBytes, longLineEncoding_, unfinishedLineDue_);
+    const RequestCut cut = CutRequest(std::string_view(buffered.constData(), static_cast<size_t>(buffered.size())),
+                                      available >= kReadBufferBytes, longLineEncoding_, unfinishedLineDue_);
     if (cut.bytes == 0) {
         unfinishedLineBytes_ = available;
         if (!unfinishedLineTimer_->isActive()) unfinishedLineTimer_->start(kUnfinishedLineWaitMs);
@@ -315,8 +301,7 @@ void NetworkServer::ServeOneRequest() {
 
 void NetworkServer::SendReply(QTcpSocket* socket, const std::string& bytes) {
     // No reply is owed to a peer that has gone or been replaced while the request ran.
-    if (bytes.empty() || !socket || socket != worker_ ||
-        socket->state() != QAbstractSocket::ConnectedState) {
+    if (bytes.empty() || !socket || socket != worker_ || socket->state() != QAbstractSocket::ConnectedState) {
         return;
     }
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));

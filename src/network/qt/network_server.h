@@ -45,8 +45,8 @@ namespace bam {
 class ServerControls {
 public:
     virtual ~ServerControls() = default;
-    virtual std::string PortText() const = 0;          // text of ServerPort
-    virtual void SetPortEnabled(bool enabled) = 0;     // ServerPort enabled or not
+    virtual std::string PortText() const = 0;       // text of ServerPort
+    virtual void SetPortEnabled(bool enabled) = 0;  // ServerPort enabled or not
     // Sets or clears EnableNetworkServer. A change of its value raises its click handling,
     // which calls NetworkServer::EnableNetworkServer_Click; no change raises nothing.
     virtual void SetServerChecked(bool checked) = 0;
@@ -60,8 +60,7 @@ public:
 class NetworkServer : public QObject, public RequestGate {
     Q_OBJECT
 public:
-    NetworkServer(ServerControls& controls, Dialogs& dialogs, Session& session,
-                  QObject* parent = nullptr);
+    NetworkServer(ServerControls& controls, Dialogs& dialogs, Session& session, QObject* parent = nullptr);
     ~NetworkServer() override;
 
     // The click handling of EnableNetworkServer: open when now set, close when now cleared.

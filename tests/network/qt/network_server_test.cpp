@@ -170,7 +170,11 @@ TEST_F(NetworkServerTest, OpensOnTheTypedPortAndAnswersTheWorkedExample) {
 TEST_F(NetworkServerTest, RepliesInTheRequestsEncoding) {
     Start();
     auto client = Connect();
-    struct Case { const char* name; std::string request; std::string reply; };
+    struct Case {
+        const char* name;
+        std::string request;
+        std::string reply;
+    };
     const Case cases[] = {
         {"Shift_JIS", "\x8C\xA2=1\r\n", "\x8C\xA2=1\r\n\x96\x69\x82\xA6\x82\xE9=0.5\r\n"},
         {"UTF-8", "犬=1\r\n", "犬=1\r\n吠える=0.5\r\n"},
@@ -249,8 +253,7 @@ TEST_F(NetworkServerTest, SecondPeerReplacesTheFirstWithoutNotice) {
     Start();
     auto first = Connect();
     auto second = Connect();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first->state() == QAbstractSocket::UnconnectedState; },
-                                kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
     EXPECT_EQ(Count(Status(messages::kConnectionAccepted)), 2u);
     EXPECT_EQ(Count(Status(messages::kDisconnected)), 0u);
     EXPECT_EQ(Ask(*second, kWorkedRequest, std::string(kWorkedReply).size()), kWorkedReply);
@@ -294,8 +297,7 @@ TEST_F(NetworkServerTest, SwitchedOffServerRefusesNewPeersButAnswersItsPeer) {
 
     QTcpSocket refused;
     refused.connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return refused.error() == QAbstractSocket::ConnectionRefusedError; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.error() == QAbstractSocket::ConnectionRefusedError; }, kWaitMs));
 
     EXPECT_EQ(Ask(*peer, kWorkedRequest, std::string(kWorkedReply).size()), kWorkedReply);
 }
@@ -310,8 +312,8 @@ TEST_F(NetworkServerTest, FailedOpenTakesTheFailurePathInOrder) {
         dialogs.clear();
         controls.port = text;
         controls.SetServerChecked(true);
-        EXPECT_EQ(events, (EventLog{Status(messages::kServerOpenFailed),
-                                    Status(messages::kServerClosed), Message(messages::kPortInUse)}));
+        EXPECT_EQ(events, (EventLog{Status(messages::kServerOpenFailed), Status(messages::kServerClosed),
+                                    Message(messages::kPortInUse)}));
         EXPECT_EQ(dialogs.log.size(), 1u);
         EXPECT_FALSE(controls.checked);
         EXPECT_TRUE(controls.portEnabled);
@@ -410,8 +412,7 @@ TEST_F(NetworkServerTest, PeerThatNeverReadsIsDroppedPastTheCap) {
         const size_t answered = controls.replies.size();
         hoarder->write(request.data(), static_cast<qint64>(request.size()));
         ++sent;
-        (void)QTest::qWaitFor([&] { return controls.replies.size() > answered || !server.HasPeer(); },
-                        kWaitMs);
+        (void)QTest::qWaitFor([&] { return controls.replies.size() > answered || !server.HasPeer(); }, kWaitMs);
     }
     EXPECT_FALSE(server.HasPeer()) << "after " << sent << " requests";
     EXPECT_EQ(events.back(), Status(messages::kDisconnected));
@@ -439,7 +440,7 @@ TEST_F(NetworkServerTest, HeldRequestsAndConnectionsWaitForTheLastRelease) {
         EXPECT_TRUE(controls.requests.empty());
         EXPECT_EQ(Count(Status(messages::kConnectionAccepted)), 1u);
         EXPECT_TRUE(server.RequestsHeld());
-        first.swap(second);  // the newer peer is the one that should end up answered
+        first.swap(second);             // the newer peer is the one that should end up answered
         second->write(kWorkedRequest);  // the older peer sends once more
         QTest::qWait(100);
     }

@@ -125,9 +125,9 @@ public:
               const bool connected = peer.Connect(port);
               connected_ = true;
               if (connected && peer.SendAll(request)) reply_ = peer.AwaitLineEnd(timeoutMs);
-              milliseconds_ = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count();
+              milliseconds_ =
+                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                      .count();
               done_ = true;
           }) {}
     ~ThreadedAsk() { thread_.join(); }
