@@ -15,6 +15,7 @@
 #include "files/folder_listing.h"
 #include "network/qt/network_server.h"
 #include "network/server_port.h"
+#include "network/qt/qt_text.h"
 
 namespace bam {
 
@@ -79,11 +80,11 @@ constexpr char kSquareText[] = "square";
 constexpr char kRectangularText[] = "rectangular";
 
 // The port as the network tab's box takes it (a fraction rounds to the nearest port).
-std::optional<uint16_t> Port(const QString& text) { return ParseServerPort(text.toStdString()); }
+std::optional<uint16_t> Port(const QString& text) { return ParseServerPort(ToUtf8(text)); }
 
 // An address the server can listen on, as the server reads it.
 std::optional<std::string> ListenAddress(const QString& text) {
-    const std::string address = text.toStdString();
+    const std::string address = ToUtf8(text);
     if (!NetworkServer::IsListenAddress(address)) return std::nullopt;
     return address;
 }
@@ -98,15 +99,15 @@ std::optional<ReplyEncoding> ReplyEncodingNamed(const QString& text) {
 std::optional<std::string> SaveEncodingNamed(const QString& text) {
     const QString name = text.toLower();
     if (name != QLatin1String("utf-8") && name != QLatin1String("shift_jis")) return std::nullopt;
-    return name.toStdString();
+    return ToUtf8(name);
 }
 
 // The largest change that counts as none, read as the recall tab's box reads it.
-std::optional<double> Epsilon(const QString& text) { return ParseSettingNumber(text.toStdString()); }
+std::optional<double> Epsilon(const QString& text) { return ParseSettingNumber(ToUtf8(text)); }
 
 // The step limit, a whole number from 1 to 32767 as the recall tab's box allows.
 std::optional<int> MaxSteps(const QString& text) {
-    const std::optional<double> value = ParseStrictNumber(text.toStdString());
+    const std::optional<double> value = ParseStrictNumber(ToUtf8(text));
     if (!value || *value != std::floor(*value) || *value < 1 || *value > 32767) return std::nullopt;
     return static_cast<int>(*value);
 }
@@ -243,14 +244,14 @@ QStringList ArgumentsOf(int argc, char** argv) {
 }
 
 QString ArgumentText(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (IsValidUtf8(bytes)) return ToQString(bytes);
     QString text;
     for (size_t i = 0; i < bytes.size();) {
         // A well-formed UTF-8 sequence is taken as it stands; any other byte is kept alone.
         const auto lead = static_cast<unsigned char>(bytes[i]);
         const size_t length = Utf8SequenceAt(bytes, i);
         if (length > 0) {
-            text += QString::fromUtf8(bytes.data() + i, static_cast<qsizetype>(length));
+            text += ToQString(std::string_view(bytes.data() + i, length));
             i += length;
         } else {
             text += QChar(static_cast<char16_t>(0xDC00 + lead));
@@ -270,7 +271,7 @@ std::string ArgumentBytes(const QString& text) {
         }
         qsizetype n = 1;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) n = 2;
-        bytes += text.mid(i, n).toStdString();
+        bytes += ToUtf8(text.mid(i, n));
         i += n - 1;
     }
     return bytes;
@@ -279,7 +280,7 @@ std::string ArgumentBytes(const QString& text) {
 CommandLine ReadCommandLine(const QStringList& arguments) {
     ProgramOptions options;
     for (const Flag& flag : Flags()) {
-        if (flag.defaultValue) flag.read(QString::fromUtf8(flag.defaultValue), options);
+        if (flag.defaultValue) flag.read(ToQString(flag.defaultValue), options);
     }
     std::set<std::string> given;
     bool flagsEnd = false;
@@ -303,8 +304,8 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
         const qsizetype equals = isLong ? body.indexOf(u'=') : -1;
         const QString name = equals < 0 ? body : body.left(equals);
         const Flag* flag = isShort && name.size() != 1 ? nullptr : FindFlag(name, isShort);
-        if (!flag) return Failure(am::kUnknownFlag + argument.toStdString());
-        const std::string shownName = (isLong ? "--" : "-") + name.toStdString();
+        if (!flag) return Failure(am::kUnknownFlag + ToUtf8(argument));
+        const std::string shownName = (isLong ? "--" : "-") + ToUtf8(name);
         QString value;
         if (flag->valueName) {
             if (equals >= 0) {
@@ -315,7 +316,7 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
                 return Failure(am::kMissingValue + shownName);
             }
         } else if (equals >= 0) {
-            return Failure(am::kUnknownFlag + argument.toStdString());
+            return Failure(am::kUnknownFlag + ToUtf8(argument));
         }
         if (const std::optional<std::string> refused = flag->read(value, options)) {
             return Failure(std::string("--") + flag->name + ": " + *refused);
@@ -325,7 +326,7 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
 
     CommandLine result;
     if (given.count("help")) {
-        result.standardOutput = HelpText(am::kDescription, Flags()).toStdString();
+        result.standardOutput = ToUtf8(HelpText(am::kDescription, Flags()));
         return result;
     }
     if (given.count("version")) {

@@ -1,6 +1,7 @@
 #include "app/help_text.h"
 
 #include "app/messages.h"
+#include "network/qt/qt_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -80,8 +81,8 @@ QStringList Wrap(const QString& text, int width) {
 QString OptionColumn(const Flag& flag) {
     QString text = QStringLiteral("  ");
     if (flag.shortName != '\0') text += QStringLiteral("-") + QChar(flag.shortName) + QStringLiteral(", ");
-    text += QStringLiteral("--") + QString::fromUtf8(flag.name);
-    if (flag.valueName) text += QStringLiteral(" <") + QString::fromUtf8(flag.valueName) + u'>';
+    text += QStringLiteral("--") + ToQString(flag.name);
+    if (flag.valueName) text += QStringLiteral(" <") + ToQString(flag.valueName) + u'>';
     return text;
 }
 
@@ -103,13 +104,13 @@ QString HelpText(const QString& description, const std::vector<Flag>& flags) {
         if (w <= kMaxOptionColumn) column = std::max(column, w);
     }
     column += 2;
-    QString text = QString::fromUtf8(app_messages::kUsage) + u'\n';
+    QString text = ToQString(app_messages::kUsage) + u'\n';
     for (const QString& line : Wrap(description, kHelpWidth)) text += line + u'\n';
-    text += u'\n' + QString::fromUtf8(app_messages::kFlagsHeading) + u'\n';
+    text += u'\n' + ToQString(app_messages::kFlagsHeading) + u'\n';
     const QString indent(column, u' ');
     for (const Flag& flag : flags) {
         const QString names = OptionColumn(flag);
-        const QStringList lines = Wrap(QString::fromUtf8(flag.help), kHelpWidth - column);
+        const QStringList lines = Wrap(ToQString(flag.help), kHelpWidth - column);
         const int w = DisplayWidth(names);
         qsizetype first = 0;
         if (w + 2 <= column && !lines.isEmpty()) {

@@ -16,6 +16,7 @@
 #include "window/concept_graph_scene.h"
 #include "window/japanese_font.h"
 #include "window/messages.h"
+#include "network/qt/qt_text.h"
 
 namespace bam {
 
@@ -26,7 +27,7 @@ AnsweredDialogs* graphMessages = nullptr;
 // While the picture is drawn, Qt's own notes (a missing runtime folder and the like) are not
 // for the user of a script; its critical messages are, as lines "bam-workbench: ...".
 void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if ((type == QtCriticalMsg || type == QtFatalMsg) && graphMessages) graphMessages->WriteLine(text.toStdString());
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && graphMessages) graphMessages->WriteLine(ToUtf8(text));
 }
 
 // The concept graph of the session's state, with the tab's default settings, written to
@@ -47,7 +48,7 @@ bool WriteConceptGraph(const Session& session, const std::string& path, Answered
         ConceptGraphScene scene;
         const ConceptGraph graph = SelectConceptGraph(session.Memories(), ConceptGraphSettings{});
         scene.Draw(graph, LayOutGraph(scene.LayoutInputOf(graph)));
-        written = scene.SaveImage(QString::fromStdString(path), &reason);
+        written = scene.SaveImage(ToQString(path), &reason);
     }
     qInstallMessageHandler(previous);
     graphMessages = nullptr;

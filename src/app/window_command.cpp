@@ -16,6 +16,7 @@
 #include "window/japanese_translation.h"
 #include "window/main_window.h"
 #include "window/qt_dialogs.h"
+#include "network/qt/qt_text.h"
 
 namespace bam {
 
@@ -38,9 +39,9 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     QApplication app(argc, argv);
     // The desktop entry the window belongs to and its icon, so that the desktop and the
     // window manager show the program's own name and picture.
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopId));
+    QGuiApplication::setDesktopFileName(ToQString(kDesktopId));
     QApplication::setWindowIcon(
-        QIcon::fromTheme(QString::fromUtf8(kDesktopId), QIcon(QStringLiteral(":/bam-workbench/icon.svg"))));
+        QIcon::fromTheme(ToQString(kDesktopId), QIcon(QStringLiteral(":/bam-workbench/icon.svg"))));
     UseJapaneseTranslation();
     UseJapaneseFont();
 
