@@ -2,25 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "core/utf8.h"
 #include "session/concept_graph.h"
 #include "window/concept_graph_layout.h"
+#include "window/concept_graph_style.h"
 #include "window/concept_graph_svg.h"
 
 namespace bam::python {
 
 namespace {
 
-// Circle diameters for |activity| 0 and 1 or more, and the text's height, in points.
-constexpr double kSmallestNode = 14.0;
-constexpr double kLargestNode = 44.0;
-constexpr double kTextHeight = 16.0;
-constexpr double kMargin = 30.0;
+namespace style = concept_graph_style;
 
-// The width a label takes in a 12-point font: a wide (CJK) character about 12 points, any
-// other about 7.
+// The module has no fonts to measure with: a label's text is taken as about 12 units wide
+// per wide (CJK) character and 7 per other character, and 16 high, as a 12-unit font draws it.
+constexpr double kFontSize = 12.0;
+constexpr double kTextHeight = 16.0;
+
 double TextWidth(const std::string& label) {
     double width = 0.0;
     for (size_t i = 0; i < label.size();) {
@@ -32,53 +31,49 @@ double TextWidth(const std::string& label) {
     return width;
 }
 
-// Red for a positive value, blue for a negative one, stronger the larger |value| (up to 1),
-// as 0x00BBGGRR.
-uint32_t Colour(double value) {
-    const double share = std::isfinite(value) ? std::min(std::fabs(value), 1.0) : 0.0;
-    const auto pale = static_cast<uint32_t>(std::lround(255.0 - 153.0 * share));
-    if (value > 0) return 0xFF | pale << 8 | pale << 16;
-    if (value < 0) return pale | pale << 8 | 0xFFu << 16;
-    return 0xFFFFFF;
-}
-
 }  // namespace
 
 std::string ConceptGraphSvg(const MainModule& module) {
     const ConceptGraph graph = SelectConceptGraph(module, ConceptGraphSettings{});
     GraphLayoutInput input;
-    for (const ConceptNode& node : graph.nodes) {
-        input.sizes.emplace_back(std::max(kLargestNode, TextWidth(node.label)), std::max(kLargestNode, kTextHeight));
-    }
+    for (const ConceptNode& node : graph.nodes)
+        input.sizes.push_back(style::NodeRoom(TextWidth(node.label), kTextHeight));
     for (const ConceptEdge& edge : graph.edges) input.edges.emplace_back(edge.a, edge.b);
     const std::vector<GraphPoint> at = LayOutGraph(input);
 
-    double left = 0, top = 0, right = 1, bottom = 1;
+    // The picture holds every node's room, with the margin around it, as the window's scene.
+    double left = 0, top = 0, right = 0, bottom = 0;
     for (size_t n = 0; n < at.size(); ++n) {
-        left = std::min(left, at[n].x - input.sizes[n].first / 2);
-        right = std::max(right, at[n].x + input.sizes[n].first / 2);
-        top = std::min(top, at[n].y - input.sizes[n].second / 2);
-        bottom = std::max(bottom, at[n].y + input.sizes[n].second / 2);
+        const double x0 = at[n].x - input.sizes[n].first / 2, y0 = at[n].y - input.sizes[n].second / 2;
+        const double x1 = at[n].x + input.sizes[n].first / 2, y1 = at[n].y + input.sizes[n].second / 2;
+        left = n == 0 ? x0 : std::min(left, x0);
+        top = n == 0 ? y0 : std::min(top, y0);
+        right = n == 0 ? x1 : std::max(right, x1);
+        bottom = n == 0 ? y1 : std::max(bottom, y1);
     }
     SvgGraphPicture picture;
-    picture.left = left - kMargin;
-    picture.top = top - kMargin;
-    picture.width = right - left + 2 * kMargin;
-    picture.height = bottom - top + 2 * kMargin;
+    picture.left = left - style::kMargin;
+    picture.top = top - style::kMargin;
+    picture.width = right - left + 2 * style::kMargin;
+    picture.height = bottom - top + 2 * style::kMargin;
     picture.fontFamily = "Noto Sans CJK JP, sans-serif";
-    picture.fontSize = 12.0;
+    picture.fontSize = kFontSize;
+
     double strongest = 0.0;
     for (const ConceptEdge& edge : graph.edges) strongest = std::max(strongest, std::fabs(edge.weight));
     for (const ConceptEdge& edge : graph.edges) {
-        const double width = strongest > 0 ? 1.0 + 4.0 * std::fabs(edge.weight) / strongest : 1.0;
-        picture.edges.push_back(
-            {at[edge.a].x, at[edge.a].y, at[edge.b].x, at[edge.b].y, edge.weight > 0 ? 0x4040D0u : 0xD04040u, width});
+        const auto a = static_cast<size_t>(edge.a), b = static_cast<size_t>(edge.b);
+        picture.edges.push_back({at[a].x, at[a].y, at[b].x, at[b].y, style::EdgeColour(edge.weight),
+                                 style::EdgeWidth(edge.weight, strongest)});
     }
+    // Thin before wide, as the window draws them, so that the strongest lines lie on top.
+    std::stable_sort(picture.edges.begin(), picture.edges.end(),
+                     [](const SvgGraphEdge& x, const SvgGraphEdge& y) { return x.width < y.width; });
     for (size_t n = 0; n < graph.nodes.size(); ++n) {
         const ConceptNode& node = graph.nodes[n];
-        const double share = std::isfinite(node.activity) ? std::min(std::fabs(node.activity), 1.0) : 0.0;
-        picture.nodes.push_back({node.label, at[n].x, at[n].y, kSmallestNode + (kLargestNode - kSmallestNode) * share,
-                                 Colour(node.activity), 0, node.initialInput != 0.0 ? 3.0 : 1.0});
+        const style::Outline outline = style::NodeOutline(node.initialInput != 0.0);
+        picture.nodes.push_back({node.label, at[n].x, at[n].y, style::NodeDiameter(node.activity),
+                                 style::NodeFill(node.activity), outline.colour, outline.width});
     }
     return bam::ConceptGraphSvg(picture);
 }

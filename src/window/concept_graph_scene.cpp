@@ -16,31 +16,19 @@
 #include "core/numbers.h"
 #include "files/atomic_file_writer.h"
 #include "network/qt/qt_text.h"
+#include "window/concept_graph_style.h"
 #include "window/concept_graph_svg.h"
 #include "window/messages.h"
-#include "window/value_color.h"
+#include "window/qt_color.h"
 
 namespace bam {
 
 namespace {
 
 namespace wm = window_messages;
+namespace style = concept_graph_style;
 
 constexpr int kLabelKey = 0;  // item data: the node's label
-// Room around the text of a node, and around the whole picture.
-constexpr double kTextPadding = 6.0;
-constexpr double kMargin = 16.0;
-// Edge widths: thin enough that a thousand edges neither hide the nodes nor take long to draw.
-constexpr double kThinnestEdge = 0.5;
-constexpr double kWidestEdge = 2.5;
-const QColor kOutline(0x70, 0x70, 0x70);
-const QColor kInputOutline(0x00, 0x00, 0x00);
-
-double Diameter(double activity) {
-    const double size = std::isnan(activity) ? 0.0 : std::min(std::fabs(activity), 1.0);
-    return ConceptGraphScene::kSmallestNode +
-           (ConceptGraphScene::kLargestNode - ConceptGraphScene::kSmallestNode) * size;
-}
 
 QString ToolTip(const ConceptNode& node) {
     return ToQString(node.label + "\n" + wm::kConceptGraphActivity + FormatSeven(node.activity) +
@@ -114,8 +102,7 @@ GraphLayoutInput ConceptGraphScene::LayoutInputOf(const ConceptGraph& graph) con
     const QFontMetricsF metrics(font());
     input.sizes.reserve(graph.nodes.size());
     for (const ConceptNode& node : graph.nodes) {
-        const double textWidth = metrics.horizontalAdvance(ToQString(node.label)) + kTextPadding;
-        input.sizes.emplace_back(std::max(kLargestNode, textWidth), std::max(kLargestNode, metrics.height()));
+        input.sizes.push_back(style::NodeRoom(metrics.horizontalAdvance(ToQString(node.label)), metrics.height()));
     }
     input.edges.reserve(graph.edges.size());
     for (const ConceptEdge& edge : graph.edges) input.edges.emplace_back(edge.a, edge.b);
@@ -154,7 +141,7 @@ void ConceptGraphScene::Draw(const ConceptGraph& graph, const std::vector<GraphP
         StyleNode(node, graph.nodes[n]);
     }
     DrawEdges(graph);
-    setSceneRect(bounds.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    setSceneRect(bounds.adjusted(-style::kMargin, -style::kMargin, style::kMargin, style::kMargin));
 }
 
 void ConceptGraphScene::Recolour(const ConceptGraph& graph) {
@@ -166,11 +153,11 @@ void ConceptGraphScene::Recolour(const ConceptGraph& graph) {
 }
 
 void ConceptGraphScene::StyleNode(Node& node, const ConceptNode& value) {
-    const double d = Diameter(value.activity);
+    const double d = style::NodeDiameter(value.activity);
     node.circle->setRect(QRectF(node.centre - QPointF(d / 2, d / 2), QSizeF(d, d)));
-    node.circle->setBrush(ToQColor(ValueColor(value.activity)));
-    const bool hasInput = value.initialInput != 0.0;
-    node.circle->setPen(QPen(hasInput ? kInputOutline : kOutline, hasInput ? 2.5 : 1.0));
+    node.circle->setBrush(ToQColor(style::NodeFill(value.activity)));
+    const style::Outline outline = style::NodeOutline(value.initialInput != 0.0);
+    node.circle->setPen(QPen(ToQColor(outline.colour), outline.width));
     node.circle->setToolTip(ToolTip(value));
     node.activity = std::isfinite(value.activity) ? std::fabs(value.activity) : 0.0;
 }
@@ -218,10 +205,8 @@ void ConceptGraphScene::DrawEdges(const ConceptGraph& graph) {
         const auto a = nodes_.find(graph.nodes[static_cast<size_t>(edge.a)].label);
         const auto b = nodes_.find(graph.nodes[static_cast<size_t>(edge.b)].label);
         if (a == nodes_.end() || b == nodes_.end()) continue;
-        const double share = std::isfinite(strongest) && strongest > 0.0 ? std::fabs(edge.weight) / strongest : 1.0;
-        // Widths in steps of a quarter point, so that edges share pens.
-        const double width = std::round((kThinnestEdge + (kWidestEdge - kThinnestEdge) * share) * 4.0) / 4.0;
-        edges_.push_back({QLineF(a->second.centre, b->second.centre), ToQColor(ValueColor(edge.weight)), width});
+        edges_.push_back({QLineF(a->second.centre, b->second.centre), ToQColor(style::EdgeColour(edge.weight)),
+                          style::EdgeWidth(edge.weight, strongest)});
     }
     // Unchanged edges keep their drawing.
     const auto same = [](const DrawnEdge& x, const DrawnEdge& y) {

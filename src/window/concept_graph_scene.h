@@ -29,10 +29,6 @@ namespace bam {
 class ConceptGraphScene : public QGraphicsScene {
     Q_OBJECT
 public:
-    // Circle diameters for |activity| 0 and for |activity| 1 or more, in scene units.
-    static constexpr double kSmallestNode = 14.0;
-    static constexpr double kLargestNode = 44.0;
-
     explicit ConceptGraphScene(QObject* parent = nullptr);
 
     // What the layout needs: every node's room (its largest circle and its text) and the

@@ -6,7 +6,7 @@
 #include "memory/associative_memory.h"
 #include "network/qt/qt_text.h"
 #include "window/messages.h"
-#include "window/value_color.h"
+#include "window/qt_color.h"
 
 namespace bam {
 

@@ -15,7 +15,7 @@
 #include "network/qt/qt_text.h"
 #include "window/label_table_order.h"
 #include "window/messages.h"
-#include "window/value_color.h"
+#include "window/qt_color.h"
 
 namespace bam {
 

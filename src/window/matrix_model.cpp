@@ -5,7 +5,7 @@
 #include "core/numbers.h"
 #include "memory/associative_memory.h"
 #include "network/qt/qt_text.h"
-#include "window/value_color.h"
+#include "window/qt_color.h"
 
 namespace bam {
 

@@ -11,7 +11,7 @@
 #include "network/qt/qt_text.h"
 #include "session/session.h"
 #include "window/messages.h"
-#include "window/value_color.h"
+#include "window/qt_color.h"
 
 namespace bam {
 

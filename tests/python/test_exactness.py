@@ -115,6 +115,19 @@ def svg_texts(svg: str) -> list[str]:
     return [t.text or "" for t in ET.fromstring(svg).iter() if t.tag.endswith("text")]
 
 
+def svg_drawing(svg: str) -> tuple[dict[str, tuple[str, ...]], list[tuple[str, str]]]:
+    """Each label's circle (radius, fill, outline, outline width), and every line's colour and
+    width in drawing order: what the picture draws, wherever the layout put it."""
+    import xml.etree.ElementTree as ET
+
+    elements = [e for e in ET.fromstring(svg).iter() if e.tag.split("}")[-1] in ("circle", "text", "line")]
+    circles: dict[str, tuple[str, ...]] = {}
+    for circle, text in zip(*[iter([e for e in elements if not e.tag.endswith("line")])] * 2):
+        circles[text.text or ""] = tuple(circle.get(k, "") for k in ("r", "fill", "stroke", "stroke-width"))
+    lines = [(e.get("stroke", ""), e.get("stroke-width", "")) for e in elements if e.tag.endswith("line")]
+    return circles, lines
+
+
 @pytest.mark.skipif(not hasattr(bw.Session, "concept_graph_svg"), reason="built without Graphviz")
 def test_concept_graph_shows_the_labels_the_program_draws(tmp_path):
     picture = tmp_path / "graph.svg"
@@ -131,3 +144,11 @@ def test_concept_graph_shows_the_labels_the_program_draws(tmp_path):
     theirs = svg_texts(picture.read_text(encoding="utf-8"))
     assert sorted(ours) == sorted(theirs)
     assert {"飛ぶ", "泳ぐ"} <= set(theirs)
+    # And drawn alike: every label's circle the same size, fill and outline, the same lines
+    # in the same colours and widths, thin before wide.
+    our_circles, our_lines = svg_drawing(s.concept_graph_svg())
+    their_circles, their_lines = svg_drawing(picture.read_text(encoding="utf-8"))
+    assert our_circles == their_circles
+    assert len({fill for _, fill, _, _ in our_circles.values()}) > 2
+    assert sorted(our_lines) == sorted(their_lines) and our_lines
+    assert [float(w) for _, w in our_lines] == sorted(float(w) for _, w in our_lines)

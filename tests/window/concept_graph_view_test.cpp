@@ -29,7 +29,7 @@
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "window/concept_graph_scene.h"
-#include "window/value_color.h"
+#include "window/qt_color.h"
 
 namespace bam {
 namespace {

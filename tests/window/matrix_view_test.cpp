@@ -13,7 +13,7 @@
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "window/matrix_model.h"
-#include "window/value_color.h"
+#include "window/qt_color.h"
 
 namespace bam {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "window/value_color.h"
+#include "window/qt_color.h"
 
 namespace bam {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "window/memory_list_model.h"
 #include "window/stored_settings.h"
-#include "window/value_color.h"
+#include "window/qt_color.h"
 
 namespace bam::testing {
 
