@@ -164,6 +164,9 @@ BENCHMARK(BM_NumpyCopy)->Arg(kStepSize)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_PythonAddMemory)->Arg(kStepSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+    // NumPy's OpenBLAS starts a thread per core that spins for a while after it starts; none of
+    // these figures uses BLAS, and the spinning threads only take cores from the ones measured.
+    setenv("OPENBLAS_NUM_THREADS", "1", 0);
     py::scoped_interpreter python;
     py::module_::import("sys").attr("path").attr("insert")(0, BAM_PYTHON_DIR);
     benchmark::Initialize(&argc, argv);
