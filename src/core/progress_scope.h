@@ -14,10 +14,7 @@ public:
     // `text`, the progress says it from now on (and is closed at the end even if the work ends
     // before its first report); without, the port's own text is shown.
     explicit ProgressScope(Dialogs* dialogs, const char* text = nullptr) : dialogs_(dialogs) {
-        if (dialogs_ != nullptr && text != nullptr) {
-            dialogs_->DescribeProgress(text);
-            open_ = true;
-        }
+        if (text != nullptr) Describe(text);
     }
     explicit ProgressScope(Dialogs& dialogs, const char* text = nullptr) : ProgressScope(&dialogs, text) {}
     ~ProgressScope() { End(); }
@@ -29,6 +26,13 @@ public:
         if (dialogs_ == nullptr) return false;
         open_ = true;
         return dialogs_->ProgressCancelled(fractionDone);
+    }
+
+    // The progress says `text` from now on, and is closed at the end.
+    void Describe(const char* text) {
+        if (dialogs_ == nullptr) return;
+        dialogs_->DescribeProgress(text);
+        open_ = true;
     }
 
     // Closes the progress now, if anything was reported; a later report opens it again.

@@ -4,7 +4,6 @@
 // A short save asks nothing and shows nothing. A cancelled save removes its temporary file and
 // leaves the target as it was.
 #include <cstdint>
-#include <optional>
 
 #include "core/dialogs.h"
 #include "core/progress_scope.h"
@@ -15,7 +14,7 @@ namespace bam::files {
 class SaveProgress {
 public:
     // Reports to `dialogs`; none: the save is never cancelled.
-    explicit SaveProgress(Dialogs* dialogs) : dialogs_(dialogs) {}
+    explicit SaveProgress(Dialogs* dialogs) : dialogs_(dialogs), scope_(dialogs) {}
     SaveProgress(const SaveProgress&) = delete;
     SaveProgress& operator=(const SaveProgress&) = delete;
 
@@ -26,14 +25,16 @@ public:
         next_ = given + kBytesPerReport;
         // The save's progress opens at its first report, and closes (before the save's caller
         // shows a message) when this ends.
-        if (!scope_) scope_.emplace(dialogs_, files_messages::kSaveProgress);
-        return scope_->Cancelled(fractionDone);
+        if (!described_) scope_.Describe(files_messages::kSaveProgress);
+        described_ = true;
+        return scope_.Cancelled(fractionDone);
     }
 
 private:
     static constexpr uint64_t kBytesPerReport = uint64_t{16} << 20;
     Dialogs* dialogs_;
-    std::optional<ProgressScope> scope_;
+    ProgressScope scope_;
+    bool described_ = false;
     uint64_t next_ = kBytesPerReport;
 };
 
