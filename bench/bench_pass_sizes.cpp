@@ -31,6 +31,12 @@
 // same matrix (bench/scipy_step.py), and exits. With --csv=N,P it writes the CSV file of
 // BM_SparseLoad/N/P (P = 0: of BM_DenseLoad/N) if it is not there yet, prints its path and
 // exits (bench/growth_table.py reads the same files).
+//
+// With --words=FOLDER the program times instead the step on the memory of a folder of word
+// files in the square form (scripts/make-word-folder FOLDER writes one: 32767 labels, about 10
+// weights per row), BM_WordsStep/T with T as above. With --export-words=FOLDER,PATH it writes
+// that memory's weights as --export-sparse does and exits (bench/scipy_step.py times SciPy on
+// them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,6 +53,7 @@
 #include "core/dialogs.h"
 #include "core/random.h"
 #include "files/csv_load.h"
+#include "files/word_file_folder.h"
 #include "memory/associative_memory.h"
 #include "memory/pass_threads.h"
 #include "memory/sparse_weights.h"
@@ -202,6 +209,49 @@ void BM_SparseLoad(benchmark::State& state) {
           static_cast<unsigned>(state.range(2)));
 }
 
+// The folder of word files of --words and --export-words.
+std::string wordFolder;
+
+// Square form Yes, size question Yes, diagonal question No.
+class FolderAnswers : public bam::SilentDialogs {
+public:
+    bool AskYesNo(const std::string& text, bam::MessageIcon) override { return ++asked_ <= 2 && !text.empty(); }
+
+private:
+    int asked_ = 0;
+};
+
+void LoadWords(AssociativeMemoryClass& memory, const std::string& folder) {
+    FolderAnswers answers;
+    memory.Init();
+    if (!bam::LoadDirectory(memory, answers, folder + "/", true).IsOk() || !memory.IsSparse()) {
+        std::fprintf(stderr, "bench_pass_sizes: %s did not load as a compressed memory\n", folder.c_str());
+        std::abort();
+    }
+}
+
+void BM_WordsStep(benchmark::State& state) {
+    bam::SetPassThreadCount(static_cast<int>(state.range(0)));
+    AssociativeMemoryClass memory;
+    LoadWords(memory, wordFolder);
+    const size_t n = memory.RowCount();
+    Prepare(memory, n);
+    TimeSteps(state, memory);
+    state.counters["per_row"] = static_cast<double>(memory.MatrixNonZeroCount()) / static_cast<double>(n);
+    bam::SetPassThreadCount(0);
+}
+
+// Writes the weights of a compressed memory in the layout of --export-sparse.
+bool WriteSparse(const char* path, const std::vector<uint64_t>& rowStart, const void* columns, size_t columnSize,
+                 const std::vector<double>& values) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(rowStart.data(), sizeof(uint64_t), rowStart.size(), file) == rowStart.size() &&
+                         std::fwrite(columns, columnSize, values.size(), file) == values.size() &&
+                         std::fwrite(values.data(), sizeof(double), values.size(), file) == values.size();
+    return std::fclose(file) == 0 && written;
+}
+
 int PrintCsvPath(const char* argument) {
     size_t n = 0, perRow = 0;
     if (std::sscanf(argument, "%zu,%zu", &n, &perRow) != 2 || n == 0 || perRow > n) {
@@ -220,14 +270,34 @@ int ExportSparse(const char* argument) {
         return 2;
     }
     const bench::SparseParts parts = bench::RandomSparse(n, perRow);
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return 1;
-    const bool written =
-        std::fwrite(parts.rowStart.data(), sizeof(uint64_t), parts.rowStart.size(), file) == parts.rowStart.size() &&
-        std::fwrite(parts.columns.data(), sizeof(parts.columns[0]), parts.columns.size(), file) ==
-            parts.columns.size() &&
-        std::fwrite(parts.values.data(), sizeof(double), parts.values.size(), file) == parts.values.size();
-    return std::fclose(file) == 0 && written ? 0 : 1;
+    return WriteSparse(path, parts.rowStart, parts.columns.data(), sizeof(parts.columns[0]), parts.values) ? 0 : 1;
+}
+
+int ExportWords(const char* argument) {
+    const char* comma = std::strchr(argument, ',');
+    if (comma == nullptr || comma == argument || comma[1] == '\0') {
+        std::fprintf(stderr, "bench_pass_sizes: --export-words=FOLDER,PATH\n");
+        return 2;
+    }
+    AssociativeMemoryClass memory;
+    LoadWords(memory, std::string(argument, comma));
+    const size_t rows = memory.RowCount();
+    const size_t cols = memory.ColumnCount();
+    std::vector<uint64_t> rowStart(1, 0);
+    std::vector<uint16_t> columns;
+    std::vector<double> values;
+    std::vector<double> buffer(cols);
+    for (size_t r = 0; r < rows; ++r) {
+        const double* row = memory.ReadWeightRow(static_cast<int>(r), buffer.data());
+        for (size_t c = 0; c < cols; ++c) {
+            if (!bam::SparseWeights::Stored(row[c])) continue;
+            columns.push_back(static_cast<uint16_t>(c));
+            values.push_back(row[c]);
+        }
+        rowStart.push_back(values.size());
+    }
+    std::printf("%zu\n", rows);
+    return WriteSparse(comma + 1, rowStart, columns.data(), sizeof(uint16_t), values) ? 0 : 1;
 }
 
 const int64_t kSparseShapes[][2] = {{64, 1},    {256, 3},     {1024, 10}, {2048, 20},  {4096, 41},
@@ -272,15 +342,21 @@ int main(int argc, char** argv) {
     bool sweep = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--export-sparse=", 16) == 0) return ExportSparse(argv[i] + 16);
+        if (std::strncmp(argv[i], "--export-words=", 15) == 0) return ExportWords(argv[i] + 15);
         if (std::strncmp(argv[i], "--csv=", 6) == 0) return PrintCsvPath(argv[i] + 6);
-        if (std::strcmp(argv[i], "--threshold-sweep") == 0) {
-            sweep = true;
+        const bool isSweep = std::strcmp(argv[i], "--threshold-sweep") == 0;
+        const bool isWords = std::strncmp(argv[i], "--words=", 8) == 0;
+        if (isSweep || isWords) {
+            if (isSweep) sweep = true;
+            if (isWords) wordFolder = argv[i] + 8;
             std::copy(argv + i + 1, argv + argc + 1, argv + i);  // not a Google Benchmark flag
             --argc;
             --i;
         }
     }
-    if (sweep) {
+    if (!wordFolder.empty()) {
+        for (int64_t threads : {int64_t{1}, int64_t{0}}) Register("BM_WordsStep", BM_WordsStep, {threads});
+    } else if (sweep) {
         RegisterThresholdSweep();
     } else {
         RegisterAll();

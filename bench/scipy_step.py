@@ -5,9 +5,11 @@ For each shape, bench_pass_sizes writes its compressed memory (--export-sparse),
 times, on one core, SciPy's pair of products with the same activation (x -> sigmoid(M.T @ x +
 term), filtered, then sigmoid(M @ y + term)) and then runs the program's own step on that
 matrix (BM_SparseStep/N/P/1), five times each in alternation. It prints the medians and the
-ratio ours / SciPy's. Needs python3-scipy.
+ratio ours / SciPy's. The last shape is the memory of a folder of word files in the square form
+(scripts/make-word-folder, 32767 labels, about 10 weights per row; BM_WordsStep/1). Needs
+python3-scipy. Run it on one core, for example
 
-    bench/scipy_step.py build/bench/bench_pass_sizes
+    taskset -c 3 bench/scipy_step.py build/bench/bench_pass_sizes
 """
 import json
 import os
@@ -23,7 +25,8 @@ os.environ.setdefault("OMP_NUM_THREADS", "1")
 import numpy as np  # noqa: E402
 import scipy.sparse  # noqa: E402
 
-SHAPES = [(4096, 41), (16384, 164), (32767, 5), (32767, 328)]
+SHAPES = [(4096, 41), (16384, 164), (32767, 5), (32767, 328), (32767, "words")]
+MAKE_WORD_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "make-word-folder")
 ROUNDS = 5
 
 
@@ -61,10 +64,11 @@ def scipy_step_seconds(m, mt):
     return statistics.median(times)
 
 
-def our_step_seconds(program, n, per_row):
+def our_step_seconds(program, n, per_row, words):
+    which = [f"--words={words}", "--benchmark_filter=^BM_WordsStep/1/"] if words else [
+        f"--benchmark_filter=^BM_SparseStep/{n}/{per_row}/1/"]
     out = subprocess.run(
-        [program, f"--benchmark_filter=^BM_SparseStep/{n}/{per_row}/1/", "--benchmark_format=json",
-         "--benchmark_min_time=0.5"],
+        [program] + which + ["--benchmark_format=json", "--benchmark_min_time=0.5"],
         check=True, capture_output=True, text=True).stdout
     runs = json.loads(out)["benchmarks"]
     return runs[0]["real_time"] / 1e6  # microseconds
@@ -76,15 +80,22 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         for n, per_row in SHAPES:
             path = os.path.join(folder, "m.bin")
-            subprocess.run([program, f"--export-sparse={n},{per_row},{path}"], check=True)
+            words = None
+            if per_row == "words":
+                words = os.path.join(folder, "words")
+                subprocess.run([MAKE_WORD_FOLDER, words, str(n), "5", "1"], check=True)
+                subprocess.run([program, f"--export-words={words},{path}"], check=True, capture_output=True)
+            else:
+                subprocess.run([program, f"--export-sparse={n},{per_row},{path}"], check=True)
             m = load(path, n)
             mt = m.T.tocsr()
             ours, theirs = [], []
             for _ in range(ROUNDS):
                 theirs.append(scipy_step_seconds(m, mt))
-                ours.append(our_step_seconds(program, n, per_row))
+                ours.append(our_step_seconds(program, n, per_row, words))
             o, t = statistics.median(ours), statistics.median(theirs)
-            print(f"{n:>7}² {per_row:>4}/row {o * 1e3:9.3f} {t * 1e3:9.3f} {o / t:10.2f}")
+            shape = f"{n:>7}² words" if words else f"{n:>7}² {per_row:>4}/row"
+            print(f"{shape:>16} {o * 1e3:9.3f} {t * 1e3:9.3f} {o / t:10.2f}", flush=True)
 
 
 if __name__ == "__main__":
