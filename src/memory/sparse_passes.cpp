@@ -92,18 +92,45 @@ void Activate(const SparsePass& pass, size_t begin, size_t end) {
     }
 }
 
-// Gathers: each output runs through its own column (or row) of stored weights. A running sum
-// is one chain of dependent additions, so kGatherLanes outputs advance side by side, each
-// still over its own entries in ascending order, until the shortest of them is done; the
-// rest of each goes on alone.
+// Gathers: each output runs through its own column (or row) of stored weights, over its entries
+// in ascending order, from a running sum that starts at +0. Three forms, all with exactly those
+// sums; which one is fastest depends on the length of the rows and on whether the form being
+// read fits in the caches (measured on one core, 2048² to 32767²):
+//
+// - row by row, for short rows (fewer than kSideBySideFrom stored weights on average): a row of
+//   a few entries is over before several side by side would pay, and every row end of four rows
+//   side by side is a branch the processor guesses wrong;
+// - four consecutive outputs side by side (GatherSideBySide), each still over its own entries,
+//   until the shortest of them is done; the rest of each goes on alone;
+// - four streams (GatherStreams), for long rows in a form too large for the caches: the range
+//   is cut into four runs of consecutive outputs holding about the same number of entries, and
+//   each run is read row after row, the four side by side. Each run reads its part of the arrays
+//   from the first entry to the last, which the hardware prefetchers follow; four consecutive
+//   rows side by side jump ahead by the length of four rows every few cache lines.
 constexpr size_t kGatherLanes = 4;
+constexpr uint64_t kSideBySideFrom = 16;          // stored weights per output, on average
+constexpr uint64_t kStreamsFrom = 64;             // stored weights per output, on average
+constexpr uint64_t kStreamsFromBytes = 16 << 20;  // bytes of the form read (its indices and values)
 
-void GatherRange(const SparsePass& pass, size_t begin, size_t end) {
-    const SparseWeights& w = *pass.weights;
-    const uint64_t* start = pass.sumColumns ? w.ColStart() : w.RowStart();
-    const SparseWeights::Index* index = pass.sumColumns ? w.ColRows() : w.RowColumns();
-    const double* values = pass.sumColumns ? w.ColValues() : w.RowValues();
-    const double* in = pass.from.input;
+struct GatherArrays {
+    const uint64_t* start;
+    const SparseWeights::Index* index;
+    const double* values;
+    const double* in;
+    double* out;
+};
+
+// Outputs [begin, end), one after the other.
+void GatherRows(const GatherArrays& g, size_t begin, size_t end) {
+    for (size_t o = begin; o < end; ++o) {
+        double sum = 0.0;
+        for (uint64_t k = g.start[o]; k < g.start[o + 1]; ++k) sum = sum + g.values[k] * g.in[g.index[k]];
+        g.out[o] = sum;
+    }
+}
+
+void GatherSideBySide(const GatherArrays& g, size_t begin, size_t end) {
+    const uint64_t* start = g.start;
     size_t o = begin;
     for (; o + kGatherLanes <= end; o += kGatherLanes) {
         uint64_t at[kGatherLanes];
@@ -116,19 +143,98 @@ void GatherRange(const SparsePass& pass, size_t begin, size_t end) {
         }
         for (uint64_t k = 0; k < common; ++k) {
             for (size_t j = 0; j < kGatherLanes; ++j) {
-                sum[j] = sum[j] + values[at[j] + k] * in[index[at[j] + k]];
+                sum[j] = sum[j] + g.values[at[j] + k] * g.in[g.index[at[j] + k]];
             }
         }
         for (size_t j = 0; j < kGatherLanes; ++j) {
             double s = sum[j];
-            for (uint64_t k = at[j] + common; k < start[o + j + 1]; ++k) s = s + values[k] * in[index[k]];
-            pass.output[o + j] = s;
+            for (uint64_t k = at[j] + common; k < start[o + j + 1]; ++k) s = s + g.values[k] * g.in[g.index[k]];
+            g.out[o + j] = s;
         }
     }
-    for (; o < end; ++o) {
-        double sum = 0.0;
-        for (uint64_t k = start[o]; k < start[o + 1]; ++k) sum = sum + values[k] * in[index[k]];
-        pass.output[o] = sum;
+    GatherRows(g, o, end);
+}
+
+// One run of GatherStreams: its current row `row` (entries up to rowEnd, the next at `at`,
+// their sum so far in `sum`) and the end of its rows.
+struct Stream {
+    size_t row;
+    size_t lastRow;  // one past the run's last row
+    uint64_t at;
+    uint64_t rowEnd;
+    double sum;
+};
+
+// Moves a stream on to its next row that has entries, writing +0 for the empty ones on the way;
+// false when the run is done.
+bool NextRow(const GatherArrays& g, Stream& s) {
+    for (++s.row; s.row < s.lastRow; ++s.row) {
+        if (g.start[s.row + 1] != g.start[s.row]) {
+            s.at = g.start[s.row];
+            s.rowEnd = g.start[s.row + 1];
+            s.sum = 0.0;
+            return true;
+        }
+        g.out[s.row] = 0.0;
+    }
+    return false;
+}
+
+void GatherStreams(const GatherArrays& g, size_t begin, size_t end) {
+    const uint64_t first = g.start[begin];
+    const uint64_t entries = g.start[end] - first;
+    Stream s[kGatherLanes];
+    size_t cut = begin;
+    bool running = true;
+    for (size_t j = 0; j < kGatherLanes; ++j) {
+        // The run starts at the first row from where the runs before it hold j quarters of the
+        // entries.
+        const size_t next = j + 1 == kGatherLanes
+                                ? end
+                                : static_cast<size_t>(std::lower_bound(g.start + cut, g.start + end,
+                                                                       first + entries * (j + 1) / kGatherLanes) -
+                                                      g.start);
+        s[j].row = cut - 1;  // NextRow moves on to the first row that has entries
+        s[j].lastRow = next;
+        running = NextRow(g, s[j]) && running;
+        cut = next;
+    }
+    while (running) {
+        uint64_t common = UINT64_MAX;
+        for (const Stream& t : s) common = std::min(common, t.rowEnd - t.at);
+        for (uint64_t k = 0; k < common; ++k) {
+            for (Stream& t : s) t.sum = t.sum + g.values[t.at + k] * g.in[g.index[t.at + k]];
+        }
+        for (Stream& t : s) {
+            t.at += common;
+            if (t.at != t.rowEnd) continue;
+            g.out[t.row] = t.sum;
+            running = NextRow(g, t) && running;
+        }
+    }
+    // Each run that is not done goes on alone: the rest of its current row, then its other rows.
+    for (Stream& t : s) {
+        if (t.row >= t.lastRow) continue;
+        double sum = t.sum;
+        for (uint64_t k = t.at; k < t.rowEnd; ++k) sum = sum + g.values[k] * g.in[g.index[k]];
+        g.out[t.row] = sum;
+        GatherRows(g, t.row + 1, t.lastRow);
+    }
+}
+
+void GatherRange(const SparsePass& pass, size_t begin, size_t end) {
+    const SparseWeights& w = *pass.weights;
+    const GatherArrays g{pass.sumColumns ? w.ColStart() : w.RowStart(), pass.sumColumns ? w.ColRows() : w.RowColumns(),
+                         pass.sumColumns ? w.ColValues() : w.RowValues(), pass.from.input, pass.output};
+    const uint64_t entries = g.start[end] - g.start[begin];
+    const uint64_t outputs = end - begin;
+    const uint64_t formBytes = w.StoredCount() * (sizeof(double) + sizeof(SparseWeights::Index));
+    if (entries < kSideBySideFrom * outputs) {
+        GatherRows(g, begin, end);
+    } else if (entries >= kStreamsFrom * outputs && formBytes >= kStreamsFromBytes) {
+        GatherStreams(g, begin, end);
+    } else {
+        GatherSideBySide(g, begin, end);
     }
 }
 
