@@ -1,5 +1,7 @@
 #include "memory/pass_kernels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -248,7 +250,92 @@ template <int Groups>
     for (int g = 0; g < Groups; ++g) Store(out + first + 4 * static_cast<size_t>(g), sum[g]);
 }
 
+// The activations go through their values in blocks of this many: the exponentials of a block
+// first (one library call each, as AssociativeMemoryClass::Sigmoid makes), then the rest of the
+// block four values at a time.
+constexpr size_t kActivationBlock = 128;
+
+// s = 1 / (1 + e), then 2 s - 1: AssociativeMemoryClass::Sigmoid's two rounded steps from
+// e = exp(-x).
+[[gnu::always_inline]] inline void SigmoidFromExp(const double* e, double* out, size_t count) {
+    const V4 one = {1.0, 1.0, 1.0, 1.0};
+    const V4 two = {2.0, 2.0, 2.0, 2.0};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        V4 v;
+        Load(v, e + i);
+        const V4 s = one / (one + v);
+        Store(out + i, two * s - one);
+    }
+    for (; i < count; ++i) {
+        const double s = 1.0 / (1.0 + e[i]);
+        out[i] = 2.0 * s - 1.0;
+    }
+}
+
+// AssociativeMemoryClass::CutOff's two comparisons: above +1 is +1, below -1 is -1, anything
+// else (NaN too) stays.
+[[gnu::always_inline]] inline void CutOff4(const V4& x, V4& out) {
+    const V4 one = {1.0, 1.0, 1.0, 1.0};
+    const V4 upper = x > one ? one : x;
+    out = x < -one ? -one : upper;
+}
+
+[[gnu::always_inline]] inline double CutOff1(double x) {
+    if (x > 1.0) return 1.0;
+    if (x < -1.0) return -1.0;
+    return x;
+}
+
+// The exponentials e[i] = exp(-x[i]) of one block.
+[[gnu::always_inline]] inline void ExpOfNegated(const double* x, double* e, size_t count) {
+    for (size_t i = 0; i < count; ++i) e[i] = std::exp(-x[i]);
+}
+
 }  // namespace
+
+void SigmoidOf(const double* x, double* out, size_t count) {
+    double e[kActivationBlock];
+    for (size_t b = 0; b < count; b += kActivationBlock) {
+        const size_t n = std::min(kActivationBlock, count - b);
+        ExpOfNegated(x + b, e, n);
+        Dispatch([&]() __attribute__((always_inline)) { SigmoidFromExp(e, out + b, n); });
+    }
+}
+
+void CutOffOf(const double* x, double* out, size_t count) {
+    Dispatch([&]() __attribute__((always_inline)) {
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            V4 v;
+            Load(v, x + i);
+            CutOff4(v, v);
+            Store(out + i, v);
+        }
+        for (; i < count; ++i) out[i] = CutOff1(x[i]);
+    });
+}
+
+void FilterOf(const double* activity, const double* initial, double* out, size_t count) {
+    double e[kActivationBlock];
+    for (size_t b = 0; b < count; b += kActivationBlock) {
+        const size_t n = std::min(kActivationBlock, count - b);
+        ExpOfNegated(activity + b, e, n);
+        Dispatch([&]() __attribute__((always_inline)) {
+            SigmoidFromExp(e, e, n);
+            size_t i = 0;
+            for (; i + 4 <= n; i += 4) {
+                V4 u, s;
+                Load(u, initial + b + i);
+                Load(s, e + i);
+                const V4 sum = u + s;
+                CutOff4(sum, s);
+                Store(out + b + i, s);
+            }
+            for (; i < n; ++i) out[b + i] = CutOff1(initial[b + i] + e[i]);
+        });
+    }
+}
 
 void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out, size_t begin, size_t end) {
     Dispatch([&]() __attribute__((always_inline)) { SumColumnsOver(w, rows, EveryRow{}, cols, in, out, begin, end); });

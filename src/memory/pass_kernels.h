@@ -34,6 +34,20 @@ void SumRows(const double* w, size_t cols, const double* in, double* out, size_t
 void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, const double* in2, double* out2,
                   size_t begin, size_t end);
 
+// --- activations of many values ----------------------------------------------------------
+
+// out[i] = AssociativeMemoryClass::Sigmoid(x[i]) for i < count, bit for bit: e = exp(-x) by the
+// same library call, then 1 / (1 + e) and 2 s - 1 in the same two rounded steps, four values at
+// a time. `out` may be `x`.
+void SigmoidOf(const double* x, double* out, size_t count);
+
+// out[i] = AssociativeMemoryClass::CutOff(x[i]) for i < count (NaN stays NaN). `out` may be `x`.
+void CutOffOf(const double* x, double* out, size_t count);
+
+// The force stability filter: out[i] = CutOff(initial[i] + Sigmoid(activity[i])) for i < count,
+// bit for bit. `out` may be `activity` or `initial`.
+void FilterOf(const double* activity, const double* initial, double* out, size_t count);
+
 // --- inputs that are not zero -------------------------------------------------------------
 
 // Writes the positions i of the values[i] that are not exactly zero, ascending, into

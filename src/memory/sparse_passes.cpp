@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
-#include "memory/associative_memory.h"
 #include "memory/pass_kernels.h"
 #include "memory/worker_pool.h"
 
@@ -34,17 +34,25 @@ size_t ChunkCountFor(size_t count, int threads) {
 // --- the working inputs -----------------------------------------------------------------
 
 InputSummary BuildInputs(const WorkingInputs& side, size_t begin, size_t end) {
-    size_t nonZero = 0;
-    double finite = 0.0;  // x * 0 is +0 or -0 for a finite x and NaN for any other
-    for (size_t i = begin; i < end; ++i) {
-        const double x = side.filter ? AssociativeMemoryClass::CutOff(side.initialInput[i] +
-                                                                      AssociativeMemoryClass::Sigmoid(side.activity[i]))
-                                     : side.activity[i];
-        side.input[i] = x;
-        nonZero += x != 0.0 ? 1 : 0;
-        finite = finite + x * 0.0;
+    double* input = side.input;
+    if (side.filter) {
+        FilterOf(side.activity + begin, side.initialInput + begin, input + begin, end - begin);
+    } else if (input != side.activity) {
+        std::copy(side.activity + begin, side.activity + end, input + begin);
     }
-    return {nonZero, finite == finite};
+    // Counted without a chain of dependent steps: a value is not finite when its exponent bits
+    // are all set.
+    constexpr uint64_t kExponent = uint64_t{0x7ff} << 52;
+    size_t nonZero = 0;
+    size_t notFinite = 0;
+    for (size_t i = begin; i < end; ++i) {
+        const double x = input[i];
+        uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        nonZero += x != 0.0 ? 1 : 0;
+        notFinite += (bits & kExponent) == kExponent ? 1 : 0;
+    }
+    return {nonZero, notFinite == 0};
 }
 
 InputSummary SumUp(const InputSummary* parts, size_t count) {
@@ -82,13 +90,13 @@ void Activate(const SparsePass& pass, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const double r = static_cast<double>(random.NextFloat());
             const double term = (pass.termAmplitude * (r - 0.5)) * pass.termHalving;
-            const double sum = out[i] + term;
-            out[i] = pass.useSigmoid ? AssociativeMemoryClass::Sigmoid(sum) : AssociativeMemoryClass::CutOff(sum);
+            out[i] = out[i] + term;
         }
-        return;
     }
-    for (size_t i = begin; i < end; ++i) {
-        out[i] = pass.useSigmoid ? AssociativeMemoryClass::Sigmoid(out[i]) : AssociativeMemoryClass::CutOff(out[i]);
+    if (pass.useSigmoid) {
+        SigmoidOf(out + begin, out + begin, end - begin);
+    } else {
+        CutOffOf(out + begin, out + begin, end - begin);
     }
 }
 
@@ -222,20 +230,32 @@ void GatherStreams(const GatherArrays& g, size_t begin, size_t end) {
     }
 }
 
+GatherArrays ArraysOf(const SparseWeights& w, bool sumColumns, const double* in, double* out) {
+    return {sumColumns ? w.ColStart() : w.RowStart(), sumColumns ? w.ColRows() : w.RowColumns(),
+            sumColumns ? w.ColValues() : w.RowValues(), in, out};
+}
+
+void GatherIn(const GatherArrays& g, size_t begin, size_t end, GatherForm form) {
+    switch (form) {
+        case GatherForm::kRows: return GatherRows(g, begin, end);
+        case GatherForm::kSideBySide: return GatherSideBySide(g, begin, end);
+        case GatherForm::kStreams: return GatherStreams(g, begin, end);
+    }
+}
+
 void GatherRange(const SparsePass& pass, size_t begin, size_t end) {
     const SparseWeights& w = *pass.weights;
-    const GatherArrays g{pass.sumColumns ? w.ColStart() : w.RowStart(), pass.sumColumns ? w.ColRows() : w.RowColumns(),
-                         pass.sumColumns ? w.ColValues() : w.RowValues(), pass.from.input, pass.output};
+    const GatherArrays g = ArraysOf(w, pass.sumColumns, pass.from.input, pass.output);
     const uint64_t entries = g.start[end] - g.start[begin];
     const uint64_t outputs = end - begin;
     const uint64_t formBytes = w.StoredCount() * (sizeof(double) + sizeof(SparseWeights::Index));
+    GatherForm form = GatherForm::kSideBySide;
     if (entries < kSideBySideFrom * outputs) {
-        GatherRows(g, begin, end);
+        form = GatherForm::kRows;
     } else if (entries >= kStreamsFrom * outputs && formBytes >= kStreamsFromBytes) {
-        GatherStreams(g, begin, end);
-    } else {
-        GatherSideBySide(g, begin, end);
+        form = GatherForm::kStreams;
     }
+    GatherIn(g, begin, end, form);
 }
 
 struct OutputJob {
@@ -314,6 +334,11 @@ void SumsWithInputsNotFinite(const SparsePass& pass) {
 }
 
 }  // namespace
+
+void GatherSums(const SparseWeights& weights, bool sumColumns, const double* in, double* out, size_t begin, size_t end,
+                GatherForm form) {
+    GatherIn(ArraysOf(weights, sumColumns, in, out), begin, end, form);
+}
 
 InputSummary RunSparsePass(const SparsePass& pass) {
     const SparseWeights& w = *pass.weights;

@@ -61,4 +61,14 @@ struct SparsePass {
 // inputs of the next pass when asked for; returns the summary of those ({0, true} without).
 InputSummary RunSparsePass(const SparsePass& pass);
 
+// The forms of the gathers, which give the same sums (sparse_passes.cpp says which a pass
+// takes): row after row, four consecutive rows side by side, four runs of rows side by side.
+enum class GatherForm { kRows, kSideBySide, kStreams };
+
+// out[o] for o in [begin, end): the sum over the stored weights of column o (sumColumns) or of
+// row o, in ascending index, of weight times in[index], in the given form. For the tests, which
+// run every form on the same weights.
+void GatherSums(const SparseWeights& weights, bool sumColumns, const double* in, double* out, size_t begin, size_t end,
+                GatherForm form);
+
 }  // namespace bam::memory_detail

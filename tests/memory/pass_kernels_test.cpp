@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
+#include "memory/associative_memory.h"
 #include "memory/memory_contents.h"
 
 namespace bam::memory_detail {
@@ -217,6 +218,64 @@ TEST(PassKernels, ListedColumnsCostCountsEveryCacheLineOnce) {
     EXPECT_EQ(ListedColumnsCost(sameLine.data(), sameLine.size()), line);
     EXPECT_EQ(ListedColumnsCost(twoLines.data(), twoLines.size()), 2 * line);
     EXPECT_EQ(ListedColumnsCost(apart.data(), apart.size()), 3 * line);
+}
+
+// The activations of many values against the functions of one, bit for bit: every special
+// value, both sides of the sigmoid's saturation, counts that are not whole blocks of four or of
+// the block the exponentials are taken in, out of place and in place.
+TEST(PassKernels, ActivationsOfManyValuesAreThoseOfOneValue) {
+    using Memory = AssociativeMemoryClass;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    RandomGenerator random(5);
+    std::vector<double> x = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             1.0000000000000002,
+                             -1.0000000000000002,
+                             36.74,
+                             -36.74,
+                             709.8,
+                             -709.8,
+                             -745.2,
+                             1e-320,
+                             -1e-320,
+                             inf,
+                             -inf,
+                             nan};
+    const std::vector<double> more = testing::RandomValues(random, 300, -40.0, 40.0);
+    x.insert(x.end(), more.begin(), more.end());
+    std::vector<double> initial = testing::RandomValues(random, x.size(), -1.5, 1.5);
+    const double initials[] = {0.0, 1.0, -1.0, 2.0, -3.0, 0.5, nan, inf};
+    for (size_t i = 0; i < initial.size(); i += 3) initial[i] = initials[(i / 3) % 8];
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (size_t count :
+         {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{5}, size_t{127}, size_t{128}, size_t{129}, x.size()}) {
+        SCOPED_TRACE(::testing::Message() << count << " values");
+        std::vector<double> sigmoid(count, 7.0), cutOff(count, 7.0), filter(count, 7.0);
+        SigmoidOf(x.data(), sigmoid.data(), count);
+        CutOffOf(x.data(), cutOff.data(), count);
+        FilterOf(x.data(), initial.data(), filter.data(), count);
+        std::vector<double> inPlace(x.begin(), x.begin() + static_cast<ptrdiff_t>(count));
+        SigmoidOf(inPlace.data(), inPlace.data(), count);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_TRUE(same(sigmoid[i], Memory::Sigmoid(x[i]))) << x[i];
+            EXPECT_TRUE(same(inPlace[i], Memory::Sigmoid(x[i]))) << x[i];
+            // CutOff keeps a NaN as it is.
+            EXPECT_TRUE(same(cutOff[i], Memory::CutOff(x[i]))) << x[i];
+            EXPECT_TRUE(same(filter[i], Memory::CutOff(initial[i] + Memory::Sigmoid(x[i]))))
+                << x[i] << " from " << initial[i];
+        }
+        std::vector<double> clamped(x.begin(), x.begin() + static_cast<ptrdiff_t>(count));
+        CutOffOf(clamped.data(), clamped.data(), count);
+        std::vector<double> filtered(initial.begin(), initial.begin() + static_cast<ptrdiff_t>(count));
+        FilterOf(x.data(), filtered.data(), filtered.data(), count);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_TRUE(same(clamped[i], Memory::CutOff(x[i]))) << x[i];
+            EXPECT_TRUE(same(filtered[i], Memory::CutOff(initial[i] + Memory::Sigmoid(x[i])))) << x[i];
+        }
+    }
 }
 
 }  // namespace
