@@ -66,11 +66,14 @@ void RunPassChunk(void* context, size_t chunk) {
         }
     }
     double* out = job.output;
-    for (size_t i = begin; i < end; ++i) {
-        double sum = out[i];
-        if (job.keptSums != nullptr) job.keptSums[i] = sum;
-        if (job.terms != nullptr) sum = sum + job.terms[i];
-        out[i] = job.useSigmoid ? AssociativeMemoryClass::Sigmoid(sum) : AssociativeMemoryClass::CutOff(sum);
+    if (job.keptSums != nullptr) std::copy(out + begin, out + end, job.keptSums + begin);
+    if (job.terms != nullptr) {
+        for (size_t i = begin; i < end; ++i) out[i] = out[i] + job.terms[i];
+    }
+    if (job.useSigmoid) {
+        memory_detail::SigmoidOf(out + begin, out + begin, end - begin);
+    } else {
+        memory_detail::CutOffOf(out + begin, out + begin, end - begin);
     }
 }
 
@@ -88,8 +91,10 @@ void RunPass(PassJob& job) {
 void AssociativeMemoryClass::BuildWorkingInput(const std::vector<double>& activity,
                                                const std::vector<double>& initialInput, bool filter,
                                                std::vector<double>& workingInput) {
-    for (size_t i = 0; i < activity.size(); ++i) {
-        workingInput[i] = filter ? CutOff(initialInput[i] + Sigmoid(activity[i])) : activity[i];
+    if (filter) {
+        memory_detail::FilterOf(activity.data(), initialInput.data(), workingInput.data(), activity.size());
+    } else {
+        std::copy(activity.begin(), activity.end(), workingInput.begin());
     }
 }
 
