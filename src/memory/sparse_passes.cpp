@@ -195,8 +195,8 @@ void GatherStreams(const GatherArrays& g, size_t begin, size_t end) {
     size_t cut = begin;
     bool running = true;
     for (size_t j = 0; j < kGatherLanes; ++j) {
-        // The run starts at the first row from where the runs before it hold j quarters of the
-        // entries.
+        // Run j ends at the first row that starts at or past j + 1 quarters of the entries (the
+        // last run at the end of the range) and the next run starts there.
         const size_t next = j + 1 == kGatherLanes
                                 ? end
                                 : static_cast<size_t>(std::lower_bound(g.start + cut, g.start + end,
