@@ -237,7 +237,8 @@ public:
     // columns values in row-major order at `weights`, which stay the caller's: they are copied
     // once into the memory's own storage (see weight_buffer_copy.h). Its labels are checked as
     // a CSV memory's (none blank, none twice on one side) and every weight must be finite: a
-    // refusal shows its message and loads nothing. Returns the slot, or -1.
+    // refusal shows its message and loads nothing. With every slot taken the weights are not
+    // read. Returns the slot, or -1.
     int AddMemory(std::vector<std::string> rowLabels, std::vector<std::string> colLabels, const double* weights,
                   std::string name);
     // Selects the listed row of the memory in `slot` (its memory becomes the current one), so

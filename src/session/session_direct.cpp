@@ -47,6 +47,12 @@ int Session::AddMemory(std::vector<std::string> rowLabels, std::vector<std::stri
     }
     if (refusal.empty()) refusal = LabelRefusal(colLabels, Side::Column);
     if (refusal.empty()) refusal = LabelRefusal(rowLabels, Side::Row);
+    // A full session refuses before the weights are copied.
+    int16_t slot = -1;
+    if (refusal.empty()) {
+        slot = FindFreeMemorySlot();
+        if (slot < 0) return -1;
+    }
     MatrixContents contents;
     if (refusal.empty()) {
         WeightBufferCopy copy = CopyWeightBuffer(weights, rows * cols);
@@ -60,8 +66,6 @@ int Session::AddMemory(std::vector<std::string> rowLabels, std::vector<std::stri
     contents.rowLabels = std::move(rowLabels);
     contents.colLabels = std::move(colLabels);
     contents.name = std::move(name);
-    const int16_t slot = FindFreeMemorySlot();
-    if (slot < 0) return -1;
     if (!module_.Memory(slot).TakeMatrix(std::move(contents))) {
         dialogs_.ShowError(session_messages::kBadMemoryShape);
         return -1;

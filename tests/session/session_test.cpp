@@ -174,6 +174,10 @@ TEST_F(SessionTest, WithEverySlotTakenEveryWayInSaysSoAndAsksNothing) {
     const std::vector<std::string> full{memoryset_messages::kNoFreeSlot};
     EXPECT_EQ(session.AddMemory({"r"}, {"c"}, &weight, "late"), -1);
     EXPECT_EQ(dialogs.texts(), full);
+    // Refused before its weights are read: a buffer that cannot be read is never touched.
+    dialogs.clear();
+    EXPECT_EQ(session.AddMemory({"r"}, {"c"}, nullptr, "late"), -1);
+    EXPECT_EQ(dialogs.texts(), full);
     for (const auto& open : {+[](Session& s) { return s.OpenFile(); }, +[](Session& s) { return s.OpenDirectory(); },
                              +[](Session& s) { return s.OpenPairFile(); }}) {
         dialogs.clear();
