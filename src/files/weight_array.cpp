@@ -6,17 +6,29 @@
 
 namespace bam::files {
 
-std::vector<double> AllocateWeights(size_t count) {
-    constexpr size_t kHugePage = size_t{2} << 20;
+namespace {
+
+constexpr size_t kHugePageMinBytes = size_t{4} << 20;
+constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
+
+}  // namespace
+
+std::vector<double> ReserveWeights(size_t count) {
     std::vector<double> weights;
     weights.reserve(count);  // address space only: nothing is touched yet
     const size_t bytes = count * sizeof(double);
-    if (bytes >= 4 * kHugePage) {
-        const uintptr_t page = 4096;
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(weights.data()) + page - 1) & ~(page - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(weights.data()) + bytes) & ~(page - 1);
-        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint only
+    if (bytes >= kHugePageMinBytes) {
+        // The whole huge pages inside the room.
+        const auto start = reinterpret_cast<uintptr_t>(weights.data());
+        const uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+        const uintptr_t last = (start + bytes) & ~(kHugePageBytes - 1);
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
+    return weights;
+}
+
+std::vector<double> AllocateWeights(size_t count) {
+    std::vector<double> weights = ReserveWeights(count);
     weights.assign(count, 0.0);
     return weights;
 }

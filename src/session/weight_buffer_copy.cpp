@@ -10,15 +10,15 @@
 #include <cstring>
 
 #include "core/worker_pool.h"
+#include "files/weight_array.h"
 #include "memory/pass_kernels.h"
 
 namespace bam {
 
 namespace {
 
-// Storage of at least this many bytes is asked for in huge pages (NumPy's own bound).
-constexpr size_t kHugePageMinBytes = size_t{4} << 20;
-constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
+// Storage of at least this many bytes has its pages made ready on the copy's threads first.
+constexpr size_t kPopulateMinBytes = size_t{4} << 20;
 // Threads split the copy on this grain, and copy and check it in blocks of this many weights.
 constexpr size_t kCopyGrain = 512;
 constexpr size_t kCopyBlock = 4096;
@@ -47,18 +47,11 @@ bool CopyChecked(const double* from, double* to, size_t begin, size_t end) {
     return finite;
 }
 
-// Asks for huge pages for the whole 2 MiB pages inside the storage of `bytes` at `data`.
-void AdviseHugePages(void* data, size_t bytes) {
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePageBytes - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 }  // namespace
 
 WeightBufferCopy CopyWeightBuffer(const double* buffer, size_t count) {
     WeightBufferCopy copy;
-    copy.weights.reserve(count);  // allocated, not yet touched
+    copy.weights = files::ReserveWeights(count);  // allocated, in huge pages when large, not yet touched
     const int threads = ThreadsFor(count, kMinWeightsPerCopyThread);
     const auto parts = static_cast<size_t>(threads);
     const auto stretch = [&](size_t part, auto&& work) {
@@ -66,9 +59,8 @@ WeightBufferCopy CopyWeightBuffer(const double* buffer, size_t count) {
         SplitRange(count, kCopyGrain, part, parts, begin, end);
         if (begin < end) work(begin, end);
     };
-    if (count * sizeof(double) >= kHugePageMinBytes) {
+    if (count * sizeof(double) >= kPopulateMinBytes) {
         const double* storage = copy.weights.data();
-        AdviseHugePages(copy.weights.data(), count * sizeof(double));
         ParallelFor(parts, threads, [&](size_t part) {
             stretch(part, [&](size_t begin, size_t end) { Populate(storage, begin, end); });
         });
