@@ -14,6 +14,10 @@
 #include <vector>
 
 namespace bam {
+
+using pool_detail::ChunkFunction;
+using pool_detail::LeadFunction;
+
 namespace {
 
 // The cores this process may run on.
@@ -244,6 +248,8 @@ MinWorkPerThreadForTesting::~MinWorkPerThreadForTesting() { minWorkForTesting.st
 
 int TakeMostThreadsOfAJob() { return mostThreadsOfAJob.exchange(1); }
 
+namespace pool_detail {
+
 void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context, LeadFunction lead) {
     threads = std::clamp(threads, 1, GetPassThreadCount());
     if (threads == 1 || (chunkCount <= 1 && lead == nullptr)) {
@@ -268,5 +274,7 @@ void StartPoolTask(std::function<void()> task) {
     if (limit > 1 && WorkerPool::Instance().Post(task, limit)) return;
     task();
 }
+
+}  // namespace pool_detail
 
 }  // namespace bam

@@ -108,8 +108,12 @@ public:
 // job on several threads.
 int TakeMostThreadsOfAJob();
 
-// The untyped form the templates above are built on, for the hot passes that keep their job in
-// a plain struct: function(context, i) for every chunk, lead(context) for the lead.
+// ---- The templates, and the untyped calls they are built on.
+
+namespace pool_detail {
+
+// function(context, i) for every chunk, lead(context) for the lead: ParallelFor and
+// ParallelForBesideLead pass their callables through these.
 using ChunkFunction = void (*)(void* context, size_t chunk);
 using LeadFunction = void (*)(void* context);
 void RunChunks(size_t chunkCount, int threads, ChunkFunction function, void* context, LeadFunction lead = nullptr);
@@ -118,10 +122,6 @@ bool RunChunksBesideLead(size_t chunkCount, int helpers, ChunkFunction function,
 // Hands `task` to an idle helper, starting one when the limit allows; runs it at once on the
 // calling thread when the limit is 1 or no helper can be had. PoolTask is built on it.
 void StartPoolTask(std::function<void()> task);
-
-// ---- The templates.
-
-namespace pool_detail {
 
 template <typename Fn>
 void CallChunk(void* context, size_t chunk) {
@@ -140,22 +140,22 @@ struct WithLead {
 
 template <typename Fn>
 void ParallelFor(size_t count, int threads, Fn&& fn) {
-    RunChunks(count, threads, &pool_detail::CallChunk<Fn>,
-              const_cast<void*>(static_cast<const void*>(std::addressof(fn))));
+    pool_detail::RunChunks(count, threads, &pool_detail::CallChunk<Fn>,
+                           const_cast<void*>(static_cast<const void*>(std::addressof(fn))));
 }
 
 template <typename Fn, typename Lead>
 void ParallelFor(size_t count, int threads, Fn&& fn, Lead&& lead) {
     using Job = pool_detail::WithLead<std::remove_reference_t<Fn>, std::remove_reference_t<Lead>>;
     Job job{fn, lead};
-    RunChunks(count, threads, &Job::Chunk, &job, &Job::RunLead);
+    pool_detail::RunChunks(count, threads, &Job::Chunk, &job, &Job::RunLead);
 }
 
 template <typename Fn, typename Lead>
 bool ParallelForBesideLead(size_t count, int helpers, Fn&& fn, Lead&& lead) {
     using Job = pool_detail::WithLead<std::remove_reference_t<Fn>, std::remove_reference_t<Lead>>;
     Job job{fn, lead};
-    return RunChunksBesideLead(count, helpers, &Job::Chunk, &job, &Job::RunLead);
+    return pool_detail::RunChunksBesideLead(count, helpers, &Job::Chunk, &job, &Job::RunLead);
 }
 
 template <typename T>
@@ -163,7 +163,7 @@ template <typename Work>
 PoolTask<T>::PoolTask(Work&& work) {
     auto task = std::make_shared<std::packaged_task<T()>>(std::forward<Work>(work));
     result_ = task->get_future();
-    StartPoolTask([task] { (*task)(); });
+    pool_detail::StartPoolTask([task] { (*task)(); });
 }
 
 }  // namespace bam

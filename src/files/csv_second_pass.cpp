@@ -55,11 +55,9 @@ public:
     }
 
 private:
-    void Round() { RunChunks(runs_.Count(), static_cast<int>(runs_.threads), RunChunk, this); }
-
-    static void RunChunk(void* context, size_t run) {
-        auto& self = *static_cast<RowConverter*>(context);
-        self.RunRows(run, self.runs_.bounds[run], self.runs_.bounds[run + 1]);
+    void Round() {
+        ParallelFor(runs_.Count(), static_cast<int>(runs_.threads),
+                    [this](size_t run) { RunRows(run, runs_.bounds[run], runs_.bounds[run + 1]); });
     }
 
     void RunRows(size_t run, size_t rowBegin, size_t rowEnd) {

@@ -45,8 +45,7 @@ struct BlocksJob {
     }
 };
 
-void MakeBlock(void* context, size_t block) {
-    auto& job = *static_cast<BlocksJob*>(context);
+void MakeBlock(BlocksJob& job, size_t block) {
     Buffer& buffer = job.buffers[block % job.buffers.size()];
     {
         std::unique_lock<std::mutex> guard(job.lock);
@@ -65,8 +64,7 @@ void MakeBlock(void* context, size_t block) {
     job.changed.notify_all();
 }
 
-void UseBlocks(void* context) {
-    auto& job = *static_cast<BlocksJob*>(context);
+void UseBlocks(BlocksJob& job) {
     try {
         for (size_t block = 0; block < job.count; ++block) {
             Buffer& buffer = job.buffers[block % job.buffers.size()];
@@ -107,7 +105,9 @@ BlocksEnd MakeBlocksInOrder(size_t count, size_t blockRoom, unsigned helpers,
         job.buffers[i].text.resize(blockRoom);
         job.buffers[i].allowed = i;
     }
-    if (!RunChunksBesideLead(count, static_cast<int>(helpers), MakeBlock, &job, UseBlocks)) {
+    if (!ParallelForBesideLead(
+            count, static_cast<int>(helpers), [&job](size_t block) { MakeBlock(job, block); },
+            [&job] { UseBlocks(job); })) {
         return BlocksEnd::NotStarted;
     }
     if (job.failure) std::rethrow_exception(job.failure);

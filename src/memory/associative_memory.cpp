@@ -26,8 +26,7 @@ struct SurveyJob {
     std::atomic<size_t> stored{0};
 };
 
-void SurveyChunk(void* context, size_t chunk) {
-    SurveyJob& job = *static_cast<SurveyJob*>(context);
+void SurveyChunk(SurveyJob& job, size_t chunk) {
     size_t begin, end;
     memory_detail::SplitRange(job.count, kSurveyGrain, chunk, job.chunkCount, begin, end);
     bool finite = true;
@@ -53,7 +52,7 @@ WeightSurvey SurveyWeights(const std::vector<double>& weights, bool countStored)
     job.countStored = countStored;
     const int threads = memory_detail::ThreadsFor(job.count, kMinWeightsPerSurveyThread);
     job.chunkCount = static_cast<size_t>(threads);
-    memory_detail::RunChunks(job.chunkCount, threads, SurveyChunk, &job);
+    ParallelFor(job.chunkCount, threads, [&job](size_t chunk) { SurveyChunk(job, chunk); });
     return {job.finite.load(), job.stored.load()};
 }
 

@@ -13,7 +13,7 @@
 namespace bam {
 namespace {
 
-using memory_detail::RunChunks;
+using memory_detail::ParallelFor;
 using memory_detail::SplitRange;
 using memory_detail::ThreadsFor;
 
@@ -49,8 +49,7 @@ struct NoiseJob {
     RandomGenerator start;  // the generator before the first draw
 };
 
-void NoiseChunk(void* context, size_t chunk) {
-    const NoiseJob& job = *static_cast<const NoiseJob*>(context);
+void NoiseChunk(const NoiseJob& job, size_t chunk) {
     const size_t begin = chunk * job.chunkSize;
     RandomGenerator random = job.start;
     random.Advance(begin);
@@ -83,15 +82,13 @@ struct SumJob {
     std::array<Extremes, kMaxChunks> extremes;
 };
 
-void SumLead(void* context) {
-    SumJob& job = *static_cast<SumJob*>(context);
+void SumLead(SumJob& job) {
     double sum = 0.0;
     for (size_t i = 0; i < job.count; ++i) sum = sum + job.weights[i];
     job.sum = sum;
 }
 
-void ExtremesChunk(void* context, size_t chunk) {
-    SumJob& job = *static_cast<SumJob*>(context);
+void ExtremesChunk(SumJob& job, size_t chunk) {
     size_t begin, end;
     SplitRange(job.count, kWeightGrain, chunk, job.chunkCount, begin, end);
     job.extremes[chunk] = ExtremesOf(job.weights, begin, end);  // never empty: chunks <= blocks
@@ -107,8 +104,7 @@ struct ShiftAndScale {
     double spread;
 };
 
-void ShiftAndScaleChunk(void* context, size_t chunk) {
-    const ShiftAndScale& job = *static_cast<const ShiftAndScale*>(context);
+void ShiftAndScaleChunk(const ShiftAndScale& job, size_t chunk) {
     size_t begin, end;
     SplitRange(job.count, kWeightGrain, chunk, job.chunkCount, begin, end);
     double* w = job.weights;
@@ -158,7 +154,7 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryAddNoise(Dialogs& dialogs) {
         return;
     }
     NoiseJob job{w, n, std::max(kNoiseChunk, (n + kMaxChunks - 1) / kMaxChunks), SharedRandom()};
-    RunChunks((n + job.chunkSize - 1) / job.chunkSize, threads, NoiseChunk, &job);
+    ParallelFor((n + job.chunkSize - 1) / job.chunkSize, threads, [&job](size_t chunk) { NoiseChunk(job, chunk); });
     SharedRandom().Advance(n);
 }
 
@@ -186,7 +182,8 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialo
         job.weights = w;
         job.count = n;
         job.chunkCount = ChunkCountFor(n, threads);
-        RunChunks(job.chunkCount, threads, ExtremesChunk, &job, SumLead);
+        ParallelFor(
+            job.chunkCount, threads, [&job](size_t chunk) { ExtremesChunk(job, chunk); }, [&job] { SumLead(job); });
         sum = job.sum;
         extremes = job.extremes[0];
         for (size_t chunk = 1; chunk < job.chunkCount; ++chunk) {
@@ -210,7 +207,7 @@ void AssociativeMemoryClass::MatrixAssociativeMemoryNormalization(Dialogs& dialo
         const double spread = largest - smallest;
         if (std::isfinite(spread) && std::isfinite(spread * shiftedLow) && std::isfinite(spread * shiftedHigh)) {
             ShiftAndScale job{w, n, threads == 1 ? 1 : ChunkCountFor(n, threads), offset, spread};
-            RunChunks(job.chunkCount, threads, ShiftAndScaleChunk, &job);
+            ParallelFor(job.chunkCount, threads, [&job](size_t chunk) { ShiftAndScaleChunk(job, chunk); });
             return;
         }
     }

@@ -42,8 +42,7 @@ struct EnergyJob {
     double* sums;                 // room for every row's sum, with `dense`
 };
 
-void EnergyChunk(void* context, size_t chunk) {
-    const auto& job = *static_cast<const EnergyJob*>(context);
+void EnergyChunk(const EnergyJob& job, size_t chunk) {
     size_t begin = 0;
     size_t end = 0;
     memory_detail::SplitRange(job.rows, 8, chunk, job.chunks, begin, end);
@@ -119,7 +118,7 @@ double AssociativeMemoryClass::MatrixEnergy() const {
                   sparse,
                   everyRow ? MatrixAssociativeMemory.data() : nullptr,
                   sums.data()};
-    memory_detail::RunChunks(job.chunks, threads, EnergyChunk, &job);
+    ParallelFor(job.chunks, threads, [&job](size_t chunk) { EnergyChunk(job, chunk); });
     // A left-out row adds +0, which changes no sum that starts from +0.
     double total = 0.0;
     for (size_t i = 0; i < rows; ++i) total += terms[i];

@@ -40,8 +40,7 @@ struct PassJob {
     size_t chunkCount;
 };
 
-void RunPassChunk(void* context, size_t chunk) {
-    const PassJob& job = *static_cast<const PassJob*>(context);
+void RunPassChunk(const PassJob& job, size_t chunk) {
     const size_t outputs = job.sumColumns ? job.cols : job.rows;
     // Rows are handed out from the last to the first, columns from the first to the last: each
     // pass starts where the one before it, which read every row, has just been reading.
@@ -83,7 +82,7 @@ void RunPass(PassJob& job) {
     const int threads = memory_detail::ThreadsFor(job.work, memory_detail::kMinWeightsPerThread);
     const size_t perThread = job.sumColumns ? kColumnChunksPerThread : kRowChunksPerThread;
     job.chunkCount = threads == 1 ? 1 : std::min(blocks, static_cast<size_t>(threads) * perThread);
-    memory_detail::RunChunks(job.chunkCount, threads, RunPassChunk, &job);
+    ParallelFor(job.chunkCount, threads, [&job](size_t chunk) { RunPassChunk(job, chunk); });
 }
 
 }  // namespace

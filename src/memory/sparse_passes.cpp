@@ -71,8 +71,7 @@ struct InputJob {
     std::array<InputSummary, kMaxChunks> parts;
 };
 
-void InputChunk(void* context, size_t chunk) {
-    InputJob& job = *static_cast<InputJob*>(context);
+void InputChunk(InputJob& job, size_t chunk) {
     size_t begin, end;
     SplitRange(job.inputs, kOutputGrain, chunk, job.chunkCount, begin, end);
     job.parts[chunk] = BuildInputs(*job.side, begin, end);
@@ -266,8 +265,7 @@ struct OutputJob {
     std::array<InputSummary, kMaxChunks> next;  // per chunk, with pass->next
 };
 
-void OutputChunk(void* context, size_t chunk) {
-    OutputJob& job = *static_cast<OutputJob*>(context);
+void OutputChunk(OutputJob& job, size_t chunk) {
     size_t begin, end;
     SplitRange(job.outputs, kOutputGrain, chunk, job.chunkCount, begin, end);
     if (job.gather) GatherRange(*job.pass, begin, end);
@@ -282,7 +280,7 @@ InputSummary RunOutputs(const SparsePass& pass, size_t outputs, size_t work, boo
     job.outputs = outputs;
     job.chunkCount = ChunkCountFor(outputs, threads);
     job.gather = gather;
-    RunChunks(job.chunkCount, threads, OutputChunk, &job);
+    ParallelFor(job.chunkCount, threads, [&job](size_t chunk) { OutputChunk(job, chunk); });
     if (pass.random != nullptr) pass.random->Advance(outputs);
     return pass.next != nullptr ? SumUp(job.next.data(), job.chunkCount) : InputSummary{0, true};
 }
@@ -356,7 +354,7 @@ InputSummary RunSparsePass(const SparsePass& pass) {
         job.inputs = inputs;
         const int threads = ThreadsFor(inputs * (pass.from.filter ? kLabelCost : 1), kMinLabelWorkPerThread);
         job.chunkCount = ChunkCountFor(inputs, threads);
-        RunChunks(job.chunkCount, threads, InputChunk, &job);
+        ParallelFor(job.chunkCount, threads, [&job](size_t chunk) { InputChunk(job, chunk); });
         summary = SumUp(job.parts.data(), job.chunkCount);
     }
 

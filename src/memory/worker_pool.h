@@ -8,9 +8,6 @@
 
 namespace bam::memory_detail {
 
-using ChunkFunction = void (*)(void* context, size_t chunk);
-using LeadFunction = void (*)(void* context);
-
 // Below this many weights read per thread, waking a helper costs more than it saves: a dense
 // pass or energy hands each thread at least this many. On a busy machine a job handed to
 // helpers can wait a millisecond or more for one of them, and a dense pass, bound by the
@@ -23,8 +20,7 @@ inline constexpr size_t kMinWeightsPerThread = size_t{1} << 22;
 using bam::ThreadsFor;
 
 using bam::MinWorkPerThreadForTesting;
-using bam::RunChunks;
-using bam::RunChunksBesideLead;
+using bam::ParallelFor;
 using bam::SplitRange;
 using bam::TakeMostThreadsOfAJob;
 

@@ -41,24 +41,21 @@ struct CountingJob {
 
 // A chunk waits until the lead has published it, so the job only ends if the helpers take
 // chunks while the lead runs, or (without helpers) the lead runs first.
-void CountChunk(void* context, size_t chunk) {
-    CountingJob& job = *static_cast<CountingJob*>(context);
-    while (job.published.load() <= chunk) std::this_thread::yield();
-    job.runs[chunk].fetch_add(1);
-}
-
-void PublishAll(void* context) {
-    CountingJob& job = *static_cast<CountingJob*>(context);
-    for (size_t chunk = 0; chunk < job.runs.size(); ++chunk) job.published.store(chunk + 1);
-}
-
-TEST(RunChunks, EveryChunkRunsExactlyOnceAfterTheLeadPublishesIt) {
+TEST(ParallelFor, EveryChunkRunsExactlyOnceAfterTheLeadPublishesIt) {
     for (int threads : {1, 2, 4, 16}) {
         for (size_t chunks : {size_t{1}, size_t{3}, size_t{50}}) {
             SCOPED_TRACE(::testing::Message() << threads << " threads, " << chunks << " chunks");
             for (int round = 0; round < 20; ++round) {
                 CountingJob job(chunks);
-                RunChunks(chunks, threads, CountChunk, &job, PublishAll);
+                ParallelFor(
+                    chunks, threads,
+                    [&](size_t chunk) {
+                        while (job.published.load() <= chunk) std::this_thread::yield();
+                        job.runs[chunk].fetch_add(1);
+                    },
+                    [&] {
+                        for (size_t chunk = 0; chunk < job.runs.size(); ++chunk) job.published.store(chunk + 1);
+                    });
                 for (size_t chunk = 0; chunk < chunks; ++chunk) ASSERT_EQ(job.runs[chunk].load(), 1) << chunk;
             }
         }
@@ -90,9 +87,7 @@ TEST(ThreadsFor, ATestsMinimumStandsForEveryCallersThresholdWhileItLives) {
     SetPassThreadCount(0);
 }
 
-void Nothing(void*, size_t) {}
-
-TEST(RunChunks, TellsTheMostThreadsAJobWasHandedTo) {
+TEST(ParallelFor, TellsTheMostThreadsAJobWasHandedTo) {
     // Each case runs its jobs, then reads the count once: the most over them, counted afresh.
     struct Case {
         std::vector<int> threads;
@@ -109,7 +104,7 @@ TEST(RunChunks, TellsTheMostThreadsAJobWasHandedTo) {
     TakeMostThreadsOfAJob();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.threads.size() << " jobs, " << c.chunks << " chunks");
-        for (int threads : c.threads) RunChunks(c.chunks, threads, Nothing, nullptr);
+        for (int threads : c.threads) ParallelFor(c.chunks, threads, [](size_t) {});
         EXPECT_EQ(TakeMostThreadsOfAJob(), c.most);
     }
 }
