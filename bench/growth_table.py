@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+from numpy_reference import read_exported_sparse, step_timings
+
 DENSE = [512, 1024, 2048, 4096, 8192]
 SPARSE = [(4096, 41), (8192, 82), (16384, 164), (32767, 5), (32767, 328)]
 PANDAS_LIMIT = 16384
@@ -48,31 +50,9 @@ def our_figures(program):
     return {name: (statistics.median(t), max(t) / min(t)) for name, t in runs.items()}
 
 
-def sigmoid(np, x):
-    return 2.0 / (1.0 + np.exp(-x)) - 1.0
-
-
 def step_seconds(np, m, mt):
     """Median of ROUNDS timings of one bidirectional step, each the median of a 0.3 s batch."""
-    n = m.shape[0]
-    rng = np.random.default_rng(1)
-    a = rng.uniform(-1, 1, n)
-    b = rng.uniform(-1, 1, n)
-    init = np.zeros(n)
-    init[::97] = 1.0
-    rounds = []
-    for _ in range(ROUNDS):
-        times = []
-        deadline = time.perf_counter() + 0.3
-        while time.perf_counter() < deadline or len(times) < 3:
-            start = time.perf_counter()
-            x = np.clip(init + sigmoid(np, a), -1.0, 1.0)
-            b = sigmoid(np, mt @ x + (rng.random(n) - 0.5) * 0.005)
-            y = np.clip(init + sigmoid(np, b), -1.0, 1.0)
-            a = sigmoid(np, m @ y + (rng.random(n) - 0.5) * 0.005)
-            times.append(time.perf_counter() - start)
-        rounds.append(statistics.median(times))
-    return rounds
+    return [statistics.median(step_timings(np, m, mt, 0.3, 3)) for _ in range(ROUNDS)]
 
 
 def worker(program, threads):
@@ -98,14 +78,7 @@ def worker(program, threads):
         for n, per_row in SPARSE:
             binary = os.path.join(folder, "m.bin")
             subprocess.run([program, f"--export-sparse={n},{per_row},{binary}"], check=True)
-            with open(binary, "rb") as f:
-                data = f.read()
-            starts = np.frombuffer(data, dtype="<u8", count=n + 1)
-            stored = int(starts[-1])
-            offset = (n + 1) * 8
-            cols = np.frombuffer(data, dtype="<u2", count=stored, offset=offset)
-            values = np.frombuffer(data, dtype="<f8", count=stored, offset=offset + stored * 2)
-            m = scipy.sparse.csr_matrix((values, cols, starts), shape=(n, n))
+            m = read_exported_sparse(np, scipy.sparse, binary, n)
             entry = {"step": step_seconds(np, m, m.T.tocsr()), "load": None}
             if n <= PANDAS_LIMIT:
                 path = subprocess.run([program, f"--csv={n},{per_row}"], check=True, capture_output=True,

@@ -17,7 +17,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 os.environ.setdefault("OMP_NUM_THREADS", "1")
@@ -25,43 +24,11 @@ os.environ.setdefault("OMP_NUM_THREADS", "1")
 import numpy as np  # noqa: E402
 import scipy.sparse  # noqa: E402
 
+from numpy_reference import read_exported_sparse, step_timings  # noqa: E402
+
 SHAPES = [(4096, 41), (16384, 164), (32767, 5), (32767, 328), (32767, "words")]
 MAKE_WORD_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "make-word-folder")
 ROUNDS = 5
-
-
-def load(path, n):
-    with open(path, "rb") as f:
-        data = f.read()
-    starts = np.frombuffer(data, dtype="<u8", count=n + 1)
-    stored = int(starts[-1])
-    offset = (n + 1) * 8
-    cols = np.frombuffer(data, dtype="<u2", count=stored, offset=offset)
-    values = np.frombuffer(data, dtype="<f8", count=stored, offset=offset + stored * 2)
-    return scipy.sparse.csr_matrix((values, cols, starts), shape=(n, n))
-
-
-def sigmoid(x):
-    return 2.0 / (1.0 + np.exp(-x)) - 1.0
-
-
-def scipy_step_seconds(m, mt):
-    n = m.shape[0]
-    rng = np.random.default_rng(1)
-    a = rng.uniform(-1, 1, n)
-    b = rng.uniform(-1, 1, n)
-    init = np.zeros(n)
-    init[::97] = 1.0
-    times = []
-    deadline = time.perf_counter() + 0.5
-    while time.perf_counter() < deadline or len(times) < 5:
-        start = time.perf_counter()
-        x = np.clip(init + sigmoid(a), -1.0, 1.0)
-        b = sigmoid(mt @ x + (rng.random(n) - 0.5) * 0.005)
-        y = np.clip(init + sigmoid(b), -1.0, 1.0)
-        a = sigmoid(m @ y + (rng.random(n) - 0.5) * 0.005)
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
 
 
 def our_step_seconds(program, n, per_row, words):
@@ -87,11 +54,11 @@ def main():
                 subprocess.run([program, f"--export-words={words},{path}"], check=True, capture_output=True)
             else:
                 subprocess.run([program, f"--export-sparse={n},{per_row},{path}"], check=True)
-            m = load(path, n)
+            m = read_exported_sparse(np, scipy.sparse, path, n)
             mt = m.T.tocsr()
             ours, theirs = [], []
             for _ in range(ROUNDS):
-                theirs.append(scipy_step_seconds(m, mt))
+                theirs.append(statistics.median(step_timings(np, m, mt, 0.5, 5)))
                 ours.append(our_step_seconds(program, n, per_row, words))
             o, t = statistics.median(ours), statistics.median(theirs)
             shape = f"{n:>7}² words" if words else f"{n:>7}² {per_row:>4}/row"
