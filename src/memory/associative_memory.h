@@ -277,6 +277,9 @@ private:
     void RunSparse(bool sumColumns, const std::vector<double>& activity, const std::vector<double>& initialInput,
                    bool filter, std::vector<double>& input, std::vector<double>& output, int16_t t, bool useRandomTerm,
                    bool useSigmoid);
+    // The row-to-column pass on either form, its sums written to `output`: the column
+    // activities, or the row activities for the Hopfield pass of a square memory.
+    void RunRowToColumn(std::vector<double>& output, int16_t t, bool filter, bool useRandomTerm, bool useSigmoid);
     // Both passes of a step on the compressed form, the column side's working inputs built in
     // the chunks of the row-to-column pass: the same values as the two passes one by one.
     void RunSparseBidirection(int16_t t, bool useSigmoid, bool filter, bool useRandomTerm);

@@ -173,33 +173,38 @@ void AssociativeMemoryClass::RunSparseBidirection(int16_t t, bool useSigmoid, bo
     SharedRandom() = random;
 }
 
-void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
-                                                       bool UseForceStabilityFilter, bool UseRandomTerm) {
-    if (!MatrixLoaded) return;
+void AssociativeMemoryClass::RunRowToColumn(std::vector<double>& output, int16_t t, bool filter, bool useRandomTerm,
+                                            bool useSigmoid) {
     if (MatrixSparse) {
-        return RunSparse(true, MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow,
-                         MatrixOutputCol, CalculationTime, UseRandomTerm, UseSigmoid);
+        return RunSparse(true, MatrixOutputRow, MatrixInitialInputRow, filter, MatrixInputRow, output, t, useRandomTerm,
+                         useSigmoid);
     }
-    BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
+    BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, filter, MatrixInputRow);
     // The rows of zero inputs are left out; the others stream in memory order as before.
     const size_t listed = ListNonZeroInputs(MatrixInputRow);
     const bool useList = listed < RowCount();
-    PassJob job{MatrixAssociativeMemory.data(),
-                RowCount(),
-                ColumnCount(),
-                true,
-                MatrixInputRow.data(),
-                useList ? MatrixNonZeroInputs.data() : nullptr,
-                listed,
-                listed * ColumnCount(),
-                MatrixOutputCol.data(),
-                DrawRandomTerms(CalculationTime, ColumnCount(), UseRandomTerm),
-                nullptr,
-                nullptr,
-                nullptr,
-                UseSigmoid,
-                0};
+    PassJob job{.weights = MatrixAssociativeMemory.data(),
+                .rows = RowCount(),
+                .cols = ColumnCount(),
+                .sumColumns = true,
+                .input = MatrixInputRow.data(),
+                .listed = useList ? MatrixNonZeroInputs.data() : nullptr,
+                .listedCount = listed,
+                .work = listed * ColumnCount(),
+                .output = output.data(),
+                .terms = DrawRandomTerms(t, ColumnCount(), useRandomTerm),
+                .keptSums = nullptr,
+                .input2 = nullptr,
+                .sums2 = nullptr,
+                .useSigmoid = useSigmoid,
+                .chunkCount = 0};
     RunPass(job);
+}
+
+void AssociativeMemoryClass::MatrixCalculationRowToCol(int16_t CalculationTime, bool UseSigmoid,
+                                                       bool UseForceStabilityFilter, bool UseRandomTerm) {
+    if (!MatrixLoaded) return;
+    RunRowToColumn(MatrixOutputCol, CalculationTime, UseForceStabilityFilter, UseRandomTerm, UseSigmoid);
 }
 
 void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, bool UseSigmoid,
@@ -229,21 +234,21 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
     const size_t listedCost =
         listed < ColumnCount() ? memory_detail::ListedColumnsCost(MatrixNonZeroInputs.data(), listed) : ColumnCount();
     const bool useList = !sumsBeside && listedCost < ColumnCount();
-    PassJob job{MatrixAssociativeMemory.data(),
-                RowCount(),
-                ColumnCount(),
-                false,
-                MatrixInputCol.data(),
-                useList ? MatrixNonZeroInputs.data() : nullptr,
-                listed,
-                RowCount() * (useList ? listedCost : ColumnCount()),
-                MatrixOutputRow.data(),
-                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm),
-                MatrixRowSumsKept && !sumsBeside ? MatrixRowSums.data() : nullptr,
-                sumsBeside ? MatrixOutputCol.data() : nullptr,
-                sumsBeside ? MatrixRowSums.data() : nullptr,
-                UseSigmoid,
-                0};
+    PassJob job{.weights = MatrixAssociativeMemory.data(),
+                .rows = RowCount(),
+                .cols = ColumnCount(),
+                .sumColumns = false,
+                .input = MatrixInputCol.data(),
+                .listed = useList ? MatrixNonZeroInputs.data() : nullptr,
+                .listedCount = listed,
+                .work = RowCount() * (useList ? listedCost : ColumnCount()),
+                .output = MatrixOutputRow.data(),
+                .terms = DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm),
+                .keptSums = MatrixRowSumsKept && !sumsBeside ? MatrixRowSums.data() : nullptr,
+                .input2 = sumsBeside ? MatrixOutputCol.data() : nullptr,
+                .sums2 = sumsBeside ? MatrixRowSums.data() : nullptr,
+                .useSigmoid = UseSigmoid,
+                .chunkCount = 0};
     RunPass(job);
 }
 
@@ -264,29 +269,7 @@ void AssociativeMemoryClass::MatrixCalculationHopfield(Dialogs& dialogs, int16_t
         return;
     }
     // Row label i is fed along column i: the row-to-column sums, written to the rows.
-    if (MatrixSparse) {
-        return RunSparse(true, MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow,
-                         MatrixOutputRow, CalculationTime, UseRandomTerm, UseSigmoid);
-    }
-    BuildWorkingInput(MatrixOutputRow, MatrixInitialInputRow, UseForceStabilityFilter, MatrixInputRow);
-    const size_t listed = ListNonZeroInputs(MatrixInputRow);
-    const bool useList = listed < RowCount();
-    PassJob job{MatrixAssociativeMemory.data(),
-                RowCount(),
-                RowCount(),
-                true,
-                MatrixInputRow.data(),
-                useList ? MatrixNonZeroInputs.data() : nullptr,
-                listed,
-                listed * RowCount(),
-                MatrixOutputRow.data(),
-                DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm),
-                nullptr,
-                nullptr,
-                nullptr,
-                UseSigmoid,
-                0};
-    RunPass(job);
+    RunRowToColumn(MatrixOutputRow, CalculationTime, UseForceStabilityFilter, UseRandomTerm, UseSigmoid);
 }
 
 }  // namespace bam
