@@ -136,6 +136,14 @@ Files ManyWords(int words) {
     return {{"h.txt", text}};
 }
 
+// `count` files f0.txt, f1.txt, ... each of the same `words` words.
+Files ManyFiles(int count, int words) {
+    const std::string text = ManyWords(words)["h.txt"];
+    Files files;
+    for (int f = 0; f < count; ++f) files[std::string("f").append(std::to_string(f)).append(".txt")] = text;
+    return files;
+}
+
 struct SizeCase {
     const char* name;
     Files files;
@@ -169,24 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WordFolderSizeQuestion,
                              SizeCase{"SingleFileRectangular", ManyWords(20000), false, false},
                              SizeCase{"Square101Labels", ManyWords(100), true, false},
                              SizeCase{"Square102Labels", ManyWords(101), true, true},
-                             SizeCase{"Rectangular101By101",
-                                      [] {
-                                          Files files;
-                                          for (int f = 0; f < 101; ++f)
-                                              files[std::string("f").append(std::to_string(f)).append(".txt")] =
-                                                  ManyWords(101)["h.txt"];
-                                          return files;
-                                      }(),
-                                      false, false},
-                             SizeCase{"Rectangular102By102",
-                                      [] {
-                                          Files files;
-                                          for (int f = 0; f < 102; ++f)
-                                              files[std::string("f").append(std::to_string(f)).append(".txt")] =
-                                                  ManyWords(102)["h.txt"];
-                                          return files;
-                                      }(),
-                                      false, true}),
+                             SizeCase{"Rectangular101By101", ManyFiles(101, 101), false, false},
+                             SizeCase{"Rectangular102By102", ManyFiles(102, 102), false, true}),
                          [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 struct FailCase {
