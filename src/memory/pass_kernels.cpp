@@ -1,5 +1,7 @@
 #include "memory/pass_kernels.h"
 
+#include "memory/exp_block.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,14 +29,7 @@ constexpr size_t kLineOutOfOrderCost = 2;
 // Every kernel is built twice: for AVX2, and for any x86-64 processor (the vectors in SSE2
 // halves). The AVX2 build runs where the processor has AVX2, unless the environment sets
 // BAM_PORTABLE_KERNELS=1: that forces the portable build, so that the bit-for-bit tests cover
-// it on any machine. Decided once, at the first kernel call.
-bool UseAvx2() {
-    static const bool use = [] {
-        const char* portable = std::getenv("BAM_PORTABLE_KERNELS");
-        return !(portable != nullptr && std::strcmp(portable, "1") == 0) && __builtin_cpu_supports("avx2");
-    }();
-    return use;
-}
+// it on any machine (KernelsUseAvx2, below).
 
 template <class Kernel>
 [[gnu::target("avx2"), gnu::noinline]] auto OnAvx2(const Kernel& kernel) {
@@ -46,10 +41,10 @@ template <class Kernel>
     return kernel();
 }
 
-// Runs a kernel's body (a lambda forced inline) in the build UseAvx2 picks.
+// Runs a kernel's body (a lambda forced inline) in the build KernelsUseAvx2 picks.
 template <class Kernel>
 [[gnu::always_inline]] inline auto Dispatch(const Kernel& kernel) {
-    return UseAvx2() ? OnAvx2(kernel) : OnAnyX86(kernel);
+    return KernelsUseAvx2() ? OnAvx2(kernel) : OnAnyX86(kernel);
 }
 
 [[gnu::always_inline]] inline void Load(V4& v, const double* p) { std::memcpy(&v, p, sizeof v); }
@@ -251,8 +246,8 @@ template <int Groups>
 }
 
 // The activations go through their values in blocks of this many: the exponentials of a block
-// first (one library call each, as AssociativeMemoryClass::Sigmoid makes), then the rest of the
-// block four values at a time.
+// first (ExpOfNegated: the library's exp, bit for bit, as AssociativeMemoryClass::Sigmoid takes
+// it), then the rest of the block four values at a time.
 constexpr size_t kActivationBlock = 128;
 
 // s = 1 / (1 + e), then 2 s - 1: AssociativeMemoryClass::Sigmoid's two rounded steps from
@@ -287,12 +282,15 @@ constexpr size_t kActivationBlock = 128;
     return x;
 }
 
-// The exponentials e[i] = exp(-x[i]) of one block.
-[[gnu::always_inline]] inline void ExpOfNegated(const double* x, double* e, size_t count) {
-    for (size_t i = 0; i < count; ++i) e[i] = std::exp(-x[i]);
-}
-
 }  // namespace
+
+bool KernelsUseAvx2() {
+    static const bool use = [] {
+        const char* portable = std::getenv("BAM_PORTABLE_KERNELS");
+        return !(portable != nullptr && std::strcmp(portable, "1") == 0) && __builtin_cpu_supports("avx2");
+    }();
+    return use;
+}
 
 void SigmoidOf(const double* x, double* out, size_t count) {
     double e[kActivationBlock];

@@ -18,6 +18,10 @@
 
 namespace bam::memory_detail {
 
+// True when the kernels run their AVX2 build: the processor has AVX2 and the environment does
+// not set BAM_PORTABLE_KERNELS=1. Decided once.
+bool KernelsUseAvx2();
+
 // out[c] = sum over r = 0 .. rows-1 of w[r * cols + c] * in[r], for c in [begin, end).
 // Loop interchange: the rows stream through in memory order and every column sum of the
 // range advances row by row.
@@ -36,8 +40,8 @@ void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, c
 
 // --- activations of many values ----------------------------------------------------------
 
-// out[i] = AssociativeMemoryClass::Sigmoid(x[i]) for i < count, bit for bit: e = exp(-x) by the
-// same library call, then 1 / (1 + e) and 2 s - 1 in the same two rounded steps, four values at
+// out[i] = AssociativeMemoryClass::Sigmoid(x[i]) for i < count, bit for bit: e = exp(-x) as the
+// library gives it (ExpOfNegated), then 1 / (1 + e) and 2 s - 1 in the same two rounded steps, four values at
 // a time. `out` may be `x`.
 void SigmoidOf(const double* x, double* out, size_t count);
 
