@@ -12,6 +12,9 @@
 namespace bam::memory_detail {
 namespace {
 
+// The method, the coefficients and the table's layout are those of Arm's optimized-routines exp
+// (2018 Arm Limited, MIT licence), which the GNU C library ships.
+//
 // exp(x) = 2^(k/128) exp(r) with k = round(x 128 / ln 2) and |r| <= ln 2 / 256. The table
 // (scripts/exp-table writes it) holds, for k mod 128, the bits of T and of H minus k << 45,
 // where 2^(k/128) = H (1 + T).
