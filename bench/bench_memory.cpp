@@ -297,7 +297,8 @@ void BM_SparseBidirectional(benchmark::State& state) {
 
 // Shape by shape, so that the figures to compare are measured close together in time.
 void RegisterAll() {
-    const std::pair<int64_t, int64_t> shapes[] = {{1024, 1024}, {2048, 2048}, {4096, 4096}, {8192, 8192}, {2048, 16384}};
+    const std::pair<int64_t, int64_t> shapes[] = {
+        {1024, 1024}, {2048, 2048}, {4096, 4096}, {8192, 8192}, {2048, 16384}};
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
         {"BM_Bidirectional", BM_Bidirectional},
         {"BM_BidirectionalReference", BM_BidirectionalReference},

@@ -46,7 +46,9 @@ constexpr double kC3 = 0x1.555555555543cp-3;
 constexpr double kC4 = 0x1.55555cf172b91p-5;
 constexpr double kC5 = 0x1.1111167a4d017p-7;
 
-// exp of four values with 2^-54 <= |v| < 512, in the library's order of rounded steps.
+// exp of four values with 2^-54 <= |v| < 512, in the library's order of rounded steps. The
+// table entries are read one by one: on the processors measured four loads each were faster
+// than the gather instructions.
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d Exp4(__m256d v) {
     const __m256d shift = _mm256_set1_pd(kShift);
     __m256d kd = _mm256_fmadd_pd(v, _mm256_set1_pd(kInvLn2N), shift);
@@ -54,11 +56,12 @@ constexpr double kC5 = 0x1.1111167a4d017p-7;
     kd = _mm256_sub_pd(kd, shift);
     __m256d r = _mm256_fmadd_pd(kd, _mm256_set1_pd(kNegLn2HiN), v);
     r = _mm256_fmadd_pd(kd, _mm256_set1_pd(kNegLn2LoN), r);
-    const __m256i index = _mm256_and_si256(ki, _mm256_set1_epi64x(127));
-    const __m256d tail = _mm256_i64gather_pd(kTails.data(), index, 8);
-    const __m256i scaleBits =
-        _mm256_add_epi64(_mm256_i64gather_epi64(kScaleBits.data(), index, 8), _mm256_slli_epi64(ki, 45));
-    const __m256d scale = _mm256_castsi256_pd(scaleBits);
+    alignas(32) uint64_t index[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_and_si256(ki, _mm256_set1_epi64x(127)));
+    const __m256d tail = _mm256_set_pd(kTails[index[3]], kTails[index[2]], kTails[index[1]], kTails[index[0]]);
+    const __m256i tableBits =
+        _mm256_set_epi64x(kScaleBits[index[3]], kScaleBits[index[2]], kScaleBits[index[1]], kScaleBits[index[0]]);
+    const __m256d scale = _mm256_castsi256_pd(_mm256_add_epi64(tableBits, _mm256_slli_epi64(ki, 45)));
     const __m256d r2 = _mm256_mul_pd(r, r);
     const __m256d p23 = _mm256_fmadd_pd(r, _mm256_set1_pd(kC3), _mm256_set1_pd(kC2));
     const __m256d p45 = _mm256_fmadd_pd(r, _mm256_set1_pd(kC5), _mm256_set1_pd(kC4));
@@ -67,18 +70,20 @@ constexpr double kC5 = 0x1.1111167a4d017p-7;
     return _mm256_fmadd_pd(scale, sum, scale);
 }
 
+// Four values at a time where all four are below 512 in magnitude; the library takes |x| below
+// 2^-54 (zeros included) to 1 + x, which the vector does too.
 [[gnu::target("avx2,fma")]] void ExpOfNegatedAvx2(const double* x, double* e, size_t count) {
     const __m256d sign = _mm256_set1_pd(-0.0);
-    const __m256d low = _mm256_set1_pd(0x1p-54);
+    const __m256d tinyBelow = _mm256_set1_pd(0x1p-54);
     const __m256d high = _mm256_set1_pd(512.0);
+    const __m256d one = _mm256_set1_pd(1.0);
     size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m256d v = _mm256_xor_pd(_mm256_loadu_pd(x + i), sign);
         const __m256d magnitude = _mm256_andnot_pd(sign, v);
-        const __m256d inRange =
-            _mm256_and_pd(_mm256_cmp_pd(magnitude, low, _CMP_GE_OQ), _mm256_cmp_pd(magnitude, high, _CMP_LT_OQ));
-        if (_mm256_movemask_pd(inRange) == 0xF) {
-            _mm256_storeu_pd(e + i, Exp4(v));
+        if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, high, _CMP_LT_OQ)) == 0xF) {
+            const __m256d tiny = _mm256_cmp_pd(magnitude, tinyBelow, _CMP_LT_OQ);
+            _mm256_storeu_pd(e + i, _mm256_blendv_pd(Exp4(v), _mm256_add_pd(one, v), tiny));
         } else {
             for (size_t k = i; k < i + 4; ++k) e[k] = std::exp(-x[k]);
         }
@@ -86,7 +91,7 @@ constexpr double kC5 = 0x1.1111167a4d017p-7;
     for (; i < count; ++i) e[i] = std::exp(-x[i]);
 }
 
-// The values of the check: every table entry at several offsets, magnitudes from 2^-54 to
+// The values of the check: every table entry at several offsets, magnitudes from 2^-64 to
 // 512 and beyond, both signs, from a fixed generator (splitmix64).
 bool AgreesWithLibrary() {
     constexpr size_t kCount = 4096;
@@ -104,7 +109,7 @@ bool AgreesWithLibrary() {
             case 0: x[i] = (unit() * 2.0 - 1.0) * 700.0; break;
             case 1: x[i] = (unit() * 2.0 - 1.0) * 2.0; break;
             case 2:
-                x[i] = std::ldexp(unit() < 0.5 ? -1.0 : 1.0, static_cast<int>(next() % 64) - 54) * (1.0 + unit());
+                x[i] = std::ldexp(unit() < 0.5 ? -1.0 : 1.0, static_cast<int>(next() % 74) - 64) * (1.0 + unit());
                 break;
             default:
                 x[i] = (static_cast<double>(i / 4) - 512.0) * 0x1.62e42fefa39efp-8 + (unit() - 0.5) * 0x1p-9;
