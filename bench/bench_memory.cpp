@@ -20,6 +20,9 @@
 //   BM_SparseBidirectional/N    the step of BM_Bidirectional on a compressed N x N memory: the
 //                               memory of that folder for N = 32767, 1 % of the weights set at
 //                               random places for the other sizes
+//   BM_ExpOfNegated, BM_LibraryExp  the exponentials of the activations, blocks of 128 values
+//                               in [-10, 10] (every 8th a zero, as inactive labels give):
+//                               the kernels' four-at-a-time form against one library exp each
 //
 // Names ending in OneThread run ours with one thread and OpenBLAS with one thread; the others
 // use every core on both sides. The machine may be shared: compare medians of repetitions run
@@ -32,6 +35,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -50,6 +54,7 @@
 #include "core/random.h"
 #include "files/word_file_folder.h"
 #include "memory/associative_memory.h"
+#include "memory/exp_block.h"
 #include "memory/memory_use.h"
 #include "memory/pass_threads.h"
 
@@ -295,6 +300,34 @@ void BM_SparseBidirectional(benchmark::State& state) {
     state.SetLabel(bam::MemoryUseText(memory));
 }
 
+// A block of activations as the passes hand it to the exponentials.
+std::vector<double> ActivationBlock() {
+    bam::RandomGenerator random(9);
+    std::vector<double> x(128);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = i % 8 == 0 ? 0.0 : 20.0 * random.NextFloat() - 10.0;
+    return x;
+}
+
+void BM_ExpOfNegated(benchmark::State& state) {
+    const std::vector<double> x = ActivationBlock();
+    std::vector<double> e(x.size());
+    for (auto _ : state) {
+        bam::memory_detail::ExpOfNegated(x.data(), e.data(), x.size());
+        benchmark::DoNotOptimize(e.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * x.size()));
+}
+
+void BM_LibraryExp(benchmark::State& state) {
+    const std::vector<double> x = ActivationBlock();
+    std::vector<double> e(x.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < x.size(); ++i) e[i] = std::exp(-x[i]);
+        benchmark::DoNotOptimize(e.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * x.size()));
+}
+
 // Shape by shape, so that the figures to compare are measured close together in time.
 void RegisterAll() {
     const std::pair<int64_t, int64_t> shapes[] = {
@@ -320,6 +353,8 @@ void RegisterAll() {
     auto add = [](const char* name, void (*function)(benchmark::State&), int64_t a, int64_t b) {
         benchmark::RegisterBenchmark(name, function)->Args({a, b})->Unit(benchmark::kMillisecond)->UseRealTime();
     };
+    benchmark::RegisterBenchmark("BM_ExpOfNegated", BM_ExpOfNegated);
+    benchmark::RegisterBenchmark("BM_LibraryExp", BM_LibraryExp);
     // First, so that its peak is that of the load and not of the dense memories after it.
     benchmark::RegisterBenchmark("BM_SparseWordFolderLoad", BM_SparseWordFolderLoad)
         ->Arg(32767)
