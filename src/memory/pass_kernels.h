@@ -41,8 +41,8 @@ void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, c
 // --- activations of many values ----------------------------------------------------------
 
 // out[i] = AssociativeMemoryClass::Sigmoid(x[i]) for i < count, bit for bit: e = exp(-x) as the
-// library gives it (ExpOfNegated), then 1 / (1 + e) and 2 s - 1 in the same two rounded steps, four values at
-// a time. `out` may be `x`.
+// library gives it (ExpOfNegated, exp_block.h), then 1 / (1 + e) and 2 s - 1 in the same two
+// rounded steps, four values at a time. `out` may be `x`.
 void SigmoidOf(const double* x, double* out, size_t count);
 
 // out[i] = AssociativeMemoryClass::CutOff(x[i]) for i < count (NaN stays NaN). `out` may be `x`.
