@@ -1,5 +1,6 @@
 #include "files/text_file_lines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,17 @@ namespace bam::files {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// How much to read at `offset` of a file of `size` bytes (as it was opened): a chunk, or for a
+// small file what is left of it and a little more, so that a read short of that tells the end
+// even when the file has grown since (it is then read on 4 KiB at a time). A folder of many
+// small word files then fills no buffers of a whole chunk (each set to a megabyte of zeros
+// first).
+size_t ChunkFor(uint64_t size, uint64_t offset) {
+    constexpr uint64_t kLeastRead = 4096;
+    const uint64_t left = size > offset ? size - offset : 0;
+    return static_cast<size_t>(std::min<uint64_t>(TextFileLines::kChunkBytes, std::max(left + 1, kLeastRead)));
+}
 
 }  // namespace
 
@@ -30,8 +42,9 @@ bool TextFileLines::Fill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() < end_ + kChunkBytes) buffer_.resize(end_ + kChunkBytes);
-    const int64_t n = file_.ReadAt(offset_, buffer_.data() + end_, kChunkBytes);
+    const size_t want = ChunkFor(file_.Size(), offset_);
+    if (buffer_.size() < end_ + want) buffer_.resize(end_ + want);
+    const int64_t n = file_.ReadAt(offset_, buffer_.data() + end_, want);
     if (n < 0) {
         readFailed_ = true;
         atEnd_ = true;
@@ -39,7 +52,7 @@ bool TextFileLines::Fill() {
     }
     offset_ += static_cast<uint64_t>(n);
     end_ += static_cast<size_t>(n);
-    if (static_cast<size_t>(n) < kChunkBytes) atEnd_ = true;
+    if (static_cast<size_t>(n) < want) atEnd_ = true;
     if (!started_ && end_ > 0) {
         started_ = true;
         if (StartsWithByteOrderMark(std::string_view(buffer_.data(), end_))) begin_ = kByteOrderMark.size();
@@ -97,7 +110,7 @@ bool DetectFileEncoding(const std::string& path, TextEncoding& encoding, int* er
     };
     if (!file.Open(path)) return fail();
     Utf8StreamCheck check;
-    std::vector<char> chunk(TextFileLines::kChunkBytes);
+    std::vector<char> chunk(ChunkFor(file.Size(), 0));
     for (uint64_t offset = 0;;) {
         const int64_t n = file.ReadAt(offset, chunk.data(), chunk.size());
         if (n < 0) return fail();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,25 @@ TEST(TextFileLines, GivesTheLinesOfTheWholeTextAcrossChunks) {
         EXPECT_EQ(lines, InMemoryLines(c.text));
         for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i + 1);
     }
+}
+
+// A small file is read in a read of about its size; one that grows after it was opened (a line
+// end cut at the old end, lines and a long line added) still gives every line it holds when read.
+TEST(TextFileLines, AFileThatGrowsAfterOpeningGivesEveryLine) {
+    TempFolder temp;
+    const std::string path = temp.write("g.txt", "a\r");
+    TextFileLines lines;
+    ASSERT_TRUE(lines.Open(path));
+    const std::string added = "\nb\r\n" + std::string(10000, 'l') + "\nc";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << added;
+    }
+    std::vector<std::string> read;
+    std::string_view line;
+    while (lines.Next(line)) read.emplace_back(line);
+    EXPECT_FALSE(lines.ReadFailed());
+    EXPECT_EQ(read, InMemoryLines("a\r" + added));
 }
 
 TEST(TextFileLines, SkipsAByteOrderMarkAtTheStartOnly) {
