@@ -30,14 +30,14 @@ struct PassJob {
     const double* input;     // the working input of the side the pass reads
     const uint32_t* listed;  // the inputs that are not zero, ascending, or null: every input
     size_t listedCount;
-    size_t work;           // weights the sums cost, counted as weights read in order
-    double* output;        // the activities the pass writes
-    const double* terms;   // one random term per output, or null
-    double* keptSums;      // null, or room for every output's sum before its random term
-    const double* input2;  // null, or a second input the row sums are also taken over (rows
-    double* sums2;         // only, every input read): its sums go to sums2
+    size_t work;          // weights the sums cost, counted as weights read in order
+    double* output;       // the activities the pass writes
+    const double* terms;  // one random term per output, or null
     bool useSigmoid;
-    size_t chunkCount;
+    double* keptSums = nullptr;      // or room for every output's sum before its random term
+    const double* input2 = nullptr;  // or a second input the row sums are also taken over (rows
+    double* sums2 = nullptr;         // only, every input read): its sums go to sums2
+    size_t chunkCount = 0;           // set by RunPass
 };
 
 void RunPassChunk(const PassJob& job, size_t chunk) {
@@ -193,11 +193,7 @@ void AssociativeMemoryClass::RunRowToColumn(std::vector<double>& output, int16_t
                 .work = listed * ColumnCount(),
                 .output = output.data(),
                 .terms = DrawRandomTerms(t, ColumnCount(), useRandomTerm),
-                .keptSums = nullptr,
-                .input2 = nullptr,
-                .sums2 = nullptr,
-                .useSigmoid = useSigmoid,
-                .chunkCount = 0};
+                .useSigmoid = useSigmoid};
     RunPass(job);
 }
 
@@ -244,11 +240,10 @@ void AssociativeMemoryClass::MatrixCalculationColToRow(int16_t CalculationTime, 
                 .work = RowCount() * (useList ? listedCost : ColumnCount()),
                 .output = MatrixOutputRow.data(),
                 .terms = DrawRandomTerms(CalculationTime, RowCount(), UseRandomTerm),
+                .useSigmoid = UseSigmoid,
                 .keptSums = MatrixRowSumsKept && !sumsBeside ? MatrixRowSums.data() : nullptr,
                 .input2 = sumsBeside ? MatrixOutputCol.data() : nullptr,
-                .sums2 = sumsBeside ? MatrixRowSums.data() : nullptr,
-                .useSigmoid = UseSigmoid,
-                .chunkCount = 0};
+                .sums2 = sumsBeside ? MatrixRowSums.data() : nullptr};
     RunPass(job);
 }
 
