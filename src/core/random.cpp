@@ -29,6 +29,28 @@ void RandomGenerator::Advance(uint64_t draws) {
     state_ = multiplier * state_ + increment;
 }
 
+void RandomGenerator::NextFloats(float* out, size_t count) {
+    constexpr size_t kLanes = 4;
+    // Four steps of the generator as one affine map.
+    constexpr uint64_t kMultiplier4 = kMultiplier * kMultiplier * kMultiplier * kMultiplier;
+    constexpr uint64_t kIncrement4 =
+        ((kIncrement * kMultiplier + kIncrement) * kMultiplier + kIncrement) * kMultiplier + kIncrement;
+    size_t i = 0;
+    if (count >= kLanes) {
+        uint64_t lane[kLanes];
+        lane[0] = state_;
+        for (size_t j = 1; j < kLanes; ++j) lane[j] = lane[j - 1] * kMultiplier + kIncrement;
+        for (; i + kLanes <= count; i += kLanes) {
+            for (size_t j = 0; j < kLanes; ++j) {
+                out[i + j] = ToFloat(Output(lane[j]));
+                lane[j] = lane[j] * kMultiplier4 + kIncrement4;
+            }
+        }
+        state_ = lane[0];  // the state of draw i, the next one
+    }
+    for (; i < count; ++i) out[i] = NextFloat();
+}
+
 RandomGenerator& SharedRandom() {
     static RandomGenerator generator;
     return generator;

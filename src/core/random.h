@@ -1,6 +1,7 @@
 #pragma once
 // The program's one pseudo-random generator: single-precision values uniform on [0, 1).
 // Seeded once at start from the clock; tests may seed it to repeat a run.
+#include <cstddef>
 #include <cstdint>
 
 namespace bam {
@@ -16,7 +17,13 @@ public:
     void Seed(uint64_t seed);
 
     // Next value in [0, 1), a float with 24 random bits.
-    float NextFloat() { return static_cast<float>(NextBits() >> 8) * 0x1.0p-24f; }
+    float NextFloat() { return ToFloat(NextBits()); }
+
+    // The next `count` values into `out`: exactly those of `count` calls of NextFloat in turn,
+    // and the generator moves on by as many. Four states a draw apart advance side by side,
+    // each by four draws at a time, so that the draws do not wait on one chain of
+    // multiplications.
+    void NextFloats(float* out, size_t count);
 
     // Moves the generator on as if `draws` values had been drawn.
     void Advance(uint64_t draws);
@@ -25,12 +32,19 @@ private:
     static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
     static constexpr uint64_t kIncrement = 1442695040888963407ULL;  // odd
 
+    static float ToFloat(uint32_t bits) { return static_cast<float>(bits >> 8) * 0x1.0p-24f; }
+
+    // The output of a state: its permuted 32 bits.
+    static uint32_t Output(uint64_t state) {
+        const uint32_t xorShifted = static_cast<uint32_t>(((state >> 18) ^ state) >> 27);
+        const uint32_t rotation = static_cast<uint32_t>(state >> 59);
+        return (xorShifted >> rotation) | (xorShifted << ((32 - rotation) & 31));
+    }
+
     uint32_t NextBits() {
         const uint64_t old = state_;
         state_ = old * kMultiplier + kIncrement;
-        const uint32_t xorShifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
-        const uint32_t rotation = static_cast<uint32_t>(old >> 59);
-        return (xorShifted >> rotation) | (xorShifted << ((32 - rotation) & 31));
+        return Output(old);
     }
 
     uint64_t state_;

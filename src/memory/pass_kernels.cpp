@@ -361,6 +361,37 @@ size_t ListNonZero(const double* values, size_t count, uint32_t* positions) {
     return listed;
 }
 
+ValueSummary SummaryOf(const double* x, size_t count) {
+    return Dispatch([&]() __attribute__((always_inline)) {
+        // A value is not finite when its exponent bits are all set. Each comparison gives -1 in
+        // the lanes where it holds.
+        typedef long long I4 __attribute__((vector_size(32)));
+        constexpr long long kExponent = 0x7ffLL << 52;
+        const V4 zero = {0.0, 0.0, 0.0, 0.0};
+        const I4 exponent = {kExponent, kExponent, kExponent, kExponent};
+        I4 zeros = {0, 0, 0, 0};
+        I4 notFinite = {0, 0, 0, 0};
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            V4 v;
+            Load(v, x + i);
+            I4 bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            zeros += v == zero;
+            notFinite += (bits & exponent) == exponent;
+        }
+        size_t zeroCount = static_cast<size_t>(-(zeros[0] + zeros[1] + zeros[2] + zeros[3]));
+        size_t notFiniteCount = static_cast<size_t>(-(notFinite[0] + notFinite[1] + notFinite[2] + notFinite[3]));
+        for (; i < count; ++i) {
+            uint64_t bits;
+            std::memcpy(&bits, x + i, sizeof bits);
+            zeroCount += x[i] == 0.0 ? 1 : 0;
+            notFiniteCount += (bits & static_cast<uint64_t>(kExponent)) == static_cast<uint64_t>(kExponent) ? 1 : 0;
+        }
+        return ValueSummary{count - zeroCount, notFiniteCount == 0};
+    });
+}
+
 bool AllFinite(const double* w, size_t count) {
     return Dispatch([&]() __attribute__((always_inline)) {
         // w * 0 is +0 or -0 for a finite weight and NaN for any other, and a NaN stays in a sum.

@@ -54,6 +54,15 @@ void FilterOf(const double* activity, const double* initial, double* out, size_t
 
 // --- inputs that are not zero -------------------------------------------------------------
 
+// How many of a side's values are not exactly zero, and whether none is infinite or NaN.
+struct ValueSummary {
+    size_t nonZero;
+    bool finite;
+};
+
+// The summary of x[0 .. count), four values at a time, without a chain of dependent steps.
+ValueSummary SummaryOf(const double* x, size_t count);
+
 // Writes the positions i of the values[i] that are not exactly zero, ascending, into
 // `positions` (room for `count` entries) and returns how many there are. One scan.
 size_t ListNonZero(const double* values, size_t count, uint32_t* positions);

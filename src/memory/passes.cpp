@@ -100,16 +100,18 @@ void AssociativeMemoryClass::BuildWorkingInput(const std::vector<double>& activi
 const double* AssociativeMemoryClass::DrawRandomTerms(int16_t t, size_t count, bool UseRandomTerm) {
     if (!UseRandomTerm) return nullptr;
     // One draw per output, in output order, before any kernel runs: RandomTerm(t) with its
-    // power of two taken once (the same value, so the same bits), from a copy of the
-    // generator that goes back when the draws are done.
+    // power of two taken once (the same value, so the same bits), drawn in blocks.
     const double amplitude = 0.01 * InitialInputValue;
     const double halving = std::pow(2.0, static_cast<double>(static_cast<int16_t>(-t)));
-    RandomGenerator random = SharedRandom();
-    for (size_t i = 0; i < count; ++i) {
-        const double r = static_cast<double>(random.NextFloat());
-        MatrixRandomTerms[i] = (amplitude * (r - 0.5)) * halving;
+    RandomGenerator& random = SharedRandom();
+    constexpr size_t kBlock = 256;
+    float r[kBlock];
+    for (size_t b = 0; b < count; b += kBlock) {
+        const size_t n = std::min(kBlock, count - b);
+        random.NextFloats(r, n);
+        for (size_t i = 0; i < n; ++i)
+            MatrixRandomTerms[b + i] = (amplitude * (static_cast<double>(r[i]) - 0.5)) * halving;
     }
-    SharedRandom() = random;
     return MatrixRandomTerms.data();
 }
 

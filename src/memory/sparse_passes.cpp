@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "memory/pass_kernels.h"
 #include "memory/worker_pool.h"
@@ -23,6 +22,8 @@ constexpr size_t kMinWorkPerThread = size_t{1} << 19;
 // The working inputs alone are label work, counted in the same units.
 constexpr size_t kMinLabelWorkPerThread = kMinWorkPerThread;
 constexpr size_t kChunksPerThread = 3;
+// The random terms are drawn this many at a time (RandomGenerator::NextFloats).
+constexpr size_t kDrawBlock = 256;
 constexpr size_t kMaxChunks = 256;
 
 size_t ChunkCountFor(size_t count, int threads) {
@@ -40,19 +41,7 @@ InputSummary BuildInputs(const WorkingInputs& side, size_t begin, size_t end) {
     } else if (input != side.activity) {
         std::copy(side.activity + begin, side.activity + end, input + begin);
     }
-    // Counted without a chain of dependent steps: a value is not finite when its exponent bits
-    // are all set.
-    constexpr uint64_t kExponent = uint64_t{0x7ff} << 52;
-    size_t nonZero = 0;
-    size_t notFinite = 0;
-    for (size_t i = begin; i < end; ++i) {
-        const double x = input[i];
-        uint64_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        nonZero += x != 0.0 ? 1 : 0;
-        notFinite += (bits & kExponent) == kExponent ? 1 : 0;
-    }
-    return {nonZero, notFinite == 0};
+    return SummaryOf(input + begin, end - begin);
 }
 
 InputSummary SumUp(const InputSummary* parts, size_t count) {
@@ -86,10 +75,14 @@ void Activate(const SparsePass& pass, size_t begin, size_t end) {
     if (pass.random != nullptr) {
         RandomGenerator random = *pass.random;
         random.Advance(begin);
-        for (size_t i = begin; i < end; ++i) {
-            const double r = static_cast<double>(random.NextFloat());
-            const double term = (pass.termAmplitude * (r - 0.5)) * pass.termHalving;
-            out[i] = out[i] + term;
+        float r[kDrawBlock];
+        for (size_t b = begin; b < end; b += kDrawBlock) {
+            const size_t n = std::min(kDrawBlock, end - b);
+            random.NextFloats(r, n);
+            for (size_t i = 0; i < n; ++i) {
+                const double term = (pass.termAmplitude * (static_cast<double>(r[i]) - 0.5)) * pass.termHalving;
+                out[b + i] = out[b + i] + term;
+            }
         }
     }
     if (pass.useSigmoid) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "core/random.h"
+#include "memory/pass_kernels.h"
 #include "memory/sparse_weights.h"
 
 namespace bam::memory_detail {
@@ -31,11 +32,9 @@ struct WorkingInputs {
     double* input;  // written, one per label of the side
 };
 
-// What a pass needs to know of its working inputs.
-struct InputSummary {
-    size_t nonZero;  // how many are not exactly zero
-    bool finite;     // none is infinite or NaN
-};
+// What a pass needs to know of its working inputs: how many are not exactly zero, and whether
+// none is infinite or NaN.
+using InputSummary = ValueSummary;
 
 struct SparsePass {
     const SparseWeights* weights;

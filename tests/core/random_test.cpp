@@ -1,5 +1,7 @@
 #include "core/random.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace bam {
@@ -47,6 +49,25 @@ TEST(RandomGenerator, AdvanceSkipsExactlyThatManyDraws) {
         jumped.Advance(skip);
         for (int i = 0; i < 8; ++i) EXPECT_EQ(stepped.NextFloat(), jumped.NextFloat()) << skip;
     }
+}
+
+}  // namespace
+}  // namespace bam
+
+namespace bam {
+namespace {
+
+TEST(RandomGenerator, BlocksOfDrawsAreTheDrawsOneByOne) {
+    // Counts below, at and around the four lanes, one after the other from the same generator,
+    // so that each block must also leave the generator where single draws would.
+    RandomGenerator single(2024), blocks(2024);
+    for (size_t count : {0, 1, 3, 4, 5, 8, 11, 64, 1001}) {
+        std::vector<float> drawn(count + 1, -1.0f);
+        blocks.NextFloats(drawn.data(), count);
+        for (size_t i = 0; i < count; ++i) ASSERT_EQ(drawn[i], single.NextFloat()) << count << " draws, draw " << i;
+        EXPECT_EQ(drawn[count], -1.0f) << count;
+    }
+    EXPECT_EQ(blocks.NextFloat(), single.NextFloat());
 }
 
 }  // namespace

@@ -162,22 +162,27 @@ TEST(PassKernels, RowSumsOverListedColumnsAreThePlainSumsOfZeroElsewhere) {
     }
 }
 
-TEST(PassKernels, ListNonZeroSkipsBothZerosAndKeepsEverythingElse) {
+TEST(PassKernels, ListNonZeroAndSummaryOfSkipBothZerosAndKeepEverythingElse) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double tiny = std::numeric_limits<double>::denorm_min();
     struct Case {
         std::vector<double> values;
         std::vector<uint32_t> expected;
+        bool finite;
     };
     const Case cases[] = {
-        {{}, {}},
-        {{0.0}, {}},
-        {{-0.0, 0.0, -0.0}, {}},
-        {{1.0}, {0}},
-        {{0.0, -tiny, 0.0, tiny, -0.0}, {1, 3}},
-        {{nan, -0.0, inf, -inf, 0.0, -1.0}, {0, 2, 3, 5}},
-        {{0.5, 0.25, -0.125}, {0, 1, 2}},
+        {{}, {}, true},
+        {{0.0}, {}, true},
+        {{-0.0, 0.0, -0.0}, {}, true},
+        {{1.0}, {0}, true},
+        {{0.0, -tiny, 0.0, tiny, -0.0}, {1, 3}, true},
+        {{nan, -0.0, inf, -inf, 0.0, -1.0}, {0, 2, 3, 5}, false},
+        {{0.5, 0.25, -0.125}, {0, 1, 2}, true},
+        // Four at a time, then the rest: a value that is not finite in either part.
+        {{0.0, 1.0, -0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 3.0, 0.0, -inf}, {1, 3, 8, 10}, false},
+        {{0.0, 0.0, 0.0, -nan, 5.0, 0.0, 0.0, 0.0, 0.0, 7.0}, {3, 4, 9}, false},
+        {{-tiny, 1e308, -1e308, 0.0, 0.0, -0.0, 0.0, 1.0, 0.0}, {0, 1, 2, 7}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.values.size());
@@ -185,6 +190,9 @@ TEST(PassKernels, ListNonZeroSkipsBothZerosAndKeepsEverythingElse) {
         const size_t listed = ListNonZero(c.values.data(), c.values.size(), positions.data());
         ASSERT_EQ(listed, c.expected.size());
         EXPECT_EQ(std::vector<uint32_t>(positions.begin(), positions.begin() + listed), c.expected);
+        const ValueSummary summary = SummaryOf(c.values.data(), c.values.size());
+        EXPECT_EQ(summary.nonZero, c.expected.size());
+        EXPECT_EQ(summary.finite, c.finite);
     }
 }
 
