@@ -105,8 +105,10 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     const bool everyRow = !MatrixSparse && 2 * active >= rows;
     std::vector<double> sums(everyRow ? rows : 0);
     const size_t work = sparse != nullptr ? MatrixSparseWeights.StoredCount() : (everyRow ? rows : active) * cols;
-    const int threads =
-        MatrixSparse && !colsFinite ? 1 : memory_detail::ThreadsFor(work, memory_detail::kMinWeightsPerThread);
+    static memory_detail::ThreadChoice energies(memory_detail::kQuietMinWeightsPerThread,
+                                                memory_detail::kMinWeightsPerThread);
+    const memory_detail::ThreadChoice::Job timed(energies, MatrixSparse && !colsFinite ? 0 : work);
+    const int threads = timed.Threads();
     EnergyJob job{this,
                   MatrixOutputRow.data(),
                   MatrixOutputCol.data(),

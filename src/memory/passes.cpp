@@ -79,7 +79,12 @@ void RunPassChunk(const PassJob& job, size_t chunk) {
 void RunPass(PassJob& job) {
     const size_t outputs = job.sumColumns ? job.cols : job.rows;
     const size_t blocks = (outputs + kOutputGrain - 1) / kOutputGrain;
-    const int threads = memory_detail::ThreadsFor(job.work, memory_detail::kMinWeightsPerThread);
+    static memory_detail::ThreadChoice columnPasses(memory_detail::kQuietMinWeightsPerThread,
+                                                    memory_detail::kMinWeightsPerThread);
+    static memory_detail::ThreadChoice rowPasses(memory_detail::kQuietMinWeightsPerThread,
+                                                 memory_detail::kMinWeightsPerThread);
+    const memory_detail::ThreadChoice::Job timed(job.sumColumns ? columnPasses : rowPasses, job.work);
+    const int threads = timed.Threads();
     const size_t perThread = job.sumColumns ? kColumnChunksPerThread : kRowChunksPerThread;
     job.chunkCount = threads == 1 ? 1 : std::min(blocks, static_cast<size_t>(threads) * perThread);
     ParallelFor(job.chunkCount, threads, [&job](size_t chunk) { RunPassChunk(job, chunk); });

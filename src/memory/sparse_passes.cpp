@@ -19,8 +19,10 @@ constexpr size_t kLabelCost = 8;
 // pass makes up only from about a million units of work on (bench_pass_sizes --threshold-sweep:
 // 16384² at 1 % gains from threads, 8192² at 1 % and 32767² at 5 per row lose).
 constexpr size_t kMinWorkPerThread = size_t{1} << 19;
-// The working inputs alone are label work, counted in the same units.
-constexpr size_t kMinLabelWorkPerThread = kMinWorkPerThread;
+// When the helpers come at once, a compressed pass pays from this much work a thread on (8192²
+// at 1 % then runs several times faster on every core than on one); which of the two minimums
+// a pass takes is learnt from how its jobs run (core/thread_choice.h).
+constexpr size_t kQuietMinWorkPerThread = size_t{1} << 14;
 constexpr size_t kChunksPerThread = 3;
 // The random terms are drawn this many at a time (RandomGenerator::NextFloats).
 constexpr size_t kDrawBlock = 256;
@@ -267,7 +269,9 @@ void OutputChunk(OutputJob& job, size_t chunk) {
 }
 
 InputSummary RunOutputs(const SparsePass& pass, size_t outputs, size_t work, bool gather) {
-    const int threads = ThreadsFor(work, kMinWorkPerThread);
+    static ThreadChoice outputJobs(kQuietMinWorkPerThread, kMinWorkPerThread);
+    const ThreadChoice::Job timed(outputJobs, work);
+    const int threads = timed.Threads();
     OutputJob job;
     job.pass = &pass;
     job.outputs = outputs;
@@ -345,7 +349,10 @@ InputSummary RunSparsePass(const SparsePass& pass) {
         InputJob job;
         job.side = &pass.from;
         job.inputs = inputs;
-        const int threads = ThreadsFor(inputs * (pass.from.filter ? kLabelCost : 1), kMinLabelWorkPerThread);
+        // The working inputs alone are label work, counted in the same units.
+        static ThreadChoice inputJobs(kQuietMinWorkPerThread, kMinWorkPerThread);
+        const ThreadChoice::Job timed(inputJobs, inputs * (pass.from.filter ? kLabelCost : 1));
+        const int threads = timed.Threads();
         job.chunkCount = ChunkCountFor(inputs, threads);
         ParallelFor(job.chunkCount, threads, [&job](size_t chunk) { InputChunk(job, chunk); });
         summary = SumUp(job.parts.data(), job.chunkCount);

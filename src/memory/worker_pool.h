@@ -4,6 +4,7 @@
 // passes use. Internal to the memory layer; the public knob is pass_threads.h.
 #include <cstddef>
 
+#include "core/thread_choice.h"
 #include "core/worker_pool.h"
 
 namespace bam::memory_detail {
@@ -14,6 +15,11 @@ namespace bam::memory_detail {
 // memory's bandwidth, gains little from more threads: they pay from 4096² on, not at 2048²
 // (bench_pass_sizes --threshold-sweep).
 inline constexpr size_t kMinWeightsPerThread = size_t{1} << 22;
+// When the helpers come at once, a dense pass pays from this many weights a thread on (1024²
+// and 2048² then run two to three times faster on every core than on one: each thread's share
+// stays in its own core's caches). Which of the two minimums a pass takes is learnt from how
+// its jobs run (core/thread_choice.h).
+inline constexpr size_t kQuietMinWeightsPerThread = size_t{1} << 16;
 
 // How many threads a job of `work` units should use: one per `minWorkPerThread` units, at
 // most the thread limit, at least 1.
@@ -23,5 +29,6 @@ using bam::MinWorkPerThreadForTesting;
 using bam::ParallelFor;
 using bam::SplitRange;
 using bam::TakeMostThreadsOfAJob;
+using bam::ThreadChoice;
 
 }  // namespace bam::memory_detail
