@@ -14,10 +14,10 @@ constexpr size_t kOutputGrain = 8;
 // The work of a pass, counted in stored weights read: a label's own work (a sigmoid, a
 // draw) costs about as much as this many of them.
 constexpr size_t kLabelCost = 8;
-// Below this much work per thread, waking helpers costs more than it saves: on a busy machine
-// a job handed to helpers can wait a millisecond or more for one of them, which a compressed
-// pass makes up only from about a million units of work on (bench_pass_sizes --threshold-sweep:
-// 16384² at 1 % gains from threads, 8192² at 1 % and 32767² at 5 per row lose).
+// The few-thread setting of a compressed pass: at least this much work per thread. On a busy
+// machine a job handed to helpers can wait a millisecond or more for one of them, which a
+// compressed pass makes up only from about a million units of work on (bench_pass_sizes
+// --threshold-sweep: 16384² at 1 % gains from threads, 8192² at 1 % and 32767² at 5 per row lose).
 constexpr size_t kMinWorkPerThread = size_t{1} << 19;
 // When the helpers come at once, a compressed pass pays from this much work a thread on (8192²
 // at 1 % then runs several times faster on every core than on one); which of the two minimums

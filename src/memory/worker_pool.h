@@ -9,11 +9,10 @@
 
 namespace bam::memory_detail {
 
-// Below this many weights read per thread, waking a helper costs more than it saves: a dense
-// pass or energy hands each thread at least this many. On a busy machine a job handed to
-// helpers can wait a millisecond or more for one of them, and a dense pass, bound by the
-// memory's bandwidth, gains little from more threads: they pay from 4096² on, not at 2048²
-// (bench_pass_sizes --threshold-sweep).
+// The few-thread setting of a dense pass or the energy: at least this many weights read per
+// thread. On a busy machine a job handed to helpers can wait a millisecond or more for one of
+// them, and a dense pass, bound by the memory's bandwidth, then gains from more threads only
+// from 4096² on (bench_pass_sizes --threshold-sweep).
 inline constexpr size_t kMinWeightsPerThread = size_t{1} << 22;
 // When the helpers come at once, a dense pass pays from this many weights a thread on (1024²
 // and 2048² then run two to three times faster on every core than on one: each thread's share
