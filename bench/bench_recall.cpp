@@ -110,7 +110,7 @@ void BM_Energy(benchmark::State& state) {
     session.RunInference(bam::InferenceDirection::Bidirection);
     for (auto _ : state) benchmark::DoNotOptimize(session.TotalEnergy());
 }
-BENCHMARK(BM_Energy)->ArgsProduct({{4096, 8192}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Energy)->ArgsProduct({{2048, 4096, 8192}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -32,8 +32,10 @@ int AvailableCores() {
     return hardware > 0 ? static_cast<int>(hardware) : 1;
 }
 
+constexpr int kMaxThreads = 64;
+
 int DefaultThreadCount() {
-    static const int cores = std::clamp(AvailableCores(), 1, 64);
+    static const int cores = std::clamp(AvailableCores(), 1, kMaxThreads);
     return cores;
 }
 
@@ -87,6 +89,7 @@ public:
              bool callerTakesChunks = true) {
         std::lock_guard<std::mutex> job(jobMutex_);
         uint32_t tag;
+        int slots;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             // Helpers busy with a task take no chunks: the job counts only the others.
@@ -105,13 +108,15 @@ public:
             function_ = function;
             context_ = context;
             chunkCount_ = chunkCount;
+            slots = slots_ = helpers + 1;
+            ordered_ = lead != nullptr;
             joining_ = helpers;
             done_.store(0);
-            next_.store(static_cast<uint64_t>(tag) << 32);
+            for (int slot = 0; slot < slots_; ++slot) slotNext_[slot].store(static_cast<uint64_t>(tag) << 32);
         }
         wake_.notify_all();
         if (lead != nullptr) lead(context);
-        if (callerTakesChunks) TakeChunks(tag, function, context, chunkCount);
+        if (callerTakesChunks) TakeChunks(tag, function, context, chunkCount, slots, 0);
         if (SpinUntil([&] { return done_.load() == chunkCount; })) return true;
         std::unique_lock<std::mutex> lock(mutex_);
         finished_.wait(lock, [&] { return done_.load() == chunkCount; });
@@ -138,21 +143,35 @@ public:
 private:
     WorkerPool() = default;
 
-    // Claims and runs chunks of the job tagged `tag` until none is left. The tag sits in the
-    // upper half of the claim counter, so a helper that wakes up late, after its job has
-    // ended, claims nothing and never touches the job's context.
-    void TakeChunks(uint32_t tag, ChunkFunction function, void* context, size_t chunkCount) {
-        uint64_t claim = next_.load();
-        for (;;) {
-            const size_t chunk = static_cast<size_t>(claim & 0xFFFFFFFFu);
-            if (static_cast<uint32_t>(claim >> 32) != tag || chunk >= chunkCount) return;
-            if (!next_.compare_exchange_weak(claim, claim + 1)) continue;
-            function(context, chunk);
-            if (done_.fetch_add(1) + 1 == chunkCount) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                finished_.notify_one();
+    // Claims and runs chunks of the job tagged `tag` until none is left: first those of its
+    // own slot `home`, then those of the others in turn. The chunks are dealt out to the job's
+    // slots in runs of consecutive chunks, the calling thread's slot 0 and helper i's slot i + 1
+    // (when the job has that many), so that a thread takes the same chunks in every job of the
+    // same shape while the helpers come at once, and finds their data in its own core's caches.
+    // A job with a lead may have chunks that wait for the lead while the lead waits for the
+    // chunks in order: there every thread starts at slot 0, so that the chunks are claimed in
+    // ascending order. Each slot's claim counter holds the job's tag in its upper half, so a
+    // helper that wakes up late, after its job has ended, claims nothing and never touches the
+    // job's context.
+    void TakeChunks(uint32_t tag, ChunkFunction function, void* context, size_t chunkCount, int slots, int home) {
+        for (int step = 0; step < slots; ++step) {
+            const int slot = (home + step) % slots;
+            const size_t first = chunkCount * static_cast<size_t>(slot) / static_cast<size_t>(slots);
+            const size_t count = chunkCount * static_cast<size_t>(slot + 1) / static_cast<size_t>(slots) - first;
+            std::atomic<uint64_t>& next = slotNext_[slot];
+            uint64_t claim = next.load();
+            for (;;) {
+                if (static_cast<uint32_t>(claim >> 32) != tag) return;  // the job is over
+                const size_t index = static_cast<size_t>(claim & 0xFFFFFFFFu);
+                if (index >= count) break;
+                if (!next.compare_exchange_weak(claim, claim + 1)) continue;
+                function(context, first + index);
+                if (done_.fetch_add(1) + 1 == chunkCount) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    finished_.notify_one();
+                }
+                claim = next.load();
             }
-            claim = next_.load();
         }
     }
 
@@ -163,8 +182,9 @@ private:
         while (static_cast<int>(workers_.size()) < wanted) {
             // Jobs are posted only after this returns, so the helper waits for the next one.
             const uint64_t seen = generation_;
+            const int index = static_cast<int>(workers_.size());
             try {
-                workers_.emplace_back([this, seen] { WorkLoop(seen); });
+                workers_.emplace_back([this, seen, index] { WorkLoop(seen, index); });
             } catch (const std::system_error&) {
                 return;
             }
@@ -172,12 +192,14 @@ private:
     }
 
     // A job posted since the helper last looked comes before a task: the job has counted
-    // this helper as free.
-    void WorkLoop(uint64_t seen) {
+    // this helper as free. `index` is the helper's place among the pool's threads.
+    void WorkLoop(uint64_t seen, int index) {
         for (;;) {
             ChunkFunction function;
             void* context;
             size_t chunkCount;
+            int slots;
+            int home;
             SpinUntil([&] { return posted_.load() != seen; });
             {
                 std::unique_lock<std::mutex> lock(mutex_);
@@ -199,8 +221,12 @@ private:
                 function = function_;
                 context = context_;
                 chunkCount = chunkCount_;
+                slots = slots_;
+                // A helper past the job's slots has none of its own: it starts on one by the
+                // order in which it came.
+                home = ordered_ ? 0 : index + 1 < slots ? index + 1 : 1 + joining_ % std::max(slots - 1, 1);
             }
-            TakeChunks(static_cast<uint32_t>(seen), function, context, chunkCount);
+            TakeChunks(static_cast<uint32_t>(seen), function, context, chunkCount, slots, home);
         }
     }
 
@@ -213,11 +239,13 @@ private:
     ChunkFunction function_ = nullptr;
     void* context_ = nullptr;
     size_t chunkCount_ = 0;
-    int joining_ = 0;                          // how many more helpers may join the current job
-    int busy_ = 0;                             // helpers running a task
-    std::deque<std::function<void()>> tasks_;  // tasks no helper has taken yet
-    std::atomic<uint64_t> next_{0};            // job tag << 32 | next unclaimed chunk
-    std::atomic<size_t> done_{0};              // chunks of the current job finished
+    int joining_ = 0;                              // how many more helpers may join the current job
+    int busy_ = 0;                                 // helpers running a task
+    std::deque<std::function<void()>> tasks_;      // tasks no helper has taken yet
+    int slots_ = 1;                                // the current job's slots (its threads)
+    bool ordered_ = false;                         // the current job's chunks go in ascending order
+    std::atomic<uint64_t> slotNext_[kMaxThreads];  // per slot: job tag << 32 | its next unclaimed chunk
+    std::atomic<size_t> done_{0};                  // chunks of the current job finished
     bool stop_ = false;
     std::vector<std::thread> workers_;
 };
