@@ -14,15 +14,15 @@ constexpr size_t kOutputGrain = 8;
 // The work of a pass, counted in stored weights read: a label's own work (a sigmoid, a
 // draw) costs about as much as this many of them.
 constexpr size_t kLabelCost = 8;
-// The few-thread setting of a compressed pass: at least this much work per thread. On a busy
-// machine a job handed to helpers can wait a millisecond or more for one of them, which a
-// compressed pass makes up only from about a million units of work on (bench_pass_sizes
-// --threshold-sweep: 16384² at 1 % gains from threads, 8192² at 1 % and 32767² at 5 per row lose).
+// Below this much work per thread, waking helpers costs more than it saves: on a busy machine
+// a job handed to helpers can wait a millisecond or more for one of them, which a compressed
+// pass makes up only from about a million units of work on (bench_pass_sizes --threshold-sweep:
+// 16384² at 1 % gains from threads, 8192² at 1 % and 32767² at 5 per row lose). A compressed
+// pass does not choose its threads by timing its jobs (core/thread_choice.h), as the dense
+// passes do: on many threads its label work leaves the activities spread over every core's
+// caches, which the work between its jobs then pays for, so that jobs timed faster made whole
+// steps slower (32767² with 5 weights per row, 4096² at 1 %).
 constexpr size_t kMinWorkPerThread = size_t{1} << 19;
-// When the helpers come at once, a compressed pass pays from this much work a thread on (8192²
-// at 1 % then runs several times faster on every core than on one); which of the two minimums
-// a pass takes is learnt from how its jobs run (core/thread_choice.h).
-constexpr size_t kQuietMinWorkPerThread = size_t{1} << 14;
 constexpr size_t kChunksPerThread = 3;
 // The random terms are drawn this many at a time (RandomGenerator::NextFloats).
 constexpr size_t kDrawBlock = 256;
@@ -269,9 +269,7 @@ void OutputChunk(OutputJob& job, size_t chunk) {
 }
 
 InputSummary RunOutputs(const SparsePass& pass, size_t outputs, size_t work, bool gather) {
-    static ThreadChoice outputJobs(kQuietMinWorkPerThread, kMinWorkPerThread);
-    const ThreadChoice::Job timed(outputJobs, work);
-    const int threads = timed.Threads();
+    const int threads = ThreadsFor(work, kMinWorkPerThread);
     OutputJob job;
     job.pass = &pass;
     job.outputs = outputs;
@@ -350,9 +348,7 @@ InputSummary RunSparsePass(const SparsePass& pass) {
         job.side = &pass.from;
         job.inputs = inputs;
         // The working inputs alone are label work, counted in the same units.
-        static ThreadChoice inputJobs(kQuietMinWorkPerThread, kMinWorkPerThread);
-        const ThreadChoice::Job timed(inputJobs, inputs * (pass.from.filter ? kLabelCost : 1));
-        const int threads = timed.Threads();
+        const int threads = ThreadsFor(inputs * (pass.from.filter ? kLabelCost : 1), kMinWorkPerThread);
         job.chunkCount = ChunkCountFor(inputs, threads);
         ParallelFor(job.chunkCount, threads, [&job](size_t chunk) { InputChunk(job, chunk); });
         summary = SumUp(job.parts.data(), job.chunkCount);
