@@ -19,6 +19,11 @@ constexpr uint32_t kCheckJobs = 3;
 constexpr double kClearlySlower = 2.0;
 // The weight of a setting's running figure against the time of each new job that it runs.
 constexpr double kKept = 0.75;
+// The many threads are preferred only when they are clearly faster: near a tie the few threads
+// run, which wakes no helpers and leaves every core's caches to its own work.
+constexpr double kQuietMustBeBelow = 0.9;
+
+bool QuietPreferred(double quietPerUnit, double busyPerUnit) { return quietPerUnit < kQuietMustBeBelow * busyPerUnit; }
 
 size_t SizeOf(size_t work) { return work == 0 ? 0 : static_cast<size_t>(63 - __builtin_clzll(work)); }
 
@@ -42,11 +47,11 @@ ThreadChoice::Pick ThreadChoice::Choose(size_t work) {
         } else if (size.perUnit[0] < 0.0) {
             next = 0;
         } else if (size.countdown == 0) {
-            next = size.perUnit[1] < size.perUnit[0] ? 0 : 1;
+            next = QuietPreferred(size.perUnit[1], size.perUnit[0]) ? 0 : 1;
         }
         if (next < 0) {
             --size.countdown;
-            const bool useQuiet = size.perUnit[1] < size.perUnit[0];
+            const bool useQuiet = QuietPreferred(size.perUnit[1], size.perUnit[0]);
             return {useQuiet ? quiet : busy, useQuiet, false, true};
         }
         size.checking = next;
@@ -80,7 +85,8 @@ void ThreadChoice::Record(const Pick& pick, size_t work, double nanoseconds) {
     size.checkLeft = 0;
     const bool first = size.perUnit[mine] < 0.0;
     size.perUnit[mine] = size.checkBest;
-    const bool wins = other < 0.0 || size.checkBest < other;
+    const bool wins =
+        other < 0.0 || (pick.quiet ? QuietPreferred(size.checkBest, other) : !QuietPreferred(other, size.checkBest));
     size.interval = wins || first ? kFirstInterval : std::min(size.interval * 2, kLongestInterval);
     size.countdown = size.interval;
 }

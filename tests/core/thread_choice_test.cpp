@@ -49,6 +49,11 @@ TEST_F(ThreadChoiceTest, TimesBothThenRunsTheFasterAndChecksTheOtherEverLessOfte
     EXPECT_EQ(Jobs(67, 40, 70), std::string(64, 'q') + "BBB");
 }
 
+TEST_F(ThreadChoiceTest, NearATieTheFewThreadsRun) {
+    EXPECT_EQ(Jobs(6, 95, 100), "QQQBBB");
+    EXPECT_EQ(Jobs(19, 95, 100), std::string(16, 'b') + "QQQ");
+}
+
 TEST_F(ThreadChoiceTest, ACheckEndsAtItsFirstJobWhenThatIsClearlySlower) {
     EXPECT_EQ(Jobs(4, 40, 100), "QQQB");
     EXPECT_EQ(Jobs(17, 40, 100), std::string(16, 'q') + "B");
