@@ -79,9 +79,9 @@ void ThreadChoice::Record(const Pick& pick, size_t work, double nanoseconds) {
     const bool clearlySlower = other >= 0.0 && perUnit > kClearlySlower * other;
     if (size.checkLeft > 0 && !clearlySlower) return;
     // The check is over: its fastest job is the setting's figure. If that setting is now the
-    // faster, it takes over and the other one is checked soon; if not, the next check waits
-    // twice as long as this one did.
-    // The first timing of either setting also starts the countdown from its shortest wait.
+    // preferred one, it takes over and the other one is checked soon; if not, the next check
+    // waits twice as long as this one did. The first timing of either setting also starts the
+    // countdown from its shortest wait.
     size.checkLeft = 0;
     const bool first = size.perUnit[mine] < 0.0;
     size.perUnit[mine] = size.checkBest;

@@ -107,6 +107,7 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     const size_t work = sparse != nullptr ? MatrixSparseWeights.StoredCount() : (everyRow ? rows : active) * cols;
     static memory_detail::ThreadChoice energies(memory_detail::kQuietMinWeightsPerThread,
                                                 memory_detail::kMinWeightsPerThread);
+    // Rows read whole into the one row buffer stay on the calling thread (no work to share).
     const memory_detail::ThreadChoice::Job timed(energies, MatrixSparse && !colsFinite ? 0 : work);
     const int threads = timed.Threads();
     EnergyJob job{this,

@@ -1,5 +1,6 @@
 #include "memory/pass_kernels.h"
 
+#include "core/random.h"
 #include "memory/exp_block.h"
 
 #include <algorithm>
@@ -359,6 +360,16 @@ size_t ListNonZero(const double* values, size_t count, uint32_t* positions) {
         listed += values[i] != 0.0 ? 1 : 0;
     }
     return listed;
+}
+
+void RandomTermsOf(RandomGenerator& random, double amplitude, double halving, double* terms, size_t count) {
+    constexpr size_t kDrawBlock = 256;
+    float r[kDrawBlock];
+    for (size_t b = 0; b < count; b += kDrawBlock) {
+        const size_t n = std::min(kDrawBlock, count - b);
+        random.NextFloats(r, n);
+        for (size_t i = 0; i < n; ++i) terms[b + i] = (amplitude * (static_cast<double>(r[i]) - 0.5)) * halving;
+    }
 }
 
 ValueSummary SummaryOf(const double* x, size_t count) {

@@ -16,6 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace bam {
+class RandomGenerator;
+}
+
 namespace bam::memory_detail {
 
 // True when the kernels run their AVX2 build: the processor has AVX2 and the environment does
@@ -51,6 +55,13 @@ void CutOffOf(const double* x, double* out, size_t count);
 // The force stability filter: out[i] = CutOff(initial[i] + Sigmoid(activity[i])) for i < count,
 // bit for bit. `out` may be `activity` or `initial`.
 void FilterOf(const double* activity, const double* initial, double* out, size_t count);
+
+// --- random terms -------------------------------------------------------------------------
+
+// terms[i] = (amplitude * (r_i - 0.5)) * halving for i < count, r_i the generator's next
+// `count` draws in order (RandomGenerator::NextFloats, in blocks); the generator moves on by as
+// many. AssociativeMemoryClass::RandomTerm's arithmetic, with its power of two as `halving`.
+void RandomTermsOf(RandomGenerator& random, double amplitude, double halving, double* terms, size_t count);
 
 // --- inputs that are not zero -------------------------------------------------------------
 

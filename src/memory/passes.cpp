@@ -108,15 +108,7 @@ const double* AssociativeMemoryClass::DrawRandomTerms(int16_t t, size_t count, b
     // power of two taken once (the same value, so the same bits), drawn in blocks.
     const double amplitude = 0.01 * InitialInputValue;
     const double halving = std::pow(2.0, static_cast<double>(static_cast<int16_t>(-t)));
-    RandomGenerator& random = SharedRandom();
-    constexpr size_t kBlock = 256;
-    float r[kBlock];
-    for (size_t b = 0; b < count; b += kBlock) {
-        const size_t n = std::min(kBlock, count - b);
-        random.NextFloats(r, n);
-        for (size_t i = 0; i < n; ++i)
-            MatrixRandomTerms[b + i] = (amplitude * (static_cast<double>(r[i]) - 0.5)) * halving;
-    }
+    memory_detail::RandomTermsOf(SharedRandom(), amplitude, halving, MatrixRandomTerms.data(), count);
     return MatrixRandomTerms.data();
 }
 

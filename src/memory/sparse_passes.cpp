@@ -24,8 +24,8 @@ constexpr size_t kLabelCost = 8;
 // steps slower (32767² with 5 weights per row, 4096² at 1 %).
 constexpr size_t kMinWorkPerThread = size_t{1} << 19;
 constexpr size_t kChunksPerThread = 3;
-// The random terms are drawn this many at a time (RandomGenerator::NextFloats).
-constexpr size_t kDrawBlock = 256;
+// The random terms of a chunk are made this many at a time (RandomTermsOf).
+constexpr size_t kTermBlock = 256;
 constexpr size_t kMaxChunks = 256;
 
 size_t ChunkCountFor(size_t count, int threads) {
@@ -77,14 +77,11 @@ void Activate(const SparsePass& pass, size_t begin, size_t end) {
     if (pass.random != nullptr) {
         RandomGenerator random = *pass.random;
         random.Advance(begin);
-        float r[kDrawBlock];
-        for (size_t b = begin; b < end; b += kDrawBlock) {
-            const size_t n = std::min(kDrawBlock, end - b);
-            random.NextFloats(r, n);
-            for (size_t i = 0; i < n; ++i) {
-                const double term = (pass.termAmplitude * (static_cast<double>(r[i]) - 0.5)) * pass.termHalving;
-                out[b + i] = out[b + i] + term;
-            }
+        double terms[kTermBlock];
+        for (size_t b = begin; b < end; b += kTermBlock) {
+            const size_t n = std::min(kTermBlock, end - b);
+            RandomTermsOf(random, pass.termAmplitude, pass.termHalving, terms, n);
+            for (size_t i = 0; i < n; ++i) out[b + i] = out[b + i] + terms[i];
         }
     }
     if (pass.useSigmoid) {
