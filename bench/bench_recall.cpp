@@ -22,7 +22,10 @@
 //                --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dialogs.h"
@@ -64,9 +67,10 @@ struct RecallSetup {
 RecallSetup& Setup(const benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool noFilter = state.range(1) != 0;
-    static RecallSetup* setups[2][2] = {};
-    RecallSetup*& setup = setups[n > 4096 ? 1 : 0][noFilter ? 1 : 0];
-    if (setup == nullptr) setup = new RecallSetup(n, noFilter);
+    // One setup per shape, made the first time a benchmark needs it and kept.
+    static std::map<std::pair<int, bool>, std::unique_ptr<RecallSetup>> setups;
+    std::unique_ptr<RecallSetup>& setup = setups[{n, noFilter}];
+    if (setup == nullptr) setup = std::make_unique<RecallSetup>(n, noFilter);
     return *setup;
 }
 

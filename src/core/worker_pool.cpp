@@ -50,12 +50,17 @@ void NoteThreadsOfAJob(int threads) {
 }
 
 // Before going to sleep a thread watches for a while for what it waits for: the passes of
-// one step, and the memories of one command, come one right after the other.
-constexpr auto kSpinTime = std::chrono::microseconds(50);
+// one step, the steps of a recall and the memories of one command come one right after the
+// other, and a sleeping helper is slow to wake (on a virtual machine waking a dozen of them
+// cost the caller 70-80 µs, and a helper that slept missed most of a short job). It watches
+// closely at first, then lets any other thread that is ready run on its core between looks,
+// so that a busy machine loses little to the watching.
+constexpr auto kCloseWatchTime = std::chrono::microseconds(50);
+constexpr auto kWatchTime = std::chrono::microseconds(1000);
 
 template <typename Ready>
 bool SpinUntil(Ready ready) {
-    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 32; ++i) {
             if (ready()) return true;
@@ -63,7 +68,9 @@ bool SpinUntil(Ready ready) {
             __builtin_ia32_pause();
 #endif
         }
-        if (std::chrono::steady_clock::now() >= deadline) return ready();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= kWatchTime) return ready();
+        if (waited >= kCloseWatchTime) sched_yield();
     }
 }
 
@@ -103,16 +110,19 @@ public:
             }
             NoteThreadsOfAJob(helpers + 1);
             ++generation_;
-            posted_.store(generation_);
             tag = static_cast<uint32_t>(generation_);
-            function_ = function;
-            context_ = context;
-            chunkCount_ = chunkCount;
-            slots = slots_ = helpers + 1;
-            ordered_ = lead != nullptr;
-            joining_ = helpers;
+            slots = helpers + 1;
+            // The description first, then the claim counters and the places to join, then the
+            // new generation that the watching helpers look for.
+            function_.store(function, std::memory_order_relaxed);
+            context_.store(context, std::memory_order_relaxed);
+            chunkCount_.store(chunkCount, std::memory_order_relaxed);
+            slots_.store(slots, std::memory_order_relaxed);
+            ordered_.store(lead != nullptr, std::memory_order_relaxed);
             done_.store(0);
-            for (int slot = 0; slot < slots_; ++slot) slotNext_[slot].store(static_cast<uint64_t>(tag) << 32);
+            for (int slot = 0; slot < slots; ++slot) slotNext_[slot].store(static_cast<uint64_t>(tag) << 32);
+            joinable_.store(static_cast<uint64_t>(tag) << 32 | static_cast<uint32_t>(helpers));
+            posted_.store(generation_);
         }
         wake_.notify_all();
         if (lead != nullptr) lead(context);
@@ -195,16 +205,10 @@ private:
     // this helper as free. `index` is the helper's place among the pool's threads.
     void WorkLoop(uint64_t seen, int index) {
         for (;;) {
-            ChunkFunction function;
-            void* context;
-            size_t chunkCount;
-            int slots;
-            int home;
-            SpinUntil([&] { return posted_.load() != seen; });
-            {
+            if (!SpinUntil([&] { return posted_.load() != seen; })) {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen || !tasks_.empty(); });
-                if (generation_ == seen) {
+                wake_.wait(lock, [&] { return stop_ || posted_.load() != seen || !tasks_.empty(); });
+                if (posted_.load() == seen) {
                     if (tasks_.empty()) return;  // stopping, with every task done
                     std::function<void()> task = std::move(tasks_.front());
                     tasks_.pop_front();
@@ -215,37 +219,52 @@ private:
                     --busy_;
                     continue;
                 }
-                seen = generation_;
-                if (joining_ <= 0) continue;
-                --joining_;
-                function = function_;
-                context = context_;
-                chunkCount = chunkCount_;
-                slots = slots_;
-                // A helper past the job's slots has none of its own: it starts on one by the
-                // order in which it came.
-                home = ordered_ ? 0 : index + 1 < slots ? index + 1 : 1 + joining_ % std::max(slots - 1, 1);
             }
-            TakeChunks(static_cast<uint32_t>(seen), function, context, chunkCount, slots, home);
+            seen = posted_.load();
+            const uint32_t tag = static_cast<uint32_t>(seen);
+            // Joins without the lock, so that the helpers of a job never queue for it: a
+            // place is taken from the job's count of places, which carries the job's tag so
+            // that a helper late for one job never takes a place of the next.
+            uint64_t places = joinable_.load();
+            int left = 0;
+            for (;;) {
+                if (static_cast<uint32_t>(places >> 32) != tag) break;  // that job is over
+                left = static_cast<int>(places & 0xFFFFFFFFu);
+                if (left == 0 || joinable_.compare_exchange_weak(places, places - 1)) break;
+            }
+            if (static_cast<uint32_t>(places >> 32) != tag || left == 0) continue;
+            // The description may already be the next job's if this one has ended meanwhile;
+            // then every claim below fails on the tag, and nothing read here is used.
+            const ChunkFunction function = function_.load(std::memory_order_relaxed);
+            void* const context = context_.load(std::memory_order_relaxed);
+            const size_t chunkCount = chunkCount_.load(std::memory_order_relaxed);
+            const int slots = std::clamp(slots_.load(std::memory_order_relaxed), 1, kMaxThreads);
+            // A helper past the job's slots has none of its own: it starts on one by the
+            // order in which it came.
+            const int home = ordered_.load(std::memory_order_relaxed) ? 0
+                             : index + 1 < slots                      ? index + 1
+                                                                      : 1 + (left - 1) % std::max(slots - 1, 1);
+            TakeChunks(tag, function, context, chunkCount, slots, home);
         }
     }
 
     std::mutex jobMutex_;  // one job at a time
-    std::mutex mutex_;     // guards the job description and the helpers' sleep
+    std::mutex mutex_;     // guards the helpers' sleep, the tasks and the count of helpers
     std::condition_variable wake_;
     std::condition_variable finished_;
-    uint64_t generation_ = 0;
+    uint64_t generation_ = 0;          // the last job's, under mutex_
     std::atomic<uint64_t> posted_{0};  // generation_, for watching without the lock
-    ChunkFunction function_ = nullptr;
-    void* context_ = nullptr;
-    size_t chunkCount_ = 0;
-    int joining_ = 0;                              // how many more helpers may join the current job
+    // The current job, written before posted_ and read by the helpers without the lock.
+    std::atomic<ChunkFunction> function_{nullptr};
+    std::atomic<void*> context_{nullptr};
+    std::atomic<size_t> chunkCount_{0};
+    std::atomic<int> slots_{1};                    // its slots (its threads)
+    std::atomic<bool> ordered_{false};             // its chunks go in ascending order
+    std::atomic<uint64_t> joinable_{0};            // its tag << 32 | how many more helpers may join
+    std::atomic<uint64_t> slotNext_[kMaxThreads];  // per slot: its tag << 32 | the next unclaimed chunk
+    std::atomic<size_t> done_{0};                  // its chunks finished
     int busy_ = 0;                                 // helpers running a task
     std::deque<std::function<void()>> tasks_;      // tasks no helper has taken yet
-    int slots_ = 1;                                // the current job's slots (its threads)
-    bool ordered_ = false;                         // the current job's chunks go in ascending order
-    std::atomic<uint64_t> slotNext_[kMaxThreads];  // per slot: job tag << 32 | its next unclaimed chunk
-    std::atomic<size_t> done_{0};                  // chunks of the current job finished
     bool stop_ = false;
     std::vector<std::thread> workers_;
 };
