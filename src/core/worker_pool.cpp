@@ -112,8 +112,11 @@ public:
             ++generation_;
             tag = static_cast<uint32_t>(generation_);
             slots = helpers + 1;
-            // The description first, then the claim counters and the places to join, then the
-            // new generation that the watching helpers look for.
+            // The places to join are closed (no place, the new tag) before the description
+            // changes, and opened after it: a helper that took a place with the old tag read
+            // the old description (see WorkLoop). Then the new generation, which the watching
+            // helpers look for.
+            joinable_.exchange(static_cast<uint64_t>(tag) << 32);
             function_.store(function, std::memory_order_relaxed);
             context_.store(context, std::memory_order_relaxed);
             chunkCount_.store(chunkCount, std::memory_order_relaxed);
@@ -222,28 +225,34 @@ private:
             }
             seen = posted_.load();
             const uint32_t tag = static_cast<uint32_t>(seen);
-            // Joins without the lock, so that the helpers of a job never queue for it: a
-            // place is taken from the job's count of places, which carries the job's tag so
-            // that a helper late for one job never takes a place of the next.
+            // Joins without the lock, so that the helpers of a job never queue for it. The
+            // helper reads the job's description, then takes a place from the job's count of
+            // places, which carries the job's tag. The place is taken only if the count has
+            // not changed since it was read before the description: the count is closed with
+            // an exchange before every new description, so a helper that takes a place read
+            // the description of that very job, and a helper late for a job takes no place of
+            // the next. (Claims check the tag too, and once a job has ended none succeeds.)
             uint64_t places = joinable_.load();
+            ChunkFunction function = nullptr;
+            void* context = nullptr;
+            size_t chunkCount = 0;
+            int slots = 1;
+            bool ordered = false;
             int left = 0;
             for (;;) {
-                if (static_cast<uint32_t>(places >> 32) != tag) break;  // that job is over
-                left = static_cast<int>(places & 0xFFFFFFFFu);
-                if (left == 0 || joinable_.compare_exchange_weak(places, places - 1)) break;
+                left = static_cast<uint32_t>(places >> 32) == tag ? static_cast<int>(places & 0xFFFFFFFFu) : 0;
+                if (left == 0) break;  // that job is over, or has all its helpers
+                function = function_.load(std::memory_order_relaxed);
+                context = context_.load(std::memory_order_relaxed);
+                chunkCount = chunkCount_.load(std::memory_order_relaxed);
+                slots = std::clamp(slots_.load(std::memory_order_relaxed), 1, kMaxThreads);
+                ordered = ordered_.load(std::memory_order_relaxed);
+                if (joinable_.compare_exchange_weak(places, places - 1)) break;
             }
-            if (static_cast<uint32_t>(places >> 32) != tag || left == 0) continue;
-            // The description may already be the next job's if this one has ended meanwhile;
-            // then every claim below fails on the tag, and nothing read here is used.
-            const ChunkFunction function = function_.load(std::memory_order_relaxed);
-            void* const context = context_.load(std::memory_order_relaxed);
-            const size_t chunkCount = chunkCount_.load(std::memory_order_relaxed);
-            const int slots = std::clamp(slots_.load(std::memory_order_relaxed), 1, kMaxThreads);
+            if (left == 0) continue;
             // A helper past the job's slots has none of its own: it starts on one by the
             // order in which it came.
-            const int home = ordered_.load(std::memory_order_relaxed) ? 0
-                             : index + 1 < slots                      ? index + 1
-                                                                      : 1 + (left - 1) % std::max(slots - 1, 1);
+            const int home = ordered ? 0 : index + 1 < slots ? index + 1 : 1 + (left - 1) % std::max(slots - 1, 1);
             TakeChunks(tag, function, context, chunkCount, slots, home);
         }
     }

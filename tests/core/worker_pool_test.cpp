@@ -139,6 +139,29 @@ TEST(ParallelFor, EveryIndexRunsExactlyOnceWithOrWithoutALead) {
     }
 }
 
+// Helpers join jobs without a lock, and a helper may still be looking at one job while the
+// next is posted: thousands of short jobs of changing shapes, right after one another, must
+// each run their own chunks exactly once, and nothing of another job's.
+TEST(ParallelFor, ShortJobsOfChangingShapesEachRunOnlyTheirOwnChunks) {
+    const int limit = GetPassThreadCount();
+    if (limit < 2) GTEST_SKIP() << "one core";
+    for (int job = 0; job < 20000; ++job) {
+        const size_t count = 2 + static_cast<size_t>(job * 7) % 61;
+        const int threads = 2 + job % (limit - 1);
+        std::vector<std::atomic<int>> runs(count);
+        std::atomic<int> strays{0};
+        ParallelFor(count, threads, [&runs, &strays, count](size_t i) {
+            if (i < count && runs.size() == count) {
+                runs[i].fetch_add(1);
+            } else {
+                strays.fetch_add(1);
+            }
+        });
+        ASSERT_EQ(strays.load(), 0) << "job " << job;
+        for (size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << "job " << job << ", chunk " << i;
+    }
+}
+
 TEST(ParallelForBesideLead, HelpersMakeWhatTheLeadWaitsForOrNothingRuns) {
     for (int limit : {1, 2, 4}) {
         SCOPED_TRACE(::testing::Message() << "limit " << limit);
