@@ -47,7 +47,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dialogs.h"
@@ -91,24 +94,39 @@ std::vector<double> DenseWeights(size_t n) {
     return weights;
 }
 
+// The memory of each shape (perRow 0: dense), made the first time a benchmark needs it and
+// kept, so that the one-core and the all-core runs of a size step the very same weights in the
+// same places: a memory made afresh for every run lands on other pages each time, and its
+// steps then differed by up to a third from run to run whatever the threads.
+AssociativeMemoryClass& KeptMemory(size_t n, size_t perRow) {
+    static std::map<std::pair<size_t, size_t>, std::unique_ptr<AssociativeMemoryClass>> memories;
+    std::unique_ptr<AssociativeMemoryClass>& memory = memories[{n, perRow}];
+    if (memory != nullptr) {
+        memory->ResetIOMatrix();
+        return *memory;
+    }
+    memory = std::make_unique<AssociativeMemoryClass>();
+    memory->Init();
+    const bool taken =
+        perRow == 0 ? memory->TakeMatrix({Labels('r', n), Labels('c', n), DenseWeights(n), "bench", ""}) : [&] {
+            bench::SparseParts parts = bench::RandomSparse(n, perRow);
+            return memory->TakeSparseMatrix(
+                {Labels('r', n), Labels('c', n), {}, "bench", ""},
+                bam::SparseWeights::FromRows(n, n, std::move(parts.rowStart), std::move(parts.columns),
+                                             std::move(parts.values)));
+        }();
+    if (!taken) std::abort();
+    return *memory;
+}
+
 void DenseSteps(benchmark::State& state, size_t n) {
-    std::vector<double> weights = DenseWeights(n);
-    AssociativeMemoryClass memory;
-    memory.Init();
-    if (!memory.TakeMatrix({Labels('r', n), Labels('c', n), std::move(weights), "bench", ""})) std::abort();
+    AssociativeMemoryClass& memory = KeptMemory(n, 0);
     Prepare(memory, n);
     TimeSteps(state, memory);
 }
 
 void SparseSteps(benchmark::State& state, size_t n, size_t perRow) {
-    bench::SparseParts parts = bench::RandomSparse(n, perRow);
-    AssociativeMemoryClass memory;
-    memory.Init();
-    if (!memory.TakeSparseMatrix({Labels('r', n), Labels('c', n), {}, "bench", ""},
-                                 bam::SparseWeights::FromRows(n, n, std::move(parts.rowStart), std::move(parts.columns),
-                                                              std::move(parts.values)))) {
-        std::abort();
-    }
+    AssociativeMemoryClass& memory = KeptMemory(n, perRow);
     Prepare(memory, n);
     TimeSteps(state, memory);
 }

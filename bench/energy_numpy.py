@@ -6,7 +6,7 @@ module and the same weights as a NumPy array; after two bidirectional steps (the
 options, stability filter on) every activity is non-zero. It then times, in alternation,
 memory.energy (read from the matrix, as no pass since the last energy read kept its sums:
 every core) and a @ (M @ b) on the memory's own activities (NumPy with OpenBLAS, every core),
-five rounds of at least 0.3 s each, and prints the medians, the ratio ours / NumPy's and the
+five rounds of at least 0.3 s each (each after 0.2 s at rest), and prints the medians, the ratio ours / NumPy's and the
 largest difference of the two values.
 
     PYTHONPATH=build/python bench/energy_numpy.py [N ...]
@@ -23,6 +23,10 @@ ROUNDS = 5
 
 
 def seconds_per_call(call):
+    # Each round starts on a machine at rest: OpenBLAS's threads keep watching for work for
+    # about 0.1 s after a product (and ours for 1 ms), which would otherwise slow the first
+    # part of the other library's round.
+    time.sleep(0.2)
     call()
     count = 0
     start = time.perf_counter()

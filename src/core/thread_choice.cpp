@@ -19,6 +19,11 @@ constexpr uint32_t kCheckJobs = 3;
 constexpr double kClearlySlower = 2.0;
 // The weight of a setting's running figure against the time of each new job that it runs.
 constexpr double kKept = 0.75;
+// A job counts as at most this many times the running figure: a virtual machine can stand
+// still for milliseconds at a time (seen here: every thread of a 0.1 ms job held up 3 ms), and
+// one such job must not switch the setting. A machine that really turns busy moves the figure
+// over a few jobs.
+constexpr double kMostPerJob = 4.0;
 // The many threads are preferred only when they are clearly faster: near a tie the few threads
 // run, which wakes no helpers and leaves every core's caches to its own work.
 constexpr double kQuietMustBeBelow = 0.9;
@@ -71,7 +76,8 @@ void ThreadChoice::Record(const Pick& pick, size_t work, double nanoseconds) {
     const double other = size.perUnit[1 - mine];
     if (!pick.check || size.checkLeft == 0 || size.checking != mine) {
         // A job of the faster setting (or of a check another thread has already ended).
-        if (size.perUnit[mine] >= 0.0) size.perUnit[mine] = kKept * size.perUnit[mine] + (1.0 - kKept) * perUnit;
+        double& figure = size.perUnit[mine];
+        if (figure >= 0.0) figure = kKept * figure + (1.0 - kKept) * std::min(perUnit, kMostPerJob * figure);
         return;
     }
     if (size.checkBest < 0.0 || perUnit < size.checkBest) size.checkBest = perUnit;

@@ -82,6 +82,16 @@ TEST_F(ThreadChoiceTest, FollowsTheLoadBothWays) {
     EXPECT_EQ(quiet.substr(back, 20), "QQQ" + std::string(16, 'q') + "B");
 }
 
+TEST_F(ThreadChoiceTest, OneJobHeldUpSwitchesNothing) {
+    Jobs(4, 40, 100);
+    // A job of the many threads a thousand times slower (the machine stood still): the many
+    // threads still run; several in a row switch.
+    EXPECT_EQ(Jobs(1, 40000, 100), "q");
+    EXPECT_EQ(Jobs(3, 40, 100), "qqq");
+    const std::string heldUp = Jobs(6, 40000, 100);
+    EXPECT_EQ(heldUp.substr(heldUp.size() - 2), "bb");
+}
+
 TEST_F(ThreadChoiceTest, SizesOfWorkAreLearntApartAndEqualSettingsAreNotTimed) {
     Jobs(4, 40, 100);
     // Work of another size (4000: forty threads' worth, clamped to the limit, against one) has
