@@ -33,13 +33,12 @@ struct EnergyJob {
     const double* rowActivity;
     const double* colActivity;
     size_t cols;
-    std::vector<double>* terms;  // a_i * sum_j M_ij b_j per row, 0 for rows left out
-    double* rowBuffer;           // one row of a compressed memory read whole (one thread)
+    double* terms;      // a_i * sum_j M_ij b_j per row, 0 for rows left out
+    double* rowBuffer;  // one row of a compressed memory read whole (one thread)
     size_t chunks;
     size_t rows;
     const SparseWeights* sparse;  // the compressed weights, or null: read whole rows
     const double* dense;          // the dense weights when every row is summed, or null
-    double* sums;                 // room for every row's sum, with `dense`
 };
 
 void EnergyChunk(const EnergyJob& job, size_t chunk) {
@@ -48,12 +47,13 @@ void EnergyChunk(const EnergyJob& job, size_t chunk) {
     memory_detail::SplitRange(job.rows, 8, chunk, job.chunks, begin, end);
     if (job.dense != nullptr) {
         // Every row's sum by the column-to-row pass's own kernel (the same sums in the same
-        // order, many rows side by side), then the terms of the rows that are active.
-        double* sums = job.sums;
-        memory_detail::SumRows(job.dense, job.cols, job.colActivity, sums, begin, end);
+        // order, many rows side by side), made into the row's term in place: the terms of the
+        // rows that are not active are +0 (their sums may not be finite).
+        double* terms = job.terms;
+        memory_detail::SumRows(job.dense, job.cols, job.colActivity, terms, begin, end);
         for (size_t i = begin; i < end; ++i) {
             const double a = job.rowActivity[i];
-            if (a != 0.0) (*job.terms)[i] = a * sums[i];
+            terms[i] = a != 0.0 ? a * terms[i] : 0.0;
         }
         return;
     }
@@ -70,7 +70,7 @@ void EnergyChunk(const EnergyJob& job, size_t chunk) {
             const double* weights = job.memory->ReadWeightRow(static_cast<int>(i), job.rowBuffer);
             for (size_t j = 0; j < job.cols; ++j) sum += weights[j] * job.colActivity[j];
         }
-        (*job.terms)[i] = a * sum;
+        job.terms[i] = a * sum;
     }
 }
 
@@ -93,17 +93,14 @@ double AssociativeMemoryClass::MatrixEnergy() const {
         return 0.0 - total;
     }
     std::vector<double> terms(rows, 0.0);
-    bool colsFinite = true;
-    for (double b : MatrixOutputCol) colsFinite = colsFinite && std::isfinite(b);
+    const bool colsFinite = memory_detail::SummaryOf(MatrixOutputCol.data(), cols).finite;
     const SparseWeights* sparse = MatrixSparse && colsFinite ? &MatrixSparseWeights : nullptr;
     std::vector<double> rowBuffer(MatrixSparse && !colsFinite ? cols : 0);
     double* const buffer = rowBuffer.empty() ? nullptr : rowBuffer.data();
     // A dense memory with most rows active sums every row with the pass kernel; with few
     // active rows only those are read, one by one.
-    size_t active = 0;
-    for (double a : MatrixOutputRow) active += a != 0.0 ? 1 : 0;
+    const size_t active = memory_detail::SummaryOf(MatrixOutputRow.data(), rows).nonZero;
     const bool everyRow = !MatrixSparse && 2 * active >= rows;
-    std::vector<double> sums(everyRow ? rows : 0);
     const size_t work = sparse != nullptr ? MatrixSparseWeights.StoredCount() : (everyRow ? rows : active) * cols;
     static memory_detail::ThreadChoice energies(memory_detail::kQuietMinWeightsPerThread,
                                                 memory_detail::kMinWeightsPerThread);
@@ -114,13 +111,12 @@ double AssociativeMemoryClass::MatrixEnergy() const {
                   MatrixOutputRow.data(),
                   MatrixOutputCol.data(),
                   cols,
-                  &terms,
+                  terms.data(),
                   buffer,
                   threads == 1 ? size_t{1} : static_cast<size_t>(threads) * 4,
                   rows,
                   sparse,
-                  everyRow ? MatrixAssociativeMemory.data() : nullptr,
-                  sums.data()};
+                  everyRow ? MatrixAssociativeMemory.data() : nullptr};
     ParallelFor(job.chunks, threads, [&job](size_t chunk) { EnergyChunk(job, chunk); });
     // A left-out row adds +0, which changes no sum that starts from +0.
     double total = 0.0;
