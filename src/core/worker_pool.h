@@ -8,8 +8,9 @@
 // chunks one at a time until none is left, so a helper that the system is slow to schedule
 // delays nothing: its chunks are taken by the others. Which thread runs a chunk never changes
 // what the chunk computes, so a job's results do not depend on the thread count. The helpers
-// are started the first time a job needs them and then wait for the next job. A job allocates
-// nothing and returns when every chunk has finished.
+// are started the first time a job needs them; after a job they watch for the next one for
+// about a millisecond (so that the jobs of one step or one recall find them awake), then sleep.
+// A job allocates nothing and returns when every chunk has finished.
 //
 // A task (PoolTask) is one piece of work that runs on a helper while the calling thread goes on,
 // and gives back a value. While it runs, its helper takes no chunks of jobs.
