@@ -107,14 +107,16 @@ AssociativeMemoryClass& KeptMemory(size_t n, size_t perRow) {
     }
     memory = std::make_unique<AssociativeMemoryClass>();
     memory->Init();
-    const bool taken =
-        perRow == 0 ? memory->TakeMatrix({Labels('r', n), Labels('c', n), DenseWeights(n), "bench", ""}) : [&] {
-            bench::SparseParts parts = bench::RandomSparse(n, perRow);
-            return memory->TakeSparseMatrix(
-                {Labels('r', n), Labels('c', n), {}, "bench", ""},
-                bam::SparseWeights::FromRows(n, n, std::move(parts.rowStart), std::move(parts.columns),
-                                             std::move(parts.values)));
-        }();
+    bool taken = false;
+    if (perRow == 0) {
+        taken = memory->TakeMatrix({Labels('r', n), Labels('c', n), DenseWeights(n), "bench", ""});
+    } else {
+        bench::SparseParts parts = bench::RandomSparse(n, perRow);
+        taken =
+            memory->TakeSparseMatrix({Labels('r', n), Labels('c', n), {}, "bench", ""},
+                                     bam::SparseWeights::FromRows(n, n, std::move(parts.rowStart),
+                                                                  std::move(parts.columns), std::move(parts.values)));
+    }
     if (!taken) std::abort();
     return *memory;
 }

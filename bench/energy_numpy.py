@@ -6,8 +6,8 @@ module and the same weights as a NumPy array; after two bidirectional steps (the
 options, stability filter on) every activity is non-zero. It then times, in alternation,
 memory.energy (read from the matrix, as no pass since the last energy read kept its sums:
 every core) and a @ (M @ b) on the memory's own activities (NumPy with OpenBLAS, every core),
-five rounds of at least 0.3 s each (each after 0.2 s at rest), and prints the medians, the ratio ours / NumPy's and the
-largest difference of the two values.
+five rounds of at least 0.3 s each (each after 0.2 s at rest), and prints the medians, the
+ratio ours / NumPy's and the largest difference of the two values.
 
     PYTHONPATH=build/python bench/energy_numpy.py [N ...]
 """

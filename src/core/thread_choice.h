@@ -9,11 +9,12 @@
 // few jobs in a row, then the faster one runs (the many threads only when they take under 0.9
 // of the few threads' time), its running figure following each job it runs (one job moving it
 // by at most a few times, so that a moment when the machine stands still switches nothing),
-// and every so often the other one is checked again in case the load has changed. A check that finds the other one
-// still slower makes the next wait twice as long (up to 4096 jobs), and ends after its first job when that job is
-// clearly slower, so that on a machine where it loses it costs almost nothing; one that finds it faster switches at
-// once. Where both give the same number of threads (small jobs, a thread limit, the tests' override of the minimums)
-// there is nothing to choose or time.
+// and every so often the other one is checked again in case the load has changed. A check
+// that finds the other one still slower makes the next wait twice as long (up to 4096 jobs),
+// and ends after its first job when that job is clearly slower, so that on a machine where it
+// loses it costs almost nothing; one that finds it faster switches at once. Where both give
+// the same number of threads (small jobs, a thread limit, the tests' override of the
+// minimums) there is nothing to choose or time.
 //
 // The choice changes only how many threads share the job; which thread runs a chunk never
 // changes what the chunk computes (worker_pool.h), so results do not depend on it. Safe to

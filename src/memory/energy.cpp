@@ -102,8 +102,7 @@ double AssociativeMemoryClass::MatrixEnergy() const {
     const size_t active = memory_detail::SummaryOf(MatrixOutputRow.data(), rows).nonZero;
     const bool everyRow = !MatrixSparse && 2 * active >= rows;
     const size_t work = sparse != nullptr ? MatrixSparseWeights.StoredCount() : (everyRow ? rows : active) * cols;
-    static memory_detail::ThreadChoice energies(memory_detail::kQuietMinWeightsPerThread,
-                                                memory_detail::kMinWeightsPerThread);
+    static memory_detail::DenseThreadChoice energies;
     // Rows read whole into the one row buffer stay on the calling thread (no work to share).
     const memory_detail::ThreadChoice::Job timed(energies, MatrixSparse && !colsFinite ? 0 : work);
     const int threads = timed.Threads();

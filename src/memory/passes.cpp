@@ -79,10 +79,8 @@ void RunPassChunk(const PassJob& job, size_t chunk) {
 void RunPass(PassJob& job) {
     const size_t outputs = job.sumColumns ? job.cols : job.rows;
     const size_t blocks = (outputs + kOutputGrain - 1) / kOutputGrain;
-    static memory_detail::ThreadChoice columnPasses(memory_detail::kQuietMinWeightsPerThread,
-                                                    memory_detail::kMinWeightsPerThread);
-    static memory_detail::ThreadChoice rowPasses(memory_detail::kQuietMinWeightsPerThread,
-                                                 memory_detail::kMinWeightsPerThread);
+    static memory_detail::DenseThreadChoice columnPasses;
+    static memory_detail::DenseThreadChoice rowPasses;
     const memory_detail::ThreadChoice::Job timed(job.sumColumns ? columnPasses : rowPasses, job.work);
     const int threads = timed.Threads();
     const size_t perThread = job.sumColumns ? kColumnChunksPerThread : kRowChunksPerThread;

@@ -151,7 +151,7 @@ TEST(ParallelFor, ShortJobsOfChangingShapesEachRunOnlyTheirOwnChunks) {
         std::vector<std::atomic<int>> runs(count);
         std::atomic<int> strays{0};
         ParallelFor(count, threads, [&runs, &strays, count](size_t i) {
-            if (i < count && runs.size() == count) {
+            if (i < count) {
                 runs[i].fetch_add(1);
             } else {
                 strays.fetch_add(1);
