@@ -107,7 +107,8 @@ private:
         // The values, row by row, then the checks of every row in order.
         if (!file.Open(openPath_)) return FailGeneral(file.ErrorNumber());
         const files_detail::CsvRuns runs = files_detail::CutCsvRuns(rowLines, options_.threads);
-        files_detail::WeightsAsRead weights(rows, columns, runs.Count(), options_.spreadBytes);
+        files_detail::WeightsAsRead weights(rows, columns, runs.Count(), options_.spreadBytes,
+                                            static_cast<int>(runs.threads));
         std::vector<RowResult> results(rows);
         PassEnd convert = PassEnd::Cancelled;
         {

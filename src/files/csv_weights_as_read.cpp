@@ -24,8 +24,8 @@ struct WeightsAsRead::Block {
     std::unique_ptr<double[]> values;
 };
 
-WeightsAsRead::WeightsAsRead(size_t rows, size_t cols, size_t runs, size_t spreadBytes)
-    : rows_(rows), cols_(cols), spreadBytes_(spreadBytes), runs_(runs) {}
+WeightsAsRead::WeightsAsRead(size_t rows, size_t cols, size_t runs, size_t spreadBytes, int threads)
+    : rows_(rows), cols_(cols), spreadBytes_(spreadBytes), threads_(threads), runs_(runs) {}
 
 WeightsAsRead::~WeightsAsRead() = default;
 
@@ -74,7 +74,7 @@ bool WeightsAsRead::SwitchToDense(std::vector<size_t>& dropped) {
         }
     }
     if (DenseBytes() > AvailableMemoryBytes()) return false;
-    dense_ = files::AllocateWeights(rows_ * cols_);
+    dense_ = files::AllocateWeights(rows_ * cols_, threads_);
     if (!spread) return true;
     for (RunRows& run : runs_) {
         size_t block = 0;

@@ -27,8 +27,9 @@ public:
     using Index = SparseWeights::Index;
 
     // At most `spreadBytes` of compressed rows are spread into the dense array; more are read
-    // again.
-    WeightsAsRead(size_t rows, size_t cols, size_t runs, size_t spreadBytes);
+    // again. The dense array's pages are made ready on at most `threads` threads (0: as many
+    // as help; files/weight_array.h).
+    WeightsAsRead(size_t rows, size_t cols, size_t runs, size_t spreadBytes, int threads = 0);
     WeightsAsRead(const WeightsAsRead&) = delete;
     WeightsAsRead& operator=(const WeightsAsRead&) = delete;
     ~WeightsAsRead();
@@ -74,6 +75,7 @@ private:
     const size_t rows_;
     const size_t cols_;
     const size_t spreadBytes_;
+    const int threads_;
     std::vector<RunRows> runs_;
     std::atomic<uint64_t> stored_{0};
     std::atomic<bool> switchDue_{false};

@@ -2,8 +2,7 @@
 // The weights a front end hands over in a buffer of its own (a NumPy array, say), copied into
 // storage for a memory: one copy, spread over the worker pool's threads, with the check that
 // every weight is finite made on each stretch right after it is copied, while it is still in
-// the cache. Large storage is asked of the system in huge pages, as NumPy asks for its own
-// arrays, and its pages are made ready on all those threads before the copy.
+// the cache. Large storage has its pages made ready on all those threads before the copy.
 #include <cstddef>
 #include <vector>
 

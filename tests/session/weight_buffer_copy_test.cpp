@@ -35,8 +35,8 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-// Sizes below and above the huge-page bound (4 MiB), none a multiple of a page or of the
-// threads' grain; one thread and several.
+// Sizes below and above the bound for making pages ready (4 MiB), none a multiple of a page or
+// of the threads' grain; one thread and several.
 TEST(WeightBufferCopy, CopiesEveryBitAndFindsTheFirstWeightThatIsNotFinite) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
