@@ -2,7 +2,8 @@
 // same memory in the same run.
 //
 //   BM_Bidirectional/N     one bidirectional command over one N x N memory (the session's
-//                          step: the pass, the run count, linking as the options say)
+//                          step: the pass, the run count, linking as the options say), of the
+//                          ten a recall from the lit labels makes
 //   BM_RecallUntilStable/N a run of exactly 10 steps (the limit; epsilon 0 so that no state
 //                          counts as settled), energies kept per step as the window keeps them:
 //                          the target is at most 1.5 x 10 x one step
@@ -76,8 +77,20 @@ RecallSetup& Setup(const benchmark::State& state) {
 
 void BM_Bidirectional(benchmark::State& state) {
     bam::Session& session = Setup(state).session;
-    session.ResetIOMatrix();
-    for (auto _ : state) session.RunInference(bam::InferenceDirection::Bidirection);
+    // Back to the lit labels every ten steps, as a recall starts: without the filter the small
+    // weights shrink the activities tenfold or so a step, and after some 150 steps they are
+    // exactly 0, when a step skips every row and column.
+    int steps = 10;
+    for (auto _ : state) {
+        if (steps == 10) {
+            state.PauseTiming();
+            session.ResetIOMatrix();
+            state.ResumeTiming();
+            steps = 0;
+        }
+        session.RunInference(bam::InferenceDirection::Bidirection);
+        ++steps;
+    }
 }
 BENCHMARK(BM_Bidirectional)->ArgsProduct({{4096, 8192}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
