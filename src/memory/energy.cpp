@@ -50,7 +50,7 @@ void EnergyChunk(const EnergyJob& job, size_t chunk) {
         // order, many rows side by side), made into the row's term in place: the terms of the
         // rows that are not active are +0 (their sums may not be finite).
         double* terms = job.terms;
-        memory_detail::SumRows(job.dense, job.cols, job.colActivity, terms, begin, end);
+        memory_detail::SumRows(job.dense, job.rows, job.cols, job.colActivity, terms, begin, end);
         for (size_t i = begin; i < end; ++i) {
             const double a = job.rowActivity[i];
             terms[i] = a != 0.0 ? a * terms[i] : 0.0;

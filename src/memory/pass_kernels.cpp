@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 namespace bam::memory_detail {
@@ -112,10 +113,29 @@ struct RowInputs {
     double* out2;
 };
 
+// Adds columns c .. c+3 to the running sums of one group of four rows (and to its second set
+// with Twice).
+template <bool Twice>
+[[gnu::always_inline]] inline void AddGroupColumns(V4& sum, V4& sum2, const double* const* row, const RowInputs& io,
+                                                   size_t c) {
+    V4 x;
+    Load(x, io.in + c);
+    if constexpr (Twice) {
+        V4 x2;
+        Load(x2, io.in2 + c);
+        AddFourColumnsTwice(sum, sum2, row, x, x2, c);
+    } else {
+        AddFourColumns(sum, row, x, c);
+    }
+}
+
 // Rows first .. first + 4 * Groups - 1 as Groups independent groups of four running sums (two
-// such sets with Twice, one per input).
+// such sets with Twice, one per input). Group g runs `lag * g` columns behind group 0 (`lag` a
+// multiple of 4, at most a third of the row), so that where the rows lie a multiple of 4 KiB
+// apart the groups read lines of other first-level cache sets at any one time.
 template <int Groups, bool Twice>
-[[gnu::always_inline]] inline void SumRowBlock(const double* w, size_t cols, const RowInputs& io, size_t first) {
+[[gnu::always_inline]] inline void SumRowBlock(const double* w, size_t cols, const RowInputs& io, size_t first,
+                                               size_t lag) {
     constexpr int kRows = 4 * Groups;
     const size_t wide = cols & ~size_t{3};
     const double* row[kRows];
@@ -123,17 +143,21 @@ template <int Groups, bool Twice>
     V4 sum[Groups];
     V4 sum2[Groups];
     for (int g = 0; g < Groups; ++g) sum[g] = sum2[g] = V4{0.0, 0.0, 0.0, 0.0};
-    // No software prefetch: the hardware prefetchers follow eight rows read side by side, and
+    // No software prefetch: the hardware prefetchers follow the rows read side by side, and
     // asking for the lines ahead measured slower (one core, 1024 to 4096 columns).
-    for (size_t c = 0; c < wide; c += 4) {
-        V4 x;
-        Load(x, io.in + c);
-        if constexpr (Twice) {
-            V4 x2;
-            Load(x2, io.in2 + c);
-            for (int g = 0; g < Groups; ++g) AddFourColumnsTwice(sum[g], sum2[g], row + 4 * g, x, x2, c);
-        } else {
-            for (int g = 0; g < Groups; ++g) AddFourColumns(sum[g], row + 4 * g, x, c);
+    const size_t lead = lag * (Groups - 1);
+    size_t c = 0;
+    for (; c < lead; c += 4) {  // the later groups start one after another
+        for (int g = 0; g < Groups; ++g) {
+            if (c >= lag * g) AddGroupColumns<Twice>(sum[g], sum2[g], row + 4 * g, io, c - lag * g);
+        }
+    }
+    for (; c < wide; c += 4) {
+        for (int g = 0; g < Groups; ++g) AddGroupColumns<Twice>(sum[g], sum2[g], row + 4 * g, io, c - lag * g);
+    }
+    for (; c < wide + lead; c += 4) {  // and end one after another
+        for (int g = 1; g < Groups; ++g) {
+            if (c - lag * g < wide) AddGroupColumns<Twice>(sum[g], sum2[g], row + 4 * g, io, c - lag * g);
         }
     }
     double s[kRows];
@@ -157,15 +181,42 @@ template <int Groups, bool Twice>
     return sum;
 }
 
+// How far each group of twelve rows runs behind the one before: rows a multiple of 2 KiB apart
+// share one or two first-level cache sets at each column (8 ways each), too few for twelve rows
+// read side by side with the lines the prefetchers bring; 64 columns (512 bytes) apart, the
+// groups' lines fall in other sets.
+[[gnu::always_inline]] inline size_t TwelveRowLag(size_t cols) { return cols >= 256 && cols % 256 == 0 ? 64 : 0; }
+
+// Half the third-level cache that the first core shares with its neighbours, as the system
+// tells it (16 MiB where it does not): a matrix of at most this many bytes is read from the
+// caches by a pass that follows another.
+size_t CachedMatrixBytes() {
+    static const size_t bytes = [] {
+        size_t kib = 0;
+        if (FILE* file = std::fopen("/sys/devices/system/cpu/cpu0/cache/index3/size", "r")) {
+            if (std::fscanf(file, "%zuK", &kib) != 1) kib = 0;
+            std::fclose(file);
+        }
+        return kib > 0 ? kib * 1024 / 2 : size_t{16} << 20;
+    }();
+    return bytes;
+}
+
 // Rows [begin, end), from the last to the first: a row-to-column pass before this one leaves
-// the last rows in the caches. Eight rows side by side measured faster than four, and twelve
-// or more slower (their lines, a power of two apart, compete for the same cache sets).
+// the last rows in the caches. From the caches, twelve rows side by side keep enough sums
+// advancing to hide the latency of each one's chain of additions (a column pass and a row pass
+// of 1024 x 1024 on one core: 0.87 of the time with eight); from main memory eight streams
+// are read faster than twelve (4096 x 4096: 1.04-1.05 of the time with twelve).
 template <bool Twice>
-[[gnu::always_inline]] inline void SumRowsOver(const double* w, size_t cols, const RowInputs& io, size_t begin,
-                                               size_t end) {
+[[gnu::always_inline]] inline void SumRowsOver(const double* w, size_t rows, size_t cols, const RowInputs& io,
+                                               size_t begin, size_t end) {
     size_t r = end;
-    for (; r - begin >= 8; r -= 8) SumRowBlock<2, Twice>(w, cols, io, r - 8);
-    for (; r - begin >= 4; r -= 4) SumRowBlock<1, Twice>(w, cols, io, r - 4);
+    if (rows * cols * sizeof(double) <= CachedMatrixBytes()) {
+        const size_t lag = TwelveRowLag(cols);
+        for (; r - begin >= 12; r -= 12) SumRowBlock<3, Twice>(w, cols, io, r - 12, lag);
+    }
+    for (; r - begin >= 8; r -= 8) SumRowBlock<2, Twice>(w, cols, io, r - 8, 0);
+    for (; r - begin >= 4; r -= 4) SumRowBlock<1, Twice>(w, cols, io, r - 4, 0);
     for (; r > begin; --r) {
         const double* row = w + (r - 1) * cols;
         io.out[r - 1] = SumOneRow(row, cols, io.in);
@@ -340,15 +391,15 @@ void SumColumns(const double* w, size_t rows, size_t cols, const double* in, dou
     Dispatch([&]() __attribute__((always_inline)) { SumColumnsOver(w, rows, EveryRow{}, cols, in, out, begin, end); });
 }
 
-void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin, size_t end) {
+void SumRows(const double* w, size_t rows, size_t cols, const double* in, double* out, size_t begin, size_t end) {
     const RowInputs io{in, out, nullptr, nullptr};
-    Dispatch([&]() __attribute__((always_inline)) { SumRowsOver<false>(w, cols, io, begin, end); });
+    Dispatch([&]() __attribute__((always_inline)) { SumRowsOver<false>(w, rows, cols, io, begin, end); });
 }
 
-void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, const double* in2, double* out2,
-                  size_t begin, size_t end) {
+void SumRowsTwice(const double* w, size_t rows, size_t cols, const double* in, double* out, const double* in2,
+                  double* out2, size_t begin, size_t end) {
     const RowInputs io{in, out, in2, out2};
-    Dispatch([&]() __attribute__((always_inline)) { SumRowsOver<true>(w, cols, io, begin, end); });
+    Dispatch([&]() __attribute__((always_inline)) { SumRowsOver<true>(w, rows, cols, io, begin, end); });
 }
 
 size_t ListNonZero(const double* values, size_t count, uint32_t* positions) {

@@ -31,16 +31,18 @@ bool KernelsUseAvx2();
 // range advances row by row.
 void SumColumns(const double* w, size_t rows, size_t cols, const double* in, double* out, size_t begin, size_t end);
 
-// out[r] = sum over c = 0 .. cols-1 of w[r * cols + c] * in[c], for r in [begin, end).
-// Blocks of eight rows are read side by side; their sums advance together, one column at a
-// time.
-void SumRows(const double* w, size_t cols, const double* in, double* out, size_t begin, size_t end);
+// out[r] = sum over c = 0 .. cols-1 of w[r * cols + c] * in[c], for r in [begin, end), of a
+// matrix of `rows` rows. Blocks of rows are read side by side and their sums advance together,
+// one column at a time: twelve rows where the whole matrix fits in half the last-level cache,
+// eight where it streams from main memory (more streams then slow the prefetchers more than
+// more sums in flight gain).
+void SumRows(const double* w, size_t rows, size_t cols, const double* in, double* out, size_t begin, size_t end);
 
 // SumRows over two inputs at once, from one read of the weights: out[r] as SumRows gives it
 // for `in`, and out2[r] as SumRows gives it for `in2`, each bit for bit. Costs little more
 // than one SumRows where the weights stream from main memory.
-void SumRowsTwice(const double* w, size_t cols, const double* in, double* out, const double* in2, double* out2,
-                  size_t begin, size_t end);
+void SumRowsTwice(const double* w, size_t rows, size_t cols, const double* in, double* out, const double* in2,
+                  double* out2, size_t begin, size_t end);
 
 // --- activations of many values ----------------------------------------------------------
 

@@ -58,10 +58,10 @@ void RunPassChunk(const PassJob& job, size_t chunk) {
                                         begin, end);
     } else {
         if (job.input2 != nullptr) {
-            memory_detail::SumRowsTwice(job.weights, job.cols, job.input, job.output, job.input2, job.sums2, begin,
-                                        end);
+            memory_detail::SumRowsTwice(job.weights, job.rows, job.cols, job.input, job.output, job.input2, job.sums2,
+                                        begin, end);
         } else {
-            memory_detail::SumRows(job.weights, job.cols, job.input, job.output, begin, end);
+            memory_detail::SumRows(job.weights, job.rows, job.cols, job.input, job.output, begin, end);
         }
     }
     double* out = job.output;

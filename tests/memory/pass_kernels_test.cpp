@@ -41,9 +41,10 @@ TEST(PassKernels, ColumnSumsOverAnyRangeAreThePlainSums) {
 }
 
 TEST(PassKernels, RowSumsOverAnyRangeAreThePlainSums) {
+    // The last two have rows a multiple of 2 KiB apart, where blocks of twelve rows run staggered.
     const Case cases[] = {
-        {1, 1, 0, 1}, {1, 9, 0, 1},     {9, 1, 0, 9},   {13, 7, 3, 11}, {15, 6, 0, 14},
-        {8, 8, 0, 8}, {29, 131, 1, 28}, {64, 4, 8, 64}, {40, 3, 4, 4},
+        {1, 1, 0, 1},     {1, 9, 0, 1},   {9, 1, 0, 9},  {13, 7, 3, 11},   {15, 6, 0, 14},   {8, 8, 0, 8},
+        {29, 131, 1, 28}, {64, 4, 8, 64}, {40, 3, 4, 4}, {27, 512, 1, 26}, {20, 768, 0, 20},
     };
     RandomGenerator random(2);
     for (const Case& c : cases) {
@@ -55,14 +56,15 @@ TEST(PassKernels, RowSumsOverAnyRangeAreThePlainSums) {
             expected[i] = 0.0;
             for (size_t j = 0; j < c.cols; ++j) expected[i] = expected[i] + w[i * c.cols + j] * in[j];
         }
-        SumRows(w.data(), c.cols, in.data(), out.data(), c.begin, c.end);
+        SumRows(w.data(), c.rows, c.cols, in.data(), out.data(), c.begin, c.end);
         EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0);
     }
 }
 
 TEST(PassKernels, RowSumsOverTwoInputsAreThePlainSumsOfEach) {
     const Case cases[] = {
-        {1, 1, 0, 1}, {1, 9, 0, 1}, {9, 1, 0, 9}, {13, 7, 3, 11}, {15, 6, 0, 14}, {29, 131, 1, 28}, {64, 4, 8, 64},
+        {1, 1, 0, 1},     {1, 9, 0, 1},   {9, 1, 0, 9},     {13, 7, 3, 11},   {15, 6, 0, 14},
+        {29, 131, 1, 28}, {64, 4, 8, 64}, {27, 512, 1, 26}, {20, 768, 0, 20},
     };
     RandomGenerator random(3);
     for (const Case& c : cases) {
@@ -78,7 +80,7 @@ TEST(PassKernels, RowSumsOverTwoInputsAreThePlainSumsOfEach) {
                 expected2[i] = expected2[i] + w[i * c.cols + j] * in2[j];
             }
         }
-        SumRowsTwice(w.data(), c.cols, in.data(), out.data(), in2.data(), out2.data(), c.begin, c.end);
+        SumRowsTwice(w.data(), c.rows, c.cols, in.data(), out.data(), in2.data(), out2.data(), c.begin, c.end);
         EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0);
         EXPECT_EQ(std::memcmp(out2.data(), expected2.data(), out2.size() * sizeof(double)), 0);
     }
