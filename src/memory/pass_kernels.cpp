@@ -131,8 +131,8 @@ template <bool Twice>
 
 // Rows first .. first + 4 * Groups - 1 as Groups independent groups of four running sums (two
 // such sets with Twice, one per input). Group g runs `lag * g` columns behind group 0 (`lag` a
-// multiple of 4, at most a third of the row), so that where the rows lie a multiple of 4 KiB
-// apart the groups read lines of other first-level cache sets at any one time.
+// multiple of 4, and lag * (Groups - 1) at most the row's width), so that where the rows lie a
+// multiple of 2 KiB apart the groups read lines of other first-level cache sets at any one time.
 template <int Groups, bool Twice>
 [[gnu::always_inline]] inline void SumRowBlock(const double* w, size_t cols, const RowInputs& io, size_t first,
                                                size_t lag) {

@@ -33,9 +33,9 @@ void SumColumns(const double* w, size_t rows, size_t cols, const double* in, dou
 
 // out[r] = sum over c = 0 .. cols-1 of w[r * cols + c] * in[c], for r in [begin, end), of a
 // matrix of `rows` rows. Blocks of rows are read side by side and their sums advance together,
-// one column at a time: twelve rows where the whole matrix fits in half the last-level cache,
-// eight where it streams from main memory (more streams then slow the prefetchers more than
-// more sums in flight gain).
+// one column at a time: twelve rows where the whole matrix fits in half the third-level
+// cache, eight where it streams from main memory (more streams then slow the prefetchers more
+// than more sums in flight gain).
 void SumRows(const double* w, size_t rows, size_t cols, const double* in, double* out, size_t begin, size_t end);
 
 // SumRows over two inputs at once, from one read of the weights: out[r] as SumRows gives it
