@@ -78,8 +78,8 @@ RecallSetup& Setup(const benchmark::State& state) {
 void BM_Bidirectional(benchmark::State& state) {
     bam::Session& session = Setup(state).session;
     // Back to the lit labels every ten steps, as a recall starts: without the filter the small
-    // weights shrink the activities tenfold or so a step, and after some 150 steps they are
-    // exactly 0, when a step skips every row and column.
+    // weights shrink the activities at every step (twice or more), and after some fifty steps
+    // they are all exactly 0, when a step skips every row and column.
     int steps = 10;
     for (auto _ : state) {
         if (steps == 10) {
